@@ -1,0 +1,294 @@
+#include "kit/app/Application.h"
+
+#include "kit/app/AppDefs.h"
+#include "kit/app/ApplicationPrivate.h"
+#include "kit/app/LooperPort.h"
+#include "kit/app/Message.h"
+#include "kit/kernel/System.h"
+#include "kit/storage/Entry.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <vector>
+
+BApplication* be_app = nullptr;
+
+namespace {
+
+struct WindowEntry {
+    BWindow* window;
+    BLooper* looper;
+    std::weak_ptr<kit::LooperPort> port;
+};
+
+struct Windows {
+    std::mutex mutex;
+    std::condition_variable allFreed;
+    std::vector<WindowEntry> entries;
+    int32 alive = 0;
+    kit::DisplayLink* display = nullptr;
+};
+
+Windows& TheWindows()
+{
+    static auto* windows = new Windows;
+    return *windows;
+}
+
+std::vector<WindowEntry> NewestFirst()
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    return { windows.entries.rbegin(), windows.entries.rend() };
+}
+
+// The program's own arguments, from the kernel: the program's main takes
+// none, and the application still learns which files it was asked to open.
+std::vector<std::string> CommandLine()
+{
+    std::vector<std::string> arguments;
+    auto opened = kit::sys::open("/proc/self/cmdline", O_RDONLY);
+    if (!opened.Ok())
+        return arguments;
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        auto count = kit::sys::read(opened.value, chunk, sizeof chunk);
+        if (!count.Ok() || count.value == 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(count.value));
+    }
+    kit::sys::close(opened.value);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+}
+
+namespace kit {
+
+void RegisterWindow(BWindow* window, BLooper* looper)
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    windows.entries.push_back({ window, looper, looper->Port() });
+    ++windows.alive;
+}
+
+void UnregisterWindow(BLooper* looper)
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    auto& entries = windows.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                      [looper](const WindowEntry& entry) { return entry.looper == looper; }),
+        entries.end());
+}
+
+void WindowFreed()
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    --windows.alive;
+    windows.allFreed.notify_all();
+}
+
+void InstallDisplay(DisplayLink* display)
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    windows.display = display;
+}
+
+}
+
+BApplication::BApplication(const char* signature)
+    : BLooper(signature)
+    , signature(signature ? signature : "")
+{
+    if (be_app != nullptr) {
+        std::fprintf(stderr, "BApplication: an application object exists already\n");
+        std::abort();
+    }
+    be_app = this;
+    PostLaunchMessages();
+}
+
+BApplication::~BApplication()
+{
+    CloseRemainingWindows();
+    kit::DisplayLink* display = nullptr;
+    {
+        Windows& windows = TheWindows();
+        std::lock_guard guard(windows.mutex);
+        display = windows.display;
+        windows.display = nullptr;
+    }
+    if (display)
+        display->Shutdown();
+    be_app = nullptr;
+}
+
+void BApplication::PostLaunchMessages()
+{
+    std::vector<std::string> arguments = CommandLine();
+    BMessage refs(B_REFS_RECEIVED);
+    std::vector<std::string> others;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        entry_ref ref;
+        if (!arguments[i].empty() && kit::sys::lstat(arguments[i].c_str()).Ok()
+            && get_ref_for_path(arguments[i].c_str(), &ref) == B_OK)
+            refs.AddRef("refs", &ref);
+        else
+            others.push_back(arguments[i]);
+    }
+    if (!others.empty()) {
+        BMessage argv(B_ARGV_RECEIVED);
+        argv.AddString("argv", arguments.empty() ? std::string() : arguments[0]);
+        for (const std::string& argument : others)
+            argv.AddString("argv", argument);
+        argv.AddInt32("argc", static_cast<int32>(others.size() + 1));
+        PostMessage(&argv);
+    }
+    if (refs.HasField("refs"))
+        PostMessage(&refs);
+    PostMessage(B_READY_TO_RUN);
+}
+
+thread_id BApplication::Run()
+{
+    Loop();
+    CloseRemainingWindows();
+    return Thread();
+}
+
+void BApplication::Quit()
+{
+    StopLoop();
+}
+
+bool BApplication::QuitRequested()
+{
+    // The newest windows first: an alert goes before the window that waits
+    // for it, so that window is free to be asked next.
+    for (const WindowEntry& entry : NewestFirst()) {
+        std::shared_ptr<kit::LooperPort> port = entry.port.lock();
+        if (!port || !port->Lock())
+            continue;  // already on its way out
+        if (!entry.looper->QuitRequested()) {
+            port->Unlock();
+            return false;
+        }
+        entry.looper->Quit();
+    }
+    return true;
+}
+
+void BApplication::CloseRemainingWindows()
+{
+    for (const WindowEntry& entry : NewestFirst()) {
+        std::shared_ptr<kit::LooperPort> port = entry.port.lock();
+        if (port && port->Lock())
+            entry.looper->Quit();
+    }
+    Windows& windows = TheWindows();
+    std::unique_lock guard(windows.mutex);
+    windows.allFreed.wait(guard, [&] { return windows.alive <= 0; });
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+    if (handler != this) {
+        BLooper::DispatchMessage(message, handler);
+        return;
+    }
+    switch (message->what) {
+    case B_QUIT_REQUESTED:
+        quitting = true;
+        if (QuitRequested())
+            Quit();
+        else
+            quitting = false;
+        break;
+    case B_READY_TO_RUN:
+        ReadyToRun();
+        break;
+    case B_ARGV_RECEIVED: {
+        int32 count = 0;
+        message->GetInfo("argv", nullptr, &count);
+        std::vector<char*> argv;
+        for (int32 i = 0; i < count; ++i)
+            argv.push_back(const_cast<char*>(message->FindString("argv", i)));
+        argv.push_back(nullptr);
+        ArgvReceived(count, argv.data());
+        break;
+    }
+    case B_REFS_RECEIVED:
+        RefsReceived(message);
+        break;
+    case B_ABOUT_REQUESTED:
+        AboutRequested();
+        break;
+    default:
+        BLooper::DispatchMessage(message, handler);
+        break;
+    }
+}
+
+void BApplication::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
+
+void BApplication::ReadyToRun()
+{
+}
+
+void BApplication::ArgvReceived(int32, char**)
+{
+}
+
+void BApplication::RefsReceived(BMessage*)
+{
+}
+
+void BApplication::AboutRequested()
+{
+}
+
+const char* BApplication::Signature() const
+{
+    return signature.c_str();
+}
+
+bool BApplication::IsQuitting() const
+{
+    return quitting;
+}
+
+int32 BApplication::CountWindows() const
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    return static_cast<int32>(windows.entries.size());
+}
+
+BWindow* BApplication::WindowAt(int32 index) const
+{
+    Windows& windows = TheWindows();
+    std::lock_guard guard(windows.mutex);
+    if (index < 0 || index >= static_cast<int32>(windows.entries.size()))
+        return nullptr;
+    return windows.entries[static_cast<size_t>(index)].window;
+}

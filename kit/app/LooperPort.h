@@ -1,0 +1,69 @@
+#pragma once
+
+// The shared half of a looper: its message queue and its lock. Whoever can
+// post to a looper holds the port weakly, so a post to a looper that has
+// quit fails with B_BAD_PORT_ID instead of touching freed memory. Internal to
+// the kit.
+
+#include "kit/kernel/OS.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class BLooper;
+class BMessage;
+
+namespace kit {
+
+class LooperPort {
+public:
+    explicit LooperPort(BLooper* looper);
+    ~LooperPort();
+    LooperPort(const LooperPort&) = delete;
+    LooperPort& operator=(const LooperPort&) = delete;
+
+    // Queues the message, which the port then owns; B_BAD_PORT_ID when the
+    // looper has closed its port.
+    status_t Post(BMessage* message);
+    // Blocks until messages are queued and moves all of them into batch.
+    void TakeAll(std::deque<BMessage*>& batch);
+    // Refuses every later post and frees what is still queued.
+    void Close();
+    bool IsClosed();
+    int32 CountQueued();
+
+    // The looper's lock: recursive, owned by one thread at a time. Once the
+    // looper is quitting, other threads can no longer get it.
+    bool Lock();
+    status_t LockWithTimeout(bigtime_t timeout);
+    void Unlock();
+    bool IsLockedByCaller();
+    int32 CountLocks();
+    thread_id LockingThread();
+    // Lets go of every level the calling thread holds; the count returned
+    // goes back to Relock.
+    int32 UnlockFully();
+    void Relock(int32 depth);
+    void MarkQuitting();
+
+    BLooper* const looper;
+
+private:
+    std::mutex queueMutex;
+    std::condition_variable queueReady;
+    std::deque<BMessage*> queue;
+    bool closed = false;
+    bool consumerWaiting = false;
+
+    std::mutex lockMutex;
+    std::condition_variable lockFree;
+    thread_id owner = -1;
+    int32 depth = 0;
+    bool quitting = false;
+};
+
+using PortRef = std::shared_ptr<LooperPort>;
+
+}

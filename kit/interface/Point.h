@@ -1,0 +1,34 @@
+#pragma once
+
+// A point in a plane of float coordinates, y growing downwards.
+class BPoint {
+public:
+    constexpr BPoint() = default;
+    constexpr BPoint(float x, float y)
+        : x(x)
+        , y(y)
+    {
+    }
+
+    void Set(float newX, float newY)
+    {
+        x = newX;
+        y = newY;
+    }
+
+    constexpr BPoint operator+(const BPoint& other) const { return { x + other.x, y + other.y }; }
+    constexpr BPoint operator-(const BPoint& other) const { return { x - other.x, y - other.y }; }
+    BPoint& operator+=(const BPoint& other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    constexpr bool operator==(const BPoint& other) const { return x == other.x && y == other.y; }
+    constexpr bool operator!=(const BPoint& other) const { return !(*this == other); }
+
+    float x = 0;
+    float y = 0;
+};
+
+inline constexpr BPoint B_ORIGIN(0, 0);

@@ -1,0 +1,81 @@
+#pragma once
+
+// Threads and teams.
+//
+// A thread made by spawn_thread is a real thread of this process that waits,
+// suspended, until resume_thread or wait_for_thread lets it run. A team is a
+// real child process; load_image gives back its main thread, also suspended:
+// the process is started only when that thread is resumed or waited for.
+//
+// Killing a thread of ours is cooperative at the kit's blocking points:
+// kill_thread marks the thread, and it ends the moment it blocks in
+// wait_for_thread, snooze or its own start, or at once when it is already
+// blocked there. Everywhere else the thread cannot be interrupted, so a killed
+// thread never leaves a lock held or a stream half-written; its stack is
+// unwound, so its destructors run on the way out.
+
+#include "kit/support/SupportDefs.h"
+
+using thread_id = int32;
+using team_id = int32;
+
+using thread_func = status_t (*)(void*);
+
+enum {
+    B_LOW_PRIORITY = 5,
+    B_NORMAL_PRIORITY = 10,
+    B_DISPLAY_PRIORITY = 15,
+    B_REAL_TIME_PRIORITY = 120,
+};
+
+inline constexpr int32 B_OS_NAME_LENGTH = 32;
+
+enum thread_state {
+    B_THREAD_RUNNING = 1,
+    B_THREAD_READY,
+    B_THREAD_RECEIVING,
+    B_THREAD_ASLEEP,
+    B_THREAD_SUSPENDED,
+    B_THREAD_WAITING,
+};
+
+struct thread_info {
+    thread_id thread;
+    team_id team;
+    char name[B_OS_NAME_LENGTH];
+    thread_state state;
+    int32 priority;
+};
+
+// Threads. Negative results are status codes.
+thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data);
+status_t resume_thread(thread_id thread);
+status_t wait_for_thread(thread_id thread, status_t* exitValue);
+status_t kill_thread(thread_id thread);
+status_t get_thread_info(thread_id thread, thread_info* info);
+thread_id find_thread(const char* name);  // null: the calling thread
+status_t snooze(bigtime_t microseconds);
+[[noreturn]] void exit_thread(status_t status);
+
+// Teams. argv[0] is the path of the executable; the arguments reach the new
+// process exactly as given, one entry each, and never pass through a shell.
+// A path that cannot be executed fails at once. wait_for_thread on a team's
+// main thread gives the process's exit status, or 128 plus the number of the
+// signal that ended it.
+thread_id load_image(int32 argc, const char* const* argv, const char* const* envp);
+
+// How a team is started, beyond its arguments and environment.
+struct team_launch {
+    const char* working_directory = nullptr;  // null: this process's
+    int standard_error = -1;                   // a descriptor, -1: this process's
+};
+thread_id load_image(int32 argc, const char* const* argv, const char* const* envp,
+    const team_launch& launch);
+
+// Ends every process of the team at once.
+status_t kill_team(team_id team);
+
+// The team the calling program runs in.
+team_id current_team();
+
+extern "C" char** environ;

@@ -1,0 +1,302 @@
+#include "kit/kernel/System.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace kit::sys {
+
+namespace {
+
+template <typename T>
+Result<T> Fail(const char* call, int code = errno)
+{
+    Result<T> result;
+    result.error = { call, code };
+    return result;
+}
+
+template <typename T>
+Result<T> Done(T value)
+{
+    Result<T> result;
+    result.value = value;
+    return result;
+}
+
+// Runs a call again while it reports EINTR.
+template <typename Call>
+auto Retrying(Call call)
+{
+    decltype(call()) value;
+    do
+        value = call();
+    while (value < 0 && errno == EINTR);
+    return value;
+}
+
+// Releases posix_spawn's attribute and file-action objects on every path.
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        actionsReady = posix_spawn_file_actions_init(&actions) == 0;
+        attributesReady = posix_spawnattr_init(&attributes) == 0;
+    }
+    ~SpawnSetup()
+    {
+        if (actionsReady)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attributesReady)
+            posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    bool Ready() const { return actionsReady && attributesReady; }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+
+private:
+    bool actionsReady = false;
+    bool attributesReady = false;
+};
+
+}
+
+std::string Error::Describe() const
+{
+    std::string text = call ? call : "system call";
+    text += ": ";
+    text += status_text(Status());
+    return text;
+}
+
+Result<int> open(const char* path, int flags, mode_t mode)
+{
+    int fd = Retrying([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    return fd < 0 ? Fail<int>("open") : Done(fd);
+}
+
+Status close(int fd)
+{
+    // Linux releases the descriptor even when close reports EINTR, so it is
+    // never retried: a retry could close a descriptor another thread just got.
+    return ::close(fd) < 0 && errno != EINTR ? Fail<int>("close") : Done(0);
+}
+
+Result<ssize_t> read(int fd, void* buffer, size_t length)
+{
+    ssize_t count = Retrying([&] { return ::read(fd, buffer, length); });
+    return count < 0 ? Fail<ssize_t>("read") : Done(count);
+}
+
+Result<ssize_t> write(int fd, const void* buffer, size_t length)
+{
+    ssize_t count = Retrying([&] { return ::write(fd, buffer, length); });
+    return count < 0 ? Fail<ssize_t>("write") : Done(count);
+}
+
+Result<ssize_t> pread(int fd, void* buffer, size_t length, off_t offset)
+{
+    ssize_t count = Retrying([&] { return ::pread(fd, buffer, length, offset); });
+    return count < 0 ? Fail<ssize_t>("pread") : Done(count);
+}
+
+Result<ssize_t> pwrite(int fd, const void* buffer, size_t length, off_t offset)
+{
+    ssize_t count = Retrying([&] { return ::pwrite(fd, buffer, length, offset); });
+    return count < 0 ? Fail<ssize_t>("pwrite") : Done(count);
+}
+
+Result<off_t> lseek(int fd, off_t offset, int whence)
+{
+    off_t position = ::lseek(fd, offset, whence);
+    return position < 0 ? Fail<off_t>("lseek") : Done(position);
+}
+
+Status ftruncate(int fd, off_t length)
+{
+    return Retrying([&] { return ::ftruncate(fd, length); }) < 0 ? Fail<int>("ftruncate") : Done(0);
+}
+
+Result<struct stat> fstat(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) < 0 ? Fail<struct stat>("fstat") : Done(info);
+}
+
+Result<struct stat> stat(const char* path)
+{
+    struct stat info {};
+    return ::stat(path, &info) < 0 ? Fail<struct stat>("stat") : Done(info);
+}
+
+Result<struct stat> lstat(const char* path)
+{
+    struct stat info {};
+    return ::lstat(path, &info) < 0 ? Fail<struct stat>("lstat") : Done(info);
+}
+
+Status mkdir(const char* path, mode_t mode)
+{
+    return ::mkdir(path, mode) < 0 ? Fail<int>("mkdir") : Done(0);
+}
+
+Status rename(const char* from, const char* to)
+{
+    return ::rename(from, to) < 0 ? Fail<int>("rename") : Done(0);
+}
+
+Status unlink(const char* path)
+{
+    return ::unlink(path) < 0 ? Fail<int>("unlink") : Done(0);
+}
+
+Status flock(int fd, int operation)
+{
+    return Retrying([&] { return ::flock(fd, operation); }) < 0 ? Fail<int>("flock") : Done(0);
+}
+
+Status faccessat(int dirfd, const char* path, int mode, int flags)
+{
+    return ::faccessat(dirfd, path, mode, flags) < 0 ? Fail<int>("faccessat") : Done(0);
+}
+
+Result<std::string> realpath(const char* path)
+{
+    char* resolved = ::realpath(path, nullptr);
+    if (resolved == nullptr)
+        return Fail<std::string>("realpath");
+    std::string text = resolved;
+    std::free(resolved);
+    return Done(std::move(text));
+}
+
+Result<std::string> getcwd()
+{
+    char* folder = ::getcwd(nullptr, 0);
+    if (folder == nullptr)
+        return Fail<std::string>("getcwd");
+    std::string text = folder;
+    std::free(folder);
+    return Done(std::move(text));
+}
+
+Result<int> dup(int fd)
+{
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return copy < 0 ? Fail<int>("dup") : Done(copy);
+}
+
+Status pipe2(int fds[2], int flags)
+{
+    return ::pipe2(fds, flags | O_CLOEXEC) < 0 ? Fail<int>("pipe2") : Done(0);
+}
+
+Result<ssize_t> fgetxattr(int fd, const char* name, void* buffer, size_t length)
+{
+    ssize_t count = Retrying([&] { return ::fgetxattr(fd, name, buffer, length); });
+    return count < 0 ? Fail<ssize_t>("fgetxattr") : Done(count);
+}
+
+Status fsetxattr(int fd, const char* name, const void* buffer, size_t length, int flags)
+{
+    int result = Retrying([&] { return ::fsetxattr(fd, name, buffer, length, flags); });
+    return result < 0 ? Fail<int>("fsetxattr") : Done(0);
+}
+
+Status fremovexattr(int fd, const char* name)
+{
+    return ::fremovexattr(fd, name) < 0 ? Fail<int>("fremovexattr") : Done(0);
+}
+
+Result<pid_t> posix_spawn(const SpawnRequest& request)
+{
+    SpawnSetup setup;
+    if (!setup.Ready())
+        return Fail<pid_t>("posix_spawn", ENOMEM);
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&setup.attributes, &signals);
+    // Whatever this process ignores or catches, the child starts with the
+    // default action for every signal.
+    sigfillset(&signals);
+    sigdelset(&signals, SIGKILL);
+    sigdelset(&signals, SIGSTOP);
+    posix_spawnattr_setsigdefault(&setup.attributes, &signals);
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    posix_spawnattr_setflags(&setup.attributes,
+        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    if (request.workingDirectory != nullptr)
+        posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory);
+    if (request.standardError >= 0)
+        posix_spawn_file_actions_adddup2(&setup.actions, request.standardError, STDERR_FILENO);
+
+    pid_t pid = -1;
+    int error = ::posix_spawn(&pid, request.path, &setup.actions, &setup.attributes,
+        const_cast<char* const*>(request.argv.data()), const_cast<char* const*>(request.envp.data()));
+    return error != 0 ? Fail<pid_t>("posix_spawn", error) : Done(pid);
+}
+
+Result<siginfo_t> waitid_nowait(pid_t pid)
+{
+    siginfo_t info {};
+    int result = Retrying([&] { return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT); });
+    return result < 0 ? Fail<siginfo_t>("waitid") : Done(info);
+}
+
+Result<int> waitpid(pid_t pid, int options)
+{
+    int status = 0;
+    pid_t result = Retrying([&] { return ::waitpid(pid, &status, options); });
+    return result < 0 ? Fail<int>("waitpid") : Done(status);
+}
+
+Status kill(pid_t pid, int signal)
+{
+    return ::kill(pid, signal) < 0 ? Fail<int>("kill") : Done(0);
+}
+
+Status pthread_create(pthread_t* thread, void* (*function)(void*), void* argument)
+{
+    pthread_attr_t attributes;
+    if (int error = pthread_attr_init(&attributes))
+        return Fail<int>("pthread_attr_init", error);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    int error = ::pthread_create(thread, &attributes, function, argument);
+    pthread_attr_destroy(&attributes);
+    return error != 0 ? Fail<int>("pthread_create", error) : Done(0);
+}
+
+Status pthread_cancel(pthread_t thread)
+{
+    int error = ::pthread_cancel(thread);
+    return error != 0 ? Fail<int>("pthread_cancel", error) : Done(0);
+}
+
+Status nanosleep(bigtime_t microseconds)
+{
+    timespec remaining { static_cast<time_t>(microseconds / 1000000),
+        static_cast<long>(microseconds % 1000000) * 1000 };
+    // Sleeps out the whole time across interruptions by signals.
+    while (::nanosleep(&remaining, &remaining) < 0) {
+        if (errno != EINTR)
+            return Fail<int>("nanosleep");
+    }
+    return Done(0);
+}
+
+}

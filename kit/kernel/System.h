@@ -1,0 +1,86 @@
+#pragma once
+
+// The kit's only doorway to the operating system. Each call is wrapped once
+// here; the wrapper retries interrupted calls where that is safe and hands
+// back the errno together with the name of the call that failed, so an error
+// can be reported as "open: Permission denied" wherever it surfaces.
+//
+// Internal to the kit: programs use the platform API above it.
+
+#include "kit/support/SupportDefs.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace kit::sys {
+
+struct Error {
+    const char* call = nullptr;
+    int code = 0;  // errno, 0 for success
+
+    status_t Status() const { return code == 0 ? B_OK : B_FROM_POSIX_ERROR(code); }
+    std::string Describe() const;  // "call: reason"
+};
+
+template <typename T>
+struct Result {
+    T value {};
+    Error error;
+
+    bool Ok() const { return error.code == 0; }
+    status_t Status() const { return error.Status(); }
+};
+
+using Status = Result<int>;
+
+// Files and descriptors. Every descriptor the kit opens is close-on-exec,
+// so no child process inherits one by accident.
+Result<int> open(const char* path, int flags, mode_t mode = 0644);
+Status close(int fd);
+Result<ssize_t> read(int fd, void* buffer, size_t length);
+Result<ssize_t> write(int fd, const void* buffer, size_t length);
+Result<ssize_t> pread(int fd, void* buffer, size_t length, off_t offset);
+Result<ssize_t> pwrite(int fd, const void* buffer, size_t length, off_t offset);
+Result<off_t> lseek(int fd, off_t offset, int whence);
+Status ftruncate(int fd, off_t length);
+Result<struct stat> fstat(int fd);
+Result<struct stat> stat(const char* path);
+Result<struct stat> lstat(const char* path);
+Status mkdir(const char* path, mode_t mode);
+Status rename(const char* from, const char* to);
+Status unlink(const char* path);
+Status flock(int fd, int operation);
+Status faccessat(int dirfd, const char* path, int mode, int flags);
+Result<std::string> realpath(const char* path);
+Result<std::string> getcwd();
+Result<int> dup(int fd);
+Status pipe2(int fds[2], int flags);
+
+// Extended attributes, by descriptor.
+Result<ssize_t> fgetxattr(int fd, const char* name, void* buffer, size_t length);
+Status fsetxattr(int fd, const char* name, const void* buffer, size_t length, int flags);
+Status fremovexattr(int fd, const char* name);
+
+// Processes.
+struct SpawnRequest {
+    const char* path = nullptr;
+    std::vector<const char*> argv;  // null-terminated
+    std::vector<const char*> envp;  // null-terminated
+    const char* workingDirectory = nullptr;
+    int standardError = -1;  // -1: inherited
+};
+// Starts the executable in a process group of its own, with default signal
+// handling and an empty signal mask.
+Result<pid_t> posix_spawn(const SpawnRequest& request);
+Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
+Result<int> waitpid(pid_t pid, int options);
+Status kill(pid_t pid, int signal);
+
+// Threads (pthread calls return their error instead of setting errno).
+Status pthread_create(pthread_t* thread, void* (*function)(void*), void* argument);
+Status pthread_cancel(pthread_t thread);
+Status nanosleep(bigtime_t microseconds);  // a cancellation point
+
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// Book-keeping behind thread_id and team_id: one record per thread the kit
+// knows of, whether it runs in this process or is the main thread of a child
+// process. Internal to the kit.
+
+#include "kit/kernel/OS.h"
+#include "kit/kernel/PosixLock.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+enum class ThreadKind {
+    Spawned,  // made by spawn_thread
+    Adopted,  // a thread the kit did not make (main, display, a test's)
+    Team,     // the main thread of a child process
+};
+
+enum class RunState { Suspended, Running, Ended };
+
+// What a team needs to start: copies, since the caller's vector may go away.
+struct TeamLaunch {
+    std::string path;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string workingDirectory;
+    bool hasWorkingDirectory = false;
+    int standardError = -1;  // owned
+    ~TeamLaunch();
+};
+
+struct ThreadRecord {
+    thread_id id = -1;
+    team_id team = -1;
+    ThreadKind kind = ThreadKind::Spawned;
+    std::string name;
+    int32 priority = B_NORMAL_PRIORITY;
+
+    PosixMutex lock;
+    PosixCondition changed;  // broadcast on every change of state
+    // Guarded by lock.
+    RunState state = RunState::Suspended;
+    bool killed = false;
+    bool exitValueSet = false;
+    status_t exitValue = B_OK;
+
+    // Spawned threads.
+    thread_func function = nullptr;
+    void* data = nullptr;
+    pthread_t handle {};
+
+    // Teams.
+    std::unique_ptr<TeamLaunch> launch;
+    pid_t pid = -1;
+};
+
+using ThreadRef = std::shared_ptr<ThreadRecord>;
+
+class ThreadRegistry {
+public:
+    static ThreadRegistry& Get();
+
+    ThreadRef Create(ThreadKind kind, const char* name, int32 priority);
+    ThreadRef Find(thread_id id);
+    ThreadRef FindTeam(team_id team);
+    ThreadRef FindByName(const char* name);  // among threads still running
+    team_id OwnTeam() const { return ownTeam; }
+
+    // A thread that ended stays findable for wait_for_thread a while: the
+    // newest RetainedCount ended threads are kept, older ones are forgotten.
+    void Retire(const ThreadRef& record);
+    void Forget(thread_id id);
+
+    static constexpr size_t RetainedCount = 1024;
+
+private:
+    ThreadRegistry();
+
+    std::mutex mutex;
+    int32 nextId = 1;
+    team_id ownTeam;
+    std::unordered_map<thread_id, ThreadRef> live;
+    std::unordered_map<team_id, ThreadRef> teams;
+    std::deque<ThreadRef> retired;
+};
+
+// Marks the record ended with its exit value (or value when none was set)
+// and wakes every waiter; the first with the record's lock held, the second
+// takes it.
+void EndRecordLocked(const ThreadRef& record, status_t value);
+void FinishRecord(const ThreadRef& record, status_t value);
+
+// Team side of the thread calls, in Team.cpp.
+status_t StartTeam(const ThreadRef& record);  // lock held by caller
+status_t KillTeamRecord(const ThreadRef& record);
+
+}

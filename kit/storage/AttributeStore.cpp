@@ -1,0 +1,368 @@
+#include "kit/storage/AttributeStore.h"
+
+#include "kit/kernel/System.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kit {
+
+namespace {
+
+constexpr char FallbackMagic[] = "KITATTR1\n";
+constexpr size_t FallbackMagicLength = sizeof FallbackMagic - 1;
+constexpr size_t FallbackLimit = 64u << 20;  // refuse to read absurd stores
+
+bool Unsupported(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+void PutUint32(std::vector<uint8>& bytes, uint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8>(value >> shift));
+}
+
+bool GetUint32(const std::vector<uint8>& bytes, size_t& offset, uint32& value)
+{
+    if (bytes.size() - offset < 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32>(bytes[offset + static_cast<size_t>(i)]) << (8 * i);
+    offset += 4;
+    return true;
+}
+
+bool GetBytes(const std::vector<uint8>& bytes, size_t& offset, size_t length, std::vector<uint8>& out)
+{
+    if (bytes.size() - offset < length)
+        return false;
+    out.assign(bytes.begin() + static_cast<ptrdiff_t>(offset), bytes.begin() + static_cast<ptrdiff_t>(offset + length));
+    offset += length;
+    return true;
+}
+
+// Reads a whole small file.
+status_t ReadWholeFile(const std::string& path, std::vector<uint8>& bytes)
+{
+    auto opened = sys::open(path.c_str(), O_RDONLY);
+    if (!opened.Ok())
+        return opened.Status();
+    status_t status = B_OK;
+    uint8 chunk[16384];
+    for (;;) {
+        auto count = sys::read(opened.value, chunk, sizeof chunk);
+        if (!count.Ok()) {
+            status = count.Status();
+            break;
+        }
+        if (count.value == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + count.value);
+        if (bytes.size() > FallbackLimit) {
+            status = B_BUFFER_OVERFLOW;
+            break;
+        }
+    }
+    sys::close(opened.value);
+    return status;
+}
+
+status_t WriteWholeFile(int fd, const std::vector<uint8>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        auto count = sys::write(fd, bytes.data() + done, bytes.size() - done);
+        if (!count.Ok())
+            return count.Status();
+        done += static_cast<size_t>(count.value);
+    }
+    return B_OK;
+}
+
+}
+
+std::vector<uint8> EncodeAttributes(const std::vector<Attribute>& attributes)
+{
+    std::vector<uint8> bytes(FallbackMagic, FallbackMagic + FallbackMagicLength);
+    for (const Attribute& attribute : attributes) {
+        PutUint32(bytes, static_cast<uint32>(attribute.name.size()));
+        bytes.insert(bytes.end(), attribute.name.begin(), attribute.name.end());
+        PutUint32(bytes, attribute.type);
+        PutUint32(bytes, static_cast<uint32>(attribute.data.size()));
+        bytes.insert(bytes.end(), attribute.data.begin(), attribute.data.end());
+    }
+    return bytes;
+}
+
+bool DecodeAttributes(const std::vector<uint8>& bytes, std::vector<Attribute>& attributes)
+{
+    attributes.clear();
+    if (bytes.size() < FallbackMagicLength || std::memcmp(bytes.data(), FallbackMagic, FallbackMagicLength) != 0)
+        return false;
+    size_t offset = FallbackMagicLength;
+    while (offset < bytes.size()) {
+        Attribute attribute;
+        uint32 nameLength = 0;
+        uint32 dataLength = 0;
+        std::vector<uint8> name;
+        if (!GetUint32(bytes, offset, nameLength) || !GetBytes(bytes, offset, nameLength, name)
+            || !GetUint32(bytes, offset, attribute.type) || !GetUint32(bytes, offset, dataLength)
+            || !GetBytes(bytes, offset, dataLength, attribute.data)) {
+            attributes.clear();
+            return false;
+        }
+        attribute.name.assign(name.begin(), name.end());
+        attributes.push_back(std::move(attribute));
+    }
+    return true;
+}
+
+std::vector<uint8> EncodeTypes(const std::vector<std::pair<std::string, type_code>>& types)
+{
+    std::vector<uint8> bytes;
+    for (const auto& [name, type] : types) {
+        if (name.size() > 255)
+            continue;  // such a name keeps its data; its type reads as raw
+        bytes.push_back(static_cast<uint8>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        PutUint32(bytes, type);
+    }
+    return bytes;
+}
+
+std::vector<std::pair<std::string, type_code>> DecodeTypes(const std::vector<uint8>& bytes)
+{
+    std::vector<std::pair<std::string, type_code>> types;
+    size_t offset = 0;
+    while (offset < bytes.size()) {
+        size_t length = bytes[offset++];
+        std::vector<uint8> name;
+        uint32 type = 0;
+        if (!GetBytes(bytes, offset, length, name) || !GetUint32(bytes, offset, type))
+            break;  // a damaged tail: what came before still counts
+        types.emplace_back(std::string(name.begin(), name.end()), type);
+    }
+    return types;
+}
+
+AttributeStore::AttributeStore(int fd, std::string path)
+    : fd(fd)
+    , path(std::move(path))
+{
+}
+
+std::string AttributeStore::DataName(const char* name)
+{
+    return std::string("user.") + name;
+}
+
+std::string AttributeStore::FallbackPath(const std::string& nodePath)
+{
+    size_t slash = nodePath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : nodePath.substr(0, slash + 1);
+    std::string leaf = slash == std::string::npos ? nodePath : nodePath.substr(slash + 1);
+    return folder + "." + leaf + ".attributes";
+}
+
+bool AttributeStore::HasFallback()
+{
+    return sys::lstat(FallbackPath(path).c_str()).Ok();
+}
+
+status_t AttributeStore::Read(const char* name, Attribute& attribute, bool withType)
+{
+    status_t status = ReadExtended(name, attribute);
+    if (status == B_OK) {
+        if (withType)
+            attribute.type = ReadType(name);
+        return B_OK;
+    }
+    if (status == B_NOT_SUPPORTED || (status == B_ENTRY_NOT_FOUND && HasFallback()))
+        return ReadFallback(name, attribute);
+    return status;
+}
+
+status_t AttributeStore::Write(const Attribute& attribute)
+{
+    status_t status = WriteExtended(attribute);
+    if (status == B_OK) {
+        WriteType(attribute.name.c_str(), attribute.type, false);
+        // An older value that once had to go to the fallback store must not
+        // come back if this one is removed later.
+        if (HasFallback())
+            WriteFallback(attribute, true);
+        return B_OK;
+    }
+    if (status != B_NOT_SUPPORTED && status != B_FROM_POSIX_ERROR(ENOSPC) && status != B_FROM_POSIX_ERROR(E2BIG))
+        return status;
+    // No extended attribute can hold it here. The old one, if any, goes, so
+    // it cannot hide the value written to the fallback store.
+    sys::fremovexattr(fd, DataName(attribute.name.c_str()).c_str());
+    WriteType(attribute.name.c_str(), attribute.type, true);
+    return WriteFallback(attribute, false);
+}
+
+status_t AttributeStore::Remove(const char* name)
+{
+    auto removed = sys::fremovexattr(fd, DataName(name).c_str());
+    bool foundExtended = removed.Ok();
+    if (foundExtended)
+        WriteType(name, 0, true);
+    else if (removed.error.code != ENODATA && !Unsupported(removed.error.code))
+        return removed.Status();
+    bool foundFallback = false;
+    if (HasFallback()) {
+        Attribute gone;
+        gone.name = name;
+        foundFallback = WriteFallback(gone, true) == B_OK;
+    }
+    return foundExtended || foundFallback ? B_OK : B_ENTRY_NOT_FOUND;
+}
+
+status_t AttributeStore::ReadExtended(const char* name, Attribute& attribute)
+{
+    std::string dataName = DataName(name);
+    attribute.name = name;
+    attribute.type = B_RAW_TYPE;
+    attribute.data.clear();
+    // The value may change size between asking and reading (another process
+    // writing it); ask again until a read fits.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        auto size = sys::fgetxattr(fd, dataName.c_str(), nullptr, 0);
+        if (!size.Ok()) {
+            if (Unsupported(size.error.code))
+                return B_NOT_SUPPORTED;
+            return size.error.code == ENODATA ? B_ENTRY_NOT_FOUND : size.Status();
+        }
+        attribute.data.resize(static_cast<size_t>(size.value));
+        auto read = sys::fgetxattr(fd, dataName.c_str(), attribute.data.data(), attribute.data.size());
+        if (read.Ok()) {
+            attribute.data.resize(static_cast<size_t>(read.value));
+            return B_OK;
+        }
+        if (read.error.code != ERANGE)
+            return read.error.code == ENODATA ? B_ENTRY_NOT_FOUND : read.Status();
+    }
+    return B_BUFFER_OVERFLOW;
+}
+
+status_t AttributeStore::WriteExtended(const Attribute& attribute)
+{
+    auto written = sys::fsetxattr(fd, DataName(attribute.name.c_str()).c_str(), attribute.data.data(),
+        attribute.data.size(), 0);
+    if (!written.Ok())
+        return Unsupported(written.error.code) ? B_NOT_SUPPORTED : written.Status();
+    return B_OK;
+}
+
+type_code AttributeStore::ReadType(const char* name)
+{
+    Attribute table;
+    if (ReadExtended(TypesAttribute, table) != B_OK)
+        return B_RAW_TYPE;
+    for (const auto& [entry, type] : DecodeTypes(table.data)) {
+        if (entry == name)
+            return type;
+    }
+    return B_RAW_TYPE;
+}
+
+void AttributeStore::WriteType(const char* name, type_code type, bool remove)
+{
+    Attribute table;
+    bool present = ReadExtended(TypesAttribute, table) == B_OK;
+    auto types = DecodeTypes(table.data);
+    auto entry = std::find_if(types.begin(), types.end(), [name](const auto& item) { return item.first == name; });
+    if (remove ? entry == types.end() : (entry != types.end() && entry->second == type))
+        return;  // nothing changes: the usual case, which writes nothing
+    // Two programs may write the table at once; the node's lock keeps either
+    // from losing the other's entries.
+    sys::flock(fd, LOCK_EX);
+    table.data.clear();
+    present = ReadExtended(TypesAttribute, table) == B_OK;
+    types = DecodeTypes(table.data);
+    entry = std::find_if(types.begin(), types.end(), [name](const auto& item) { return item.first == name; });
+    if (remove && entry != types.end())
+        types.erase(entry);
+    else if (!remove && entry != types.end())
+        entry->second = type;
+    else if (!remove)
+        types.emplace_back(name, type);
+    std::vector<uint8> bytes = EncodeTypes(types);
+    if (bytes.empty() && present)
+        sys::fremovexattr(fd, DataName(TypesAttribute).c_str());
+    else if (!bytes.empty())
+        sys::fsetxattr(fd, DataName(TypesAttribute).c_str(), bytes.data(), bytes.size(), 0);
+    sys::flock(fd, LOCK_UN);
+}
+
+status_t AttributeStore::ReadFallback(const char* name, Attribute& attribute)
+{
+    std::vector<uint8> bytes;
+    status_t status = ReadWholeFile(FallbackPath(path), bytes);
+    if (status != B_OK)
+        return status;
+    std::vector<Attribute> attributes;
+    if (!DecodeAttributes(bytes, attributes))
+        return B_IO_ERROR;
+    for (Attribute& found : attributes) {
+        if (found.name == name) {
+            attribute = std::move(found);
+            return B_OK;
+        }
+    }
+    return B_ENTRY_NOT_FOUND;
+}
+
+status_t AttributeStore::WriteFallback(const Attribute& attribute, bool remove)
+{
+    // The node's own lock keeps two writers from losing each other's
+    // attributes; the rename makes each new store appear whole.
+    sys::flock(fd, LOCK_EX);
+    std::string storePath = FallbackPath(path);
+    std::vector<uint8> bytes;
+    std::vector<Attribute> attributes;
+    if (ReadWholeFile(storePath, bytes) == B_OK)
+        DecodeAttributes(bytes, attributes);
+
+    auto found = std::find_if(attributes.begin(), attributes.end(),
+        [&](const Attribute& item) { return item.name == attribute.name; });
+    if (remove && found == attributes.end()) {
+        sys::flock(fd, LOCK_UN);
+        return B_ENTRY_NOT_FOUND;
+    }
+    if (remove)
+        attributes.erase(found);
+    else if (found != attributes.end())
+        *found = attribute;
+    else
+        attributes.push_back(attribute);
+
+    status_t status = B_OK;
+    if (attributes.empty()) {
+        status = sys::unlink(storePath.c_str()).Status();
+    } else {
+        std::string temporary = storePath + ".new." + std::to_string(getpid());
+        auto opened = sys::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!opened.Ok()) {
+            status = opened.Status();
+        } else {
+            status = WriteWholeFile(opened.value, EncodeAttributes(attributes));
+            sys::close(opened.value);
+            if (status == B_OK)
+                status = sys::rename(temporary.c_str(), storePath.c_str()).Status();
+            if (status != B_OK)
+                sys::unlink(temporary.c_str());
+        }
+    }
+    sys::flock(fd, LOCK_UN);
+    return status;
+}
+
+}

@@ -1,0 +1,201 @@
+#include "kit/storage/Entry.h"
+#include "kit/storage/File.h"
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using testing_support::TemporaryFolder;
+
+TEST(Path, LeafAndParentWithoutNormalisation)
+{
+    struct Case {
+        const char* path;
+        const char* expectedPath;
+        const char* leaf;
+        const char* parent;  // null: the parent cannot be determined
+    };
+    const Case cases[] = {
+        { "/boot/home/scenes/glass.pov", "/boot/home/scenes/glass.pov", "glass.pov", "/boot/home/scenes" },
+        { "/glass.pov", "/glass.pov", "glass.pov", "/" },
+        { "/", "/", "", nullptr },
+        { "/a/b/", "/a/b", "b", "/a" },
+        { "/a/b///", "/a/b", "b", "/a" },
+        { "/a//b", "/a//b", "b", "/a" },
+        { "/a/../b/./c.pov", "/a/../b/./c.pov", "c.pov", "/a/../b/." },
+        { "/with space/ä ö.pov", "/with space/ä ö.pov", "ä ö.pov", "/with space" },
+    };
+    for (const Case& c : cases) {
+        BPath path(c.path, nullptr, false);
+        ASSERT_EQ(path.InitCheck(), B_OK) << c.path;
+        EXPECT_STREQ(path.Path(), c.expectedPath);
+        EXPECT_STREQ(path.Leaf(), c.leaf) << c.path;
+        BPath parent;
+        if (c.parent) {
+            ASSERT_EQ(path.GetParent(&parent), B_OK) << c.path;
+            EXPECT_STREQ(parent.Path(), c.parent);
+        } else {
+            EXPECT_EQ(path.GetParent(&parent), B_ENTRY_NOT_FOUND);
+            EXPECT_EQ(parent.Path(), nullptr);
+        }
+    }
+}
+
+TEST(Path, RelativeTextIsTakenFromTheCurrentFolder)
+{
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    BPath path("glass.pov");
+    ASSERT_EQ(path.InitCheck(), B_OK);
+    EXPECT_EQ(std::string(path.Path()), std::string(here) + "/glass.pov");
+    EXPECT_STREQ(path.Leaf(), "glass.pov");
+}
+
+TEST(Path, InvalidPathsHoldNothing)
+{
+    for (const char* text : { static_cast<const char*>(nullptr), "" }) {
+        BPath path(text);
+        EXPECT_NE(path.InitCheck(), B_OK);
+        EXPECT_EQ(path.Path(), nullptr);
+        EXPECT_EQ(path.Leaf(), nullptr);
+        BPath parent("/somewhere");
+        EXPECT_NE(path.GetParent(&parent), B_OK);
+        EXPECT_EQ(parent.Path(), nullptr);
+    }
+}
+
+TEST(Path, GetParentIntoTheSameObjectWalksUp)
+{
+    BPath path("/a/b/c");
+    ASSERT_EQ(path.GetParent(&path), B_OK);
+    EXPECT_STREQ(path.Path(), "/a/b");
+    ASSERT_EQ(path.GetParent(&path), B_OK);
+    ASSERT_EQ(path.GetParent(&path), B_OK);
+    EXPECT_STREQ(path.Path(), "/");
+    EXPECT_EQ(path.GetParent(&path), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(path.Path(), nullptr);
+}
+
+TEST(Path, NormalisationResolvesDotsAndLinks)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(symlink(folder.Path().c_str(), (folder / "link").c_str()), 0);
+    BPath path((folder / "link/./x/../scene.pov").c_str(), nullptr, true);
+    auto real = std::string(realpath(folder.Path().c_str(), nullptr));
+    EXPECT_EQ(std::string(path.Path()), real + "/scene.pov");
+}
+
+TEST(Entry, ReferencesResolveThroughLinksOnlyWhenAsked)
+{
+    TemporaryFolder folder;
+    std::string target = folder / "real scene.pov";
+    testing_support::WriteFile(target, "sphere {}");
+    std::string link = folder / "my link.pov";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    std::string real = realpath(folder.Path().c_str(), nullptr);
+
+    entry_ref ref;
+    ASSERT_EQ(get_ref_for_path(link.c_str(), &ref), B_OK);
+    EXPECT_STREQ(ref.name, "my link.pov");
+
+    BPath path;
+    ASSERT_EQ(BEntry(&ref, true).GetPath(&path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), real + "/real scene.pov");
+    ASSERT_EQ(BEntry(&ref, false).GetPath(&path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), real + "/my link.pov");
+}
+
+TEST(Entry, ADanglingLinkCannotBeTraversed)
+{
+    TemporaryFolder folder;
+    std::string link = folder / "dangling.pov";
+    ASSERT_EQ(symlink((folder / "gone.pov").c_str(), link.c_str()), 0);
+    entry_ref ref;
+    ASSERT_EQ(get_ref_for_path(link.c_str(), &ref), B_OK);
+    BEntry entry(&ref, true);
+    EXPECT_NE(entry.InitCheck(), B_OK);
+    BPath path;
+    EXPECT_NE(entry.GetPath(&path), B_OK);
+    EXPECT_EQ(path.Path(), nullptr);
+}
+
+TEST(Entry, AMissingFolderGivesNoReference)
+{
+    entry_ref ref;
+    EXPECT_EQ(get_ref_for_path("/no/such/folder/scene.pov", &ref), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(get_ref_for_path("/", &ref), B_ENTRY_NOT_FOUND);
+}
+
+TEST(File, OneByteReadAtTheEndStoresNothing)
+{
+    TemporaryFolder folder;
+    std::string path = folder / "two";
+    testing_support::WriteFile(path, "ab");
+    BFile file(path.c_str(), B_READ_ONLY);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    char buffer[4] = { 'x', 'x', 'x', 'x' };
+    EXPECT_EQ(file.Read(buffer, 1), 1);
+    EXPECT_EQ(file.Read(buffer + 1, 1), 1);
+    EXPECT_EQ(file.Read(buffer + 2, 1), 0);
+    EXPECT_EQ(file.Read(buffer + 2, 1), 0);
+    EXPECT_EQ(std::string(buffer, 4), "abxx");
+}
+
+TEST(File, OpenModes)
+{
+    TemporaryFolder folder;
+    std::string path = folder / "made";
+    EXPECT_EQ(BFile(path.c_str(), B_READ_ONLY).InitCheck(), B_NO_INIT);
+    {
+        BFile created(path.c_str(), B_READ_WRITE | B_CREATE_FILE);
+        ASSERT_EQ(created.InitCheck(), B_OK);
+        EXPECT_EQ(created.Write("hello", 5), 5);
+    }
+    EXPECT_EQ(testing_support::ReadFile(path), "hello");
+    EXPECT_EQ(BFile(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS).InitCheck(), B_NO_INIT);
+    {
+        BFile erased(path.c_str(), B_WRITE_ONLY | B_ERASE_FILE);
+        ASSERT_EQ(erased.InitCheck(), B_OK);
+        EXPECT_FALSE(erased.IsReadable());
+    }
+    EXPECT_EQ(testing_support::ReadFile(path), "");
+    // A folder cannot be opened for writing; nothing is set up.
+    EXPECT_EQ(BFile(folder.Path().c_str(), B_READ_WRITE).InitCheck(), B_NO_INIT);
+    BFile unset;
+    EXPECT_EQ(unset.InitCheck(), B_NO_INIT);
+    char byte;
+    EXPECT_LT(unset.Read(&byte, 1), 0);
+}
+
+TEST(FindDirectory, SettingsFollowTheBaseDirectoryRules)
+{
+    TemporaryFolder folder;
+    bool hadConfig = std::getenv("XDG_CONFIG_HOME") != nullptr;
+    std::string savedConfig = hadConfig ? std::getenv("XDG_CONFIG_HOME") : "";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string config = folder / "config/deeper";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    BPath path;
+    ASSERT_EQ(find_directory(B_USER_SETTINGS_DIRECTORY, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), config);
+    EXPECT_TRUE(testing_support::Exists(config));
+
+    setenv("HOME", folder.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    ASSERT_EQ(find_directory(B_USER_SETTINGS_DIRECTORY, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), folder / ".config");
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(find_directory(B_USER_SETTINGS_DIRECTORY, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), folder / ".config");
+    ASSERT_EQ(find_directory(B_USER_DIRECTORY, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), folder.Path());
+
+    if (hadConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}

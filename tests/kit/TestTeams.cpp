@@ -1,0 +1,303 @@
+#include "kit/kernel/OS.h"
+
+#include "TestFiles.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using testing_support::TemporaryFolder;
+using testing_support::Watchdog;
+
+namespace {
+
+// An environment for the recorder stand-in: this process's own, plus the
+// recorder's instructions.
+class RecorderEnvironment {
+public:
+    explicit RecorderEnvironment(std::vector<std::string> settings)
+        : settings(std::move(settings))
+    {
+        for (char** variable = environ; *variable; ++variable)
+            pointers.push_back(*variable);
+        for (const std::string& setting : this->settings)
+            pointers.push_back(setting.c_str());
+        pointers.push_back(nullptr);
+    }
+    const char* const* Get() const { return pointers.data(); }
+
+private:
+    std::vector<std::string> settings;
+    std::vector<const char*> pointers;
+};
+
+std::vector<std::string> SplitRecord(const std::string& record)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < record.size()) {
+        size_t end = record.find('\0', start);
+        parts.push_back(record.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+const std::string& Recorder()
+{
+    static std::string path = testing_support::HelperPath("argv-recorder");
+    return path;
+}
+
+}
+
+TEST(Teams, ArgumentsArriveExactlyAsGiven)
+{
+    Watchdog watchdog("ArgumentsArriveExactly");
+    TemporaryFolder folder;
+    std::string out = folder / "argv";
+    RecorderEnvironment environment({ "RECORDER_OUT=" + out });
+    std::vector<std::string> arguments = { Recorder(), "with spaces", "it's \"quoted\"", "$(touch pwned)",
+        "-leading-dash", "; echo x", "nön-ÄSCII ✓", "", "back\\slash", "new\nline" };
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+
+    thread_id team = load_image(static_cast<int32>(arguments.size()), argv.data(), environment.Get());
+    ASSERT_GE(team, 0);
+    status_t value = -1;
+    ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+    EXPECT_EQ(value, 0);
+
+    std::vector<std::string> recorded = SplitRecord(testing_support::ReadFile(out));
+    ASSERT_EQ(recorded.size(), arguments.size() + 1);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        EXPECT_EQ(recorded[i + 1], arguments[i]) << "argument " << i;
+    EXPECT_FALSE(testing_support::Exists("pwned"));
+}
+
+TEST(Teams, ExitStatusComesBack)
+{
+    Watchdog watchdog("ExitStatus");
+    for (int expected : { 0, 1, 3, 255 }) {
+        RecorderEnvironment environment({ "RECORDER_STATUS=" + std::to_string(expected) });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        thread_id team = load_image(1, argv, environment.Get());
+        ASSERT_GE(team, 0);
+        status_t value = -1;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, expected);
+    }
+}
+
+TEST(Teams, TheProcessStartsOnlyWhenResumed)
+{
+    Watchdog watchdog("StartsWhenResumed");
+    TemporaryFolder folder;
+    std::string out = folder / "argv";
+    RecorderEnvironment environment({ "RECORDER_OUT=" + out });
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    thread_id team = load_image(1, argv, environment.Get());
+    ASSERT_GE(team, 0);
+    snooze(100000);
+    EXPECT_FALSE(testing_support::Exists(out));
+
+    thread_info info;
+    ASSERT_EQ(get_thread_info(team, &info), B_OK);
+    EXPECT_NE(info.team, current_team());
+    EXPECT_EQ(info.state, B_THREAD_SUSPENDED);
+
+    ASSERT_EQ(resume_thread(team), B_OK);
+    EXPECT_EQ(resume_thread(team), B_BAD_THREAD_STATE);
+    status_t value = -1;
+    ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+    EXPECT_TRUE(testing_support::Exists(out));
+}
+
+TEST(Teams, WorkingFolderIsTheOneGiven)
+{
+    Watchdog watchdog("WorkingFolder");
+    TemporaryFolder folder;
+    std::string out = folder / "argv";
+    RecorderEnvironment environment({ "RECORDER_OUT=" + out });
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    team_launch launch;
+    launch.working_directory = folder.Path().c_str();
+    thread_id team = load_image(1, argv, environment.Get(), launch);
+    ASSERT_GE(team, 0);
+    status_t value;
+    wait_for_thread(team, &value);
+    std::vector<std::string> recorded = SplitRecord(testing_support::ReadFile(out));
+    ASSERT_FALSE(recorded.empty());
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(recorded[0], folder.Path());
+    EXPECT_NE(recorded[0], here);
+
+    launch.working_directory = "/no/such/folder";
+    EXPECT_EQ(load_image(1, argv, environment.Get(), launch), B_ENTRY_NOT_FOUND);
+}
+
+TEST(Teams, StandardErrorGoesWhereItIsSent)
+{
+    Watchdog watchdog("StandardError");
+    TemporaryFolder folder;
+    std::string errors = folder / "errors";
+    FILE* file = std::fopen(errors.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    RecorderEnvironment environment({ "RECORDER_STDERR=Parse Error: one\n" });
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    team_launch launch;
+    launch.standard_error = fileno(file);
+    thread_id team = load_image(1, argv, environment.Get(), launch);
+    std::fclose(file);  // the kit keeps its own copy of the descriptor
+    ASSERT_GE(team, 0);
+    status_t value;
+    wait_for_thread(team, &value);
+    EXPECT_EQ(testing_support::ReadFile(errors), "Parse Error: one\n");
+}
+
+TEST(Teams, APathThatCannotRunFailsAtOnce)
+{
+    TemporaryFolder folder;
+    std::string plain = folder / "not-executable";
+    testing_support::WriteFile(plain, "#!/bin/sh\n");
+    struct Case {
+        std::string path;
+        status_t expected;
+    };
+    for (const Case& c : { Case { "/no/such/povray", B_ENTRY_NOT_FOUND }, Case { plain, B_PERMISSION_DENIED },
+             Case { folder.Path(), B_PERMISSION_DENIED } }) {
+        const char* argv[] = { c.path.c_str(), nullptr };
+        EXPECT_EQ(load_image(1, argv, environ), c.expected) << c.path;
+    }
+    const char* none[] = { nullptr };
+    EXPECT_EQ(load_image(0, none, environ), B_BAD_VALUE);
+}
+
+TEST(Teams, KillTeamEndsARunningProcessAndLeavesNoZombie)
+{
+    Watchdog watchdog("KillTeam");
+    RecorderEnvironment environment({ "RECORDER_SLEEP=60" });
+    const char* argv[] = { Recorder().c_str(), "--kill-me", nullptr };
+    thread_id team = load_image(2, argv, environment.Get());
+    ASSERT_GE(team, 0);
+    ASSERT_EQ(resume_thread(team), B_OK);
+    thread_info info;
+    ASSERT_EQ(get_thread_info(team, &info), B_OK);
+    std::vector<int> running = testing_support::ProcessesRunning(Recorder());
+    ASSERT_FALSE(running.empty());
+
+    ASSERT_EQ(kill_team(info.team), B_OK);
+    status_t value = 0;
+    ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+    EXPECT_EQ(value, 128 + 9);
+    // Reaped too: not even a zombie remains.
+    for (int tries = 0; tries < 200 && !testing_support::ProcessesRunning(Recorder()).empty(); ++tries)
+        snooze(5000);
+    for (int pid : running)
+        EXPECT_FALSE(testing_support::ProcessAlive(pid)) << pid;
+    EXPECT_EQ(kill_team(info.team), B_BAD_TEAM_ID);
+}
+
+TEST(Teams, KillingATeamBeforeItStartsMeansItNeverStarts)
+{
+    Watchdog watchdog("KillBeforeStart");
+    TemporaryFolder folder;
+    std::string out = folder / "argv";
+    RecorderEnvironment environment({ "RECORDER_OUT=" + out });
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    thread_id team = load_image(1, argv, environment.Get());
+    ASSERT_EQ(kill_thread(team), B_OK);  // a team's main thread: the team
+    status_t value = 0;
+    ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+    EXPECT_EQ(value, 128 + 9);
+    EXPECT_FALSE(testing_support::Exists(out));
+}
+
+namespace {
+
+struct Waiter {
+    thread_id team;
+    std::atomic<bool> waiting { false };
+    std::atomic<bool> returned { false };
+};
+
+status_t WaitForTeam(void* data)
+{
+    auto* waiter = static_cast<Waiter*>(data);
+    waiter->waiting = true;
+    status_t value;
+    wait_for_thread(waiter->team, &value);
+    waiter->returned = true;
+    return 0;
+}
+
+}
+
+TEST(Teams, KillingAThreadBlockedWaitingForATeamLeavesEverythingUsable)
+{
+    Watchdog watchdog("KillWaiter");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    RecorderEnvironment environment({ "RECORDER_SLEEP=60" });
+    const char* argv[] = { Recorder().c_str(), "--long", nullptr };
+    Waiter waiter;
+    waiter.team = load_image(2, argv, environment.Get());
+    ASSERT_GE(waiter.team, 0);
+    thread_id thread = spawn_thread(WaitForTeam, "waiter", B_NORMAL_PRIORITY, &waiter);
+    resume_thread(thread);
+    while (!waiter.waiting)
+        snooze(1000);
+    snooze(20000);  // well inside wait_for_thread by now
+
+    ASSERT_EQ(kill_thread(thread), B_OK);
+    status_t value = 0;
+    ASSERT_EQ(wait_for_thread(thread, &value), B_OK);
+    EXPECT_FALSE(waiter.returned.load());
+
+    // The team itself goes on, and the kit's records are not left locked:
+    // the team can be inspected, waited for by another thread and killed.
+    thread_info info;
+    ASSERT_EQ(get_thread_info(waiter.team, &info), B_OK);
+    EXPECT_FALSE(testing_support::ProcessesRunning(Recorder()).empty());
+    std::printf("standard output still works after the kill\n");
+    std::fflush(stdout);
+    ASSERT_EQ(kill_team(info.team), B_OK);
+    ASSERT_EQ(wait_for_thread(waiter.team, &value), B_OK);
+    EXPECT_EQ(value, 128 + 9);
+    for (int tries = 0; tries < 200 && testing_support::CountOpenDescriptors() != descriptorsBefore; ++tries)
+        snooze(5000);
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}
+
+TEST(Teams, ATeamNobodyWaitsForIsStillReaped)
+{
+    Watchdog watchdog("Unwaited");
+    const char* argv[] = { Recorder().c_str(), "--brief", nullptr };
+    thread_id team = load_image(2, argv, environ);
+    ASSERT_GE(team, 0);
+    thread_info info;
+    get_thread_info(team, &info);
+    ASSERT_EQ(resume_thread(team), B_OK);
+    for (int tries = 0; tries < 400 && get_thread_info(team, &info) == B_OK; ++tries)
+        snooze(5000);
+    EXPECT_EQ(get_thread_info(team, &info), B_BAD_THREAD_ID);
+    // With every child reaped, the system reports that there are none.
+    bool noChildren = false;
+    for (int tries = 0; tries < 400 && !noChildren; ++tries) {
+        siginfo_t child {};
+        noChildren = waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+        if (!noChildren)
+            snooze(5000);
+    }
+    EXPECT_TRUE(noChildren);
+}

@@ -1,0 +1,44 @@
+// A stand-in for a program the kit starts: it records exactly what it was
+// given and exits as told, so tests can see a command line byte for byte.
+//
+//   RECORDER_OUT     file to write: the working folder, then each argument,
+//                    each ended by a NUL byte
+//   RECORDER_STATUS  exit status (default 0)
+//   RECORDER_SLEEP   seconds to sleep before exiting
+//   RECORDER_STDERR  text to write to standard error
+//   RECORDER_FILE    a file to create in the working folder with the text
+//                    of RECORDER_FILE_TEXT
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (const char* out = std::getenv("RECORDER_OUT")) {
+        if (FILE* file = std::fopen(out, "wb")) {
+            char folder[4096] = "";
+            if (getcwd(folder, sizeof folder) == nullptr)
+                std::strcpy(folder, "?");
+            std::fwrite(folder, 1, std::strlen(folder) + 1, file);
+            for (int i = 0; i < argc; ++i)
+                std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
+            std::fclose(file);
+        }
+    }
+    if (const char* text = std::getenv("RECORDER_STDERR"))
+        std::fputs(text, stderr);
+    if (const char* name = std::getenv("RECORDER_FILE")) {
+        if (FILE* file = std::fopen(name, "wb")) {
+            const char* text = std::getenv("RECORDER_FILE_TEXT");
+            if (text)
+                std::fputs(text, file);
+            std::fclose(file);
+        }
+    }
+    if (const char* seconds = std::getenv("RECORDER_SLEEP"))
+        sleep(static_cast<unsigned>(std::atoi(seconds)));
+    const char* status = std::getenv("RECORDER_STATUS");
+    return status ? std::atoi(status) : 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it
+// when the object goes.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const char* under = nullptr);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
+
+private:
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+bool Exists(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// Every process whose command line starts with the given executable path.
+std::vector<int> ProcessesRunning(const std::string& executable);
+bool ProcessAlive(int pid);
+// Entries of /proc/self/fd and /proc/self/task.
+int CountOpenDescriptors();
+int CountThreads();
+
+// Path of a helper program built next to the tests.
+std::string HelperPath(const char* name);
+
+}

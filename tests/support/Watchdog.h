@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+// Fails the test run instead of letting it hang: if the watchdog is still
+// alive after its time, it reports what hung and ends the process.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(30))
+        : what(std::move(what))
+    {
+        reaper = std::thread([this, limit] {
+            std::unique_lock guard(mutex);
+            if (!done.wait_for(guard, limit, [this] { return finished; })) {
+                std::fprintf(stderr, "watchdog: \"%s\" did not finish within %lld s\n", this->what.c_str(),
+                    static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(86);
+            }
+        });
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard guard(mutex);
+            finished = true;
+        }
+        done.notify_all();
+        reaper.join();
+    }
+
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::string what;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread reaper;
+};
+
+}
