@@ -7,12 +7,17 @@
 // real child process; load_image gives back its main thread, also suspended:
 // the process is started only when that thread is resumed or waited for.
 //
-// Killing a thread of ours is cooperative at the kit's blocking points:
+// Killing a thread of ours takes effect at the kit's blocking points:
 // kill_thread marks the thread, and it ends the moment it blocks in
 // wait_for_thread, snooze or its own start, or at once when it is already
 // blocked there. Everywhere else the thread cannot be interrupted, so a killed
 // thread never leaves a lock held or a stream half-written; its stack is
 // unwound, so its destructors run on the way out.
+//
+// NOTE: the unwinding is done by an exception of the kit's. A killed thread
+// must not block in the kit inside a destructor or a noexcept function, and
+// code between the blocking point and the thread's start must not swallow
+// every exception with catch (...).
 
 #include "kit/support/SupportDefs.h"
 

@@ -86,7 +86,6 @@ status_t StartTeam(const ThreadRef& record)
     }
     record->pid = spawned.value;
     record->state = RunState::Running;
-    record->changed.Broadcast();
 
     auto handoff = std::make_unique<ThreadRef>(record);
     pthread_t reaper;
@@ -105,7 +104,7 @@ status_t KillTeamRecord(const ThreadRef& record)
 {
     bool endsHere = false;
     {
-        PosixGuard guard(record->lock);
+        std::lock_guard guard(record->lock);
         switch (record->state) {
         case RunState::Ended:
             return B_BAD_TEAM_ID;

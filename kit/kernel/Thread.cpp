@@ -3,6 +3,8 @@
 #include "kit/kernel/System.h"
 #include "kit/kernel/ThreadRegistry.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace kit {
@@ -15,9 +17,8 @@ class CurrentThread {
 public:
     ~CurrentThread()
     {
-        if (record && record->kind == ThreadKind::Adopted) {
+        if (record && record->kind == ThreadKind::Adopted)
             FinishRecord(record, B_OK);
-        }
     }
 
     ThreadRef record;
@@ -30,58 +31,64 @@ ThreadRef Current()
     if (!currentThread.record) {
         ThreadRef record = ThreadRegistry::Get().Create(ThreadKind::Adopted, "adopted thread", B_NORMAL_PRIORITY);
         {
-            PosixGuard guard(record->lock);
+            std::lock_guard guard(record->lock);
             record->state = RunState::Running;
         }
-        record->handle = pthread_self();
         currentThread.record = std::move(record);
     }
     return currentThread.record;
 }
 
-// Ends the record on every way out of a spawned thread: a normal return,
-// exit_thread, or the unwinding that kill_thread causes.
-class ExitRecorder {
-public:
-    explicit ExitRecorder(ThreadRef record)
-        : record(std::move(record))
-    {
-    }
-    ~ExitRecorder() { FinishRecord(record, B_INTERRUPTED); }
-
-private:
-    ThreadRef record;
-};
+[[noreturn]] void EndKilledThread()
+{
+    throw ThreadEnding { B_INTERRUPTED };
+}
 
 void* RunSpawned(void* argument)
 {
-    // Nothing may cancel this thread except at the kit's blocking points.
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     std::unique_ptr<ThreadRef> handoff(static_cast<ThreadRef*>(argument));
     ThreadRef record = *handoff;
     handoff.reset();
     currentThread.record = record;
-    ExitRecorder recorder(record);
 
-    {
-        PosixGuard guard(record->lock);
-        CancellationPoint point;
-        while (record->state == RunState::Suspended && !record->killed)
-            record->changed.Wait(record->lock);
-        if (record->killed)
-            return nullptr;
-    }
-
-    status_t value = record->function(record->data);
-    {
-        PosixGuard guard(record->lock);
-        if (!record->exitValueSet) {
-            record->exitValue = value;
-            record->exitValueSet = true;
+    status_t value = B_INTERRUPTED;
+    try {
+        {
+            std::unique_lock guard(record->lock);
+            record->changed.wait(guard, [&] { return record->state != RunState::Suspended || record->killed; });
+            if (record->killed)
+                EndKilledThread();
         }
+        value = record->function(record->data);
+    } catch (const ThreadEnding& ending) {
+        value = ending.value;
     }
+    FinishRecord(record, value);
     return nullptr;
 }
+
+// Takes the waiting thread off the list of the thread it waited for, on
+// every way out of wait_for_thread.
+class WaiterEntry {
+public:
+    WaiterEntry(const ThreadRef& target, ThreadRecord* waiter)
+        : target(target)
+        , waiter(waiter)
+    {
+    }
+    ~WaiterEntry()
+    {
+        std::lock_guard guard(target->lock);
+        auto& waiters = target->waiters;
+        waiters.erase(std::remove(waiters.begin(), waiters.end(), waiter), waiters.end());
+    }
+    WaiterEntry(const WaiterEntry&) = delete;
+    WaiterEntry& operator=(const WaiterEntry&) = delete;
+
+private:
+    const ThreadRef& target;
+    ThreadRecord* waiter;
+};
 
 }
 
@@ -176,14 +183,19 @@ void EndRecordLocked(const ThreadRef& record, status_t value)
         record->exitValueSet = true;
     }
     record->state = RunState::Ended;
+    record->ended = true;
     // Retired before any waiter wakes, so a waiter's Forget always finds it.
     ThreadRegistry::Get().Retire(record);
-    record->changed.Broadcast();
+    record->changed.notify_all();
+    for (ThreadRecord* waiter : record->waiters) {
+        std::lock_guard guard(waiter->lock);
+        waiter->changed.notify_all();
+    }
 }
 
 void FinishRecord(const ThreadRef& record, status_t value)
 {
-    PosixGuard guard(record->lock);
+    std::lock_guard guard(record->lock);
     EndRecordLocked(record, value);
 }
 
@@ -200,10 +212,10 @@ thread_id spawn_thread(thread_func function, const char* name, int32 priority, v
     record->data = data;
 
     auto handoff = std::make_unique<ThreadRef>(record);
-    PosixGuard guard(record->lock);
-    sys::Status created = sys::pthread_create(&record->handle, RunSpawned, handoff.get());
+    pthread_t handle;
+    sys::Status created = sys::pthread_create(&handle, RunSpawned, handoff.get());
     if (!created.Ok()) {
-        EndRecordLocked(record, created.Status());
+        FinishRecord(record, created.Status());
         ThreadRegistry::Get().Forget(record->id);
         return created.Status();
     }
@@ -216,7 +228,7 @@ status_t resume_thread(thread_id thread)
     ThreadRef record = ThreadRegistry::Get().Find(thread);
     if (!record || record->kind == ThreadKind::Adopted)
         return B_BAD_THREAD_ID;
-    PosixGuard guard(record->lock);
+    std::lock_guard guard(record->lock);
     if (record->state == RunState::Ended)
         return B_BAD_THREAD_ID;
     if (record->state != RunState::Suspended)
@@ -224,36 +236,49 @@ status_t resume_thread(thread_id thread)
     if (record->kind == ThreadKind::Team)
         return StartTeam(record);
     record->state = RunState::Running;
-    record->changed.Broadcast();
+    record->changed.notify_all();
     return B_OK;
 }
 
 status_t wait_for_thread(thread_id thread, status_t* exitValue)
 {
-    ThreadRef record = ThreadRegistry::Get().Find(thread);
-    if (!record)
+    ThreadRef target = ThreadRegistry::Get().Find(thread);
+    if (!target)
         return B_BAD_THREAD_ID;
-    if (record == currentThread.record)
+    ThreadRef self = Current();
+    if (target == self)
         return B_DONT_DO_THAT;
 
     {
-        PosixGuard guard(record->lock);
-        CancellationPoint point;
-        // A waiter that was killed before it got here must not start the
-        // thread it was about to wait for.
-        point.Test();
-        if (record->state == RunState::Suspended && !record->killed) {
-            if (record->kind == ThreadKind::Team) {
-                StartTeam(record);
+        std::lock_guard own(self->lock);
+        // A waiter killed before it got here must not start the thread it
+        // was about to wait for.
+        if (self->killed)
+            EndKilledThread();
+    }
+    {
+        std::lock_guard guard(target->lock);
+        if (target->state == RunState::Suspended && !target->killed) {
+            if (target->kind == ThreadKind::Team) {
+                StartTeam(target);
             } else {
-                record->state = RunState::Running;
-                record->changed.Broadcast();
+                target->state = RunState::Running;
+                target->changed.notify_all();
             }
         }
-        while (record->state != RunState::Ended)
-            record->changed.Wait(record->lock);
+        target->waiters.push_back(self.get());
+    }
+    {
+        WaiterEntry entry(target, self.get());
+        std::unique_lock own(self->lock);
+        self->changed.wait(own, [&] { return target->ended.load() || self->killed; });
+        if (!target->ended.load())
+            EndKilledThread();
+    }
+    {
+        std::lock_guard guard(target->lock);
         if (exitValue)
-            *exitValue = record->exitValue;
+            *exitValue = target->exitValue;
     }
     ThreadRegistry::Get().Forget(thread);
     return B_OK;
@@ -269,19 +294,16 @@ status_t kill_thread(thread_id thread)
     if (record->kind == ThreadKind::Adopted)
         return B_NOT_ALLOWED;
     if (record == currentThread.record)
-        exit_thread(B_INTERRUPTED);
+        EndKilledThread();
 
-    PosixGuard guard(record->lock);
+    std::lock_guard guard(record->lock);
     if (record->state == RunState::Ended)
         return B_BAD_THREAD_ID;
+    // The thread ends when it next blocks in the kit, or now if it is
+    // blocked there already: its own condition wakes it.
     record->killed = true;
-    if (record->state == RunState::Suspended) {
-        record->changed.Broadcast();
-        return B_OK;
-    }
-    // The thread cannot have passed its ExitRecorder while we hold its lock,
-    // so the handle still names a live thread.
-    return sys::pthread_cancel(record->handle).Status();
+    record->changed.notify_all();
+    return B_OK;
 }
 
 status_t get_thread_info(thread_id thread, thread_info* info)
@@ -291,7 +313,7 @@ status_t get_thread_info(thread_id thread, thread_info* info)
     ThreadRef record = ThreadRegistry::Get().Find(thread);
     if (!record)
         return B_BAD_THREAD_ID;
-    PosixGuard guard(record->lock);
+    std::lock_guard guard(record->lock);
     if (record->state == RunState::Ended)
         return B_BAD_THREAD_ID;
     info->thread = record->id;
@@ -313,20 +335,20 @@ thread_id find_thread(const char* name)
 
 status_t snooze(bigtime_t microseconds)
 {
-    if (microseconds <= 0)
-        return B_OK;
-    CancellationPoint point;
-    return sys::nanosleep(microseconds).Status();
+    ThreadRef self = Current();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(std::max<bigtime_t>(microseconds, 0));
+    std::unique_lock own(self->lock);
+    if (self->changed.wait_until(own, deadline, [&] { return self->killed; }))
+        EndKilledThread();
+    return B_OK;
 }
 
 void exit_thread(status_t status)
 {
-    ThreadRef record = Current();
-    {
-        PosixGuard guard(record->lock);
-        record->exitValue = status;
-        record->exitValueSet = true;
-    }
+    ThreadRef self = Current();
+    if (self->kind == ThreadKind::Spawned)
+        throw ThreadEnding { status };
+    FinishRecord(self, status);
     pthread_exit(nullptr);
 }
 

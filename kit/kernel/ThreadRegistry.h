@@ -3,10 +3,18 @@
 // Book-keeping behind thread_id and team_id: one record per thread the kit
 // knows of, whether it runs in this process or is the main thread of a child
 // process. Internal to the kit.
+//
+// Every thread sleeps only on its own record's condition. A thread waiting
+// for another one puts itself on that record's list of waiters and is woken
+// through its own condition when the other ends; kill_thread wakes it the
+// same way. So one lock and one condition per record are all it takes to
+// make every blocking point of the kit interruptible, without cancelling
+// threads behind the back of the C library.
 
 #include "kit/kernel/OS.h"
-#include "kit/kernel/PosixLock.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -43,18 +51,20 @@ struct ThreadRecord {
     std::string name;
     int32 priority = B_NORMAL_PRIORITY;
 
-    PosixMutex lock;
-    PosixCondition changed;  // broadcast on every change of state
+    std::mutex lock;
+    std::condition_variable changed;  // this thread's own wake-up call
     // Guarded by lock.
     RunState state = RunState::Suspended;
     bool killed = false;
     bool exitValueSet = false;
     status_t exitValue = B_OK;
+    std::vector<ThreadRecord*> waiters;  // threads waiting for this one to end
+    // Mirrors state == Ended, for waiters that look without this lock.
+    std::atomic<bool> ended { false };
 
     // Spawned threads.
     thread_func function = nullptr;
     void* data = nullptr;
-    pthread_t handle {};
 
     // Teams.
     std::unique_ptr<TeamLaunch> launch;
@@ -89,6 +99,13 @@ private:
     std::unordered_map<thread_id, ThreadRef> live;
     std::unordered_map<team_id, ThreadRef> teams;
     std::deque<ThreadRef> retired;
+};
+
+// Thrown out of a blocking point of a thread that kill_thread ended, and
+// out of exit_thread; caught where the kit started the thread. On the way
+// out every destructor of the thread's frames runs.
+struct ThreadEnding {
+    status_t value;
 };
 
 // Marks the record ended with its exit value (or value when none was set)

@@ -96,7 +96,7 @@ TEST(Application, FilesOnTheCommandLineArriveAsOneRefsMessage)
     testing_support::WriteFile(first, "");
     testing_support::WriteFile(second, "");
     std::string output = RunProbe({ first, second, "--not-a-file" });
-    std::string real = realpath(folder.Path().c_str(), nullptr);
+    std::string real = testing_support::RealPath(folder.Path());
     EXPECT_EQ(output,
         "argv 2 [--not-a-file]\n"
         "ref " + real + "/first scene.pov\n"

@@ -86,7 +86,7 @@ TEST(Path, NormalisationResolvesDotsAndLinks)
     TemporaryFolder folder;
     ASSERT_EQ(symlink(folder.Path().c_str(), (folder / "link").c_str()), 0);
     BPath path((folder / "link/./x/../scene.pov").c_str(), nullptr, true);
-    auto real = std::string(realpath(folder.Path().c_str(), nullptr));
+    auto real = testing_support::RealPath(folder.Path());
     EXPECT_EQ(std::string(path.Path()), real + "/scene.pov");
 }
 
@@ -97,7 +97,7 @@ TEST(Entry, ReferencesResolveThroughLinksOnlyWhenAsked)
     testing_support::WriteFile(target, "sphere {}");
     std::string link = folder / "my link.pov";
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    std::string real = realpath(folder.Path().c_str(), nullptr);
+    std::string real = testing_support::RealPath(folder.Path());
 
     entry_ref ref;
     ASSERT_EQ(get_ref_for_path(link.c_str(), &ref), B_OK);

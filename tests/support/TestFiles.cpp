@@ -84,6 +84,14 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+std::string RealPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    std::string text = resolved ? resolved : path;
+    std::free(resolved);
+    return text;
+}
+
 std::vector<int> ProcessesRunning(const std::string& executable)
 {
     std::vector<int> found;

@@ -24,6 +24,7 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 bool Exists(const std::string& path);
+std::string RealPath(const std::string& path);
 void RemoveTree(const std::string& path);
 
 // Every process whose command line starts with the given executable path.
