@@ -26,6 +26,7 @@ status_t LooperPort::Post(BMessage* message)
             return B_BAD_PORT_ID;
         }
         queue.push_back(message);
+        queued.store(static_cast<int32>(queue.size()), std::memory_order_release);
         // Only a consumer asleep on an empty queue needs a signal; one that
         // is busy takes this message with its next batch.
         wake = consumerWaiting;
@@ -38,6 +39,13 @@ status_t LooperPort::Post(BMessage* message)
 
 void LooperPort::TakeAll(std::deque<BMessage*>& batch)
 {
+    // A looper that just handled a message is often answered within
+    // microseconds; looking again for a moment before going to sleep saves
+    // the sleep and the wake-up. It never spins while idle: only right after
+    // a batch.
+    for (int spin = 0; spin < 200 && queued.load(std::memory_order_acquire) == 0 && !justStarted; ++spin)
+        __builtin_ia32_pause();
+    justStarted = false;
     std::unique_lock guard(queueMutex);
     while (queue.empty() && !closed) {
         consumerWaiting = true;
@@ -45,6 +53,7 @@ void LooperPort::TakeAll(std::deque<BMessage*>& batch)
     }
     consumerWaiting = false;
     batch.swap(queue);
+    queued.store(0, std::memory_order_release);
 }
 
 void LooperPort::Close()

@@ -7,6 +7,7 @@
 
 #include "kit/kernel/OS.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -56,6 +57,8 @@ private:
     std::deque<BMessage*> queue;
     bool closed = false;
     bool consumerWaiting = false;
+    std::atomic<int32> queued { 0 };
+    bool justStarted = true;  // touched by the consumer only
 
     std::mutex lockMutex;
     std::condition_variable lockFree;
