@@ -1,0 +1,73 @@
+#include "app/Locations.h"
+
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Locations {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string FromPath(const char* name, const char* fallback)
+{
+    std::string found = FindExecutable(name, std::getenv("PATH"));
+    return found.empty() ? fallback : found;
+}
+
+}
+
+std::string FindExecutable(const char* name, const char* search)
+{
+    if (search == nullptr)
+        return {};
+    std::string folders = search;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t colon = folders.find(':', start);
+        if (colon == std::string::npos)
+            colon = folders.size();
+        // An empty entry of PATH stands for the current folder.
+        std::string folder = folders.substr(start, colon - start);
+        BPath candidate(folder.empty() ? "." : folder.c_str(), name);
+        if (candidate.InitCheck() == B_OK && IsExecutableFile(candidate.Path()))
+            return candidate.Path();
+        start = colon + 1;
+    }
+    return {};
+}
+
+std::string PovRayExecutable()
+{
+    return FromPath("povray", "/usr/bin/povray");
+}
+
+std::string FileOpener()
+{
+    return FromPath("xdg-open", "/usr/bin/xdg-open");
+}
+
+std::string SettingsFile()
+{
+    BPath folder;
+    find_directory(B_USER_SETTINGS_DIRECTORY, &folder);
+    BPath file(folder.Path() ? folder.Path() : "/", "RaydockPrefs");
+    return file.Path() ? file.Path() : std::string();
+}
+
+std::string DefaultBrowseFolder()
+{
+    BPath home;
+    find_directory(B_USER_DIRECTORY, &home);
+    return home.Path() ? home.Path() : "/";
+}
+
+}
