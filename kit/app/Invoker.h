@@ -30,6 +30,8 @@ public:
     bool IsTargetLocal() const;
     BHandler* Target(BLooper** looper = nullptr) const;
     bool HasTarget() const { return hasTarget; }
+    // Where the target is, for the kit's delivery of user actions.
+    const kit::Messenger& Messenger() const { return target; }
 
     // Sends a copy of message, or of the invoker's own when null, from any
     // thread. B_BAD_PORT_ID when the target is gone, B_BAD_VALUE when there

@@ -173,13 +173,26 @@ void BLooper::DispatchOne(BMessage* message)
 
 BHandler* BLooper::Resolve(const BMessage* message) const
 {
-    if (message->toPreferred)
+    return HandlerForToken(message->toPreferred ? -1 : message->targetToken);
+}
+
+BHandler* BLooper::HandlerForToken(int32 token) const
+{
+    if (token < 0)
         return preferred ? preferred : const_cast<BLooper*>(this);
     for (BHandler* handler : handlers) {
-        if (handler->Token() == message->targetToken)
+        if (handler->Token() == token)
             return handler;
     }
     return nullptr;
+}
+
+void BLooper::DispatchNested(BMessage* message, BHandler* handler)
+{
+    BMessage* outer = current;
+    current = message;
+    DispatchMessage(message, handler);
+    current = outer;
 }
 
 void BLooper::Quit()

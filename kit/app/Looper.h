@@ -75,6 +75,12 @@ protected:
     // before the loop runs) at once, from elsewhere through the queue.
     void StopLoop();
     bool Terminating() const { return terminating; }
+    // Handles a message in the middle of handling another, as if it had
+    // come next; CurrentMessage is the nested one meanwhile.
+    void DispatchNested(BMessage* message, BHandler* handler);
+    // The handler of this looper with that token, this looper itself for
+    // -1 (its preferred handler), or null when it has left.
+    BHandler* HandlerForToken(int32 token) const;
 
 private:
     static status_t ThreadEntry(void* data);

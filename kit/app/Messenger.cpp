@@ -28,6 +28,15 @@ status_t Messenger::Make(const BHandler* handler, const BLooper* looper, Messeng
     return B_OK;
 }
 
+Messenger Messenger::ForPort(std::weak_ptr<LooperPort> port, int32 token)
+{
+    Messenger messenger;
+    messenger.port = std::move(port);
+    messenger.token = token;
+    messenger.preferred = token < 0;
+    return messenger;
+}
+
 status_t Messenger::Send(const BMessage& message) const
 {
     std::shared_ptr<LooperPort> target = port.lock();
@@ -56,4 +65,32 @@ BLooper* Messenger::Looper() const
     return target ? target->looper : nullptr;
 }
 
+}
+
+BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
+{
+    status_t status = kit::Messenger::Make(handler, looper, &target);
+    made = status == B_OK;
+    if (result)
+        *result = status;
+}
+
+bool BMessenger::IsValid() const
+{
+    return made && target.IsValid();
+}
+
+status_t BMessenger::SendMessage(uint32 command) const
+{
+    BMessage message(command);
+    return SendMessage(&message);
+}
+
+status_t BMessenger::SendMessage(BMessage* message) const
+{
+    if (message == nullptr)
+        return B_BAD_VALUE;
+    if (!made)
+        return B_BAD_PORT_ID;
+    return target.Send(*message);
 }

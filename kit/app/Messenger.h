@@ -19,6 +19,9 @@ public:
     // looper alone: its preferred handler; both: handler, which must
     // belong to looper.
     static status_t Make(const BHandler* handler, const BLooper* looper, Messenger* messenger);
+    // An address by port and token (-1: the preferred handler), for the
+    // display, which knows loopers only by their ports.
+    static Messenger ForPort(std::weak_ptr<LooperPort> port, int32 token = -1);
 
     // Posts a copy of message.
     status_t Send(const BMessage& message) const;
@@ -27,6 +30,8 @@ public:
     // The target as it was set; not safe to use once its looper has quit.
     BHandler* Handler() const { return handler; }
     BLooper* Looper() const;
+    // The handler's token, or -1 for the looper's preferred handler.
+    int32 Token() const { return preferred ? -1 : token; }
 
 private:
     std::weak_ptr<LooperPort> port;
@@ -36,3 +41,22 @@ private:
 };
 
 }
+
+// The platform's messenger: an address for messages to a looper and one of
+// its handlers, safe to keep after the looper has quit.
+class BMessenger {
+public:
+    BMessenger() = default;
+    BMessenger(const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
+
+    bool IsValid() const;
+    status_t SendMessage(uint32 command) const;
+    status_t SendMessage(BMessage* message) const;
+
+    // Kit use.
+    const kit::Messenger& Target() const { return target; }
+
+private:
+    kit::Messenger target;
+    bool made = false;
+};

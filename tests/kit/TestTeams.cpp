@@ -188,13 +188,18 @@ TEST(Teams, KillTeamEndsARunningProcessAndLeavesNoZombie)
 {
     Watchdog watchdog("KillTeam");
     RecorderEnvironment environment({ "RECORDER_SLEEP=60" });
-    const char* argv[] = { Recorder().c_str(), "--kill-me", nullptr };
+    std::string marker = testing_support::UniqueMarker("kill-me");
+    const char* argv[] = { Recorder().c_str(), marker.c_str(), nullptr };
     thread_id team = load_image(2, argv, environment.Get());
     ASSERT_GE(team, 0);
     ASSERT_EQ(resume_thread(team), B_OK);
     thread_info info;
     ASSERT_EQ(get_thread_info(team, &info), B_OK);
-    std::vector<int> running = testing_support::ProcessesRunning(Recorder());
+    std::vector<int> running;
+    for (int tries = 0; tries < 200 && running.empty(); ++tries) {
+        running = testing_support::ProcessesRunning(Recorder(), marker);
+        snooze(2000);
+    }
     ASSERT_FALSE(running.empty());
 
     ASSERT_EQ(kill_team(info.team), B_OK);
@@ -202,7 +207,7 @@ TEST(Teams, KillTeamEndsARunningProcessAndLeavesNoZombie)
     ASSERT_EQ(wait_for_thread(team, &value), B_OK);
     EXPECT_EQ(value, 128 + 9);
     // Reaped too: not even a zombie remains.
-    for (int tries = 0; tries < 200 && !testing_support::ProcessesRunning(Recorder()).empty(); ++tries)
+    for (int tries = 0; tries < 200 && !testing_support::ProcessesRunning(Recorder(), marker).empty(); ++tries)
         snooze(5000);
     for (int pid : running)
         EXPECT_FALSE(testing_support::ProcessAlive(pid)) << pid;
@@ -249,7 +254,8 @@ TEST(Teams, KillingAThreadBlockedWaitingForATeamLeavesEverythingUsable)
     Watchdog watchdog("KillWaiter");
     int descriptorsBefore = testing_support::CountOpenDescriptors();
     RecorderEnvironment environment({ "RECORDER_SLEEP=60" });
-    const char* argv[] = { Recorder().c_str(), "--long", nullptr };
+    std::string marker = testing_support::UniqueMarker("long");
+    const char* argv[] = { Recorder().c_str(), marker.c_str(), nullptr };
     Waiter waiter;
     waiter.team = load_image(2, argv, environment.Get());
     ASSERT_GE(waiter.team, 0);
@@ -268,7 +274,7 @@ TEST(Teams, KillingAThreadBlockedWaitingForATeamLeavesEverythingUsable)
     // the team can be inspected, waited for by another thread and killed.
     thread_info info;
     ASSERT_EQ(get_thread_info(waiter.team, &info), B_OK);
-    EXPECT_FALSE(testing_support::ProcessesRunning(Recorder()).empty());
+    EXPECT_FALSE(testing_support::ProcessesRunning(Recorder(), marker).empty());
     std::printf("standard output still works after the kill\n");
     std::fflush(stdout);
     ASSERT_EQ(kill_team(info.team), B_OK);

@@ -92,7 +92,7 @@ std::string RealPath(const std::string& path)
     return text;
 }
 
-std::vector<int> ProcessesRunning(const std::string& executable)
+std::vector<int> ProcessesRunning(const std::string& executable, const std::string& marker)
 {
     std::vector<int> found;
     DIR* proc = opendir("/proc");
@@ -105,11 +105,18 @@ std::vector<int> ProcessesRunning(const std::string& executable)
             continue;
         std::string commandLine = ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
         std::string first = commandLine.substr(0, commandLine.find('\0'));
-        if (first == executable)
+        bool marked = marker.empty() || commandLine.find(std::string(1, '\0') + marker + '\0') != std::string::npos;
+        if (first == executable && marked)
             found.push_back(static_cast<int>(pid));
     }
     closedir(proc);
     return found;
+}
+
+std::string UniqueMarker(const char* what)
+{
+    static int counter = 0;
+    return std::string("--") + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
 bool ProcessAlive(int pid)

@@ -27,8 +27,12 @@ bool Exists(const std::string& path);
 std::string RealPath(const std::string& path);
 void RemoveTree(const std::string& path);
 
-// Every process whose command line starts with the given executable path.
-std::vector<int> ProcessesRunning(const std::string& executable);
+// Every process whose command line starts with the given executable path
+// and, when marker is given, has an argument equal to it.
+std::vector<int> ProcessesRunning(const std::string& executable, const std::string& marker = "");
+// An argument no other process of this machine carries: it tells a test's
+// own processes from those of tests running beside it.
+std::string UniqueMarker(const char* what);
 bool ProcessAlive(int pid);
 // Entries of /proc/self/fd and /proc/self/task.
 int CountOpenDescriptors();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kit/interface/Window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BInvoker;
+
+enum button_width {
+    B_WIDTH_AS_USUAL,
+    B_WIDTH_FROM_WIDEST,
+    B_WIDTH_FROM_LABEL,
+};
+
+enum alert_type {
+    B_EMPTY_ALERT = 0,
+    B_INFO_ALERT,
+    B_IDEA_ALERT,
+    B_WARNING_ALERT,
+    B_STOP_ALERT,
+};
+
+// A modal message with up to three buttons. Go() shows it and waits until
+// the user presses a button; the alert then goes away by itself, and Go()
+// gives the index of the button.
+class BAlert : public BWindow {
+public:
+    BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+    ~BAlert() override;
+
+    // Blocks the calling thread, not the display: other windows go on
+    // drawing. -1 when the alert was closed without an answer.
+    int32 Go();
+    // Returns at once; the invoker's message, with "which" = the index,
+    // is sent when the user answers.
+    status_t Go(BInvoker* invoker);
+
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
+    bool QuitRequested() override;
+
+    const char* Text() const;
+    int32 CountButtons() const;
+
+private:
+    struct Answer;
+
+    void Answered(int32 index);
+
+    std::string text;
+    std::vector<std::string> buttons;
+    alert_type alertType;
+    std::shared_ptr<Answer> answer;
+    BInvoker* invoker = nullptr;
+    bool answered = false;
+};

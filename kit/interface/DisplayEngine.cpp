@@ -1,0 +1,57 @@
+#include "kit/interface/DisplayEngine.h"
+
+#include "kit/app/ApplicationPrivate.h"
+
+#include <mutex>
+
+namespace kit {
+
+namespace {
+
+// Lets the application shut the display down after its last window.
+class DisplayShutdown : public DisplayLink {
+public:
+    explicit DisplayShutdown(DisplayEngine* engine)
+        : engine(engine)
+    {
+    }
+    void Shutdown() override { engine->Shutdown(); }
+
+private:
+    DisplayEngine* engine;
+};
+
+}
+
+DisplayEngine& Display()
+{
+    // Made once and never freed: windows of any thread may still hand it
+    // their last requests while the process ends.
+    static DisplayEngine* engine = [] {
+        DisplayEngine* made = CreateDisplayEngine().release();
+        static DisplayShutdown link(made);
+        InstallDisplay(&link);
+        return made;
+    }();
+    return *engine;
+}
+
+}
+
+rgb_color ui_color(color_which which)
+{
+    switch (which) {
+    case B_PANEL_BACKGROUND_COLOR:
+        return kit::Display().PanelBackground();
+    case B_DOCUMENT_BACKGROUND_COLOR:
+        return make_color(255, 255, 255);
+    default:
+        return make_color(0, 0, 0);
+    }
+}
+
+status_t beep()
+{
+    kit::Display().Beep();
+    return B_OK;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kit/support/SupportDefs.h"
+
+// A colour: red, green, blue and alpha, one byte each.
+struct rgb_color {
+    uint8 red;
+    uint8 green;
+    uint8 blue;
+    uint8 alpha;
+
+    constexpr bool operator==(const rgb_color& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+    }
+    constexpr bool operator!=(const rgb_color& other) const { return !(*this == other); }
+};
+
+constexpr rgb_color make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
+{
+    return { red, green, blue, alpha };
+}
+
+// The pixel layouts of bitmaps. B_RGBA32 keeps each pixel as the bytes
+// blue, green, red, alpha, as on the platform.
+enum color_space {
+    B_NO_COLOR_SPACE = 0,
+    B_RGB32 = 0x0008,
+    B_RGBA32 = 0x2008,
+};

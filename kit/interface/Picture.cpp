@@ -1,0 +1,39 @@
+#include "kit/interface/Picture.h"
+
+BPicture::BPicture()
+    : ops(std::make_shared<kit::PictureData>())
+{
+}
+
+// Copies own their drawing: recording into one never changes the other.
+BPicture::BPicture(const BPicture& other)
+    : ops(std::make_shared<kit::PictureData>(*other.ops))
+{
+}
+
+BPicture& BPicture::operator=(const BPicture& other)
+{
+    if (this != &other)
+        ops = std::make_shared<kit::PictureData>(*other.ops);
+    return *this;
+}
+
+BPicture::~BPicture() = default;
+
+void BPicture::Clear()
+{
+    ops = std::make_shared<kit::PictureData>();
+}
+
+void BPicture::Record(const kit::PictureOp& op)
+{
+    // A peer may still show the old drawing; it keeps its own reference.
+    auto next = std::make_shared<kit::PictureData>(*ops);
+    next->push_back(op);
+    ops = std::move(next);
+}
+
+std::shared_ptr<const kit::PictureData> BPicture::Data() const
+{
+    return ops;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "kit/app/Handler.h"
+#include "kit/interface/DisplayEngine.h"
+#include "kit/interface/InterfaceDefs.h"
+#include "kit/interface/Rect.h"
+
+#include <memory>
+#include <vector>
+
+class BBitmap;
+class BPicture;
+class BWindow;
+
+// A rectangle of a window, in its parent's coordinates, with children of its
+// own. A view belongs to its parent and goes with it. Views are used on
+// their window's thread, or by a thread that holds the window's lock.
+//
+// Everything a view shows lives here, in the kit; once the view is in a
+// window the display is told of every change (see DisplayEngine.h).
+class BView : public BHandler {
+public:
+    BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+    ~BView() override;
+
+    virtual void AttachedToWindow();
+    virtual void DetachedFromWindow();
+    virtual void FrameMoved(BPoint newPosition);
+    virtual void FrameResized(float newWidth, float newHeight);
+
+    // A child that is in another view already is refused.
+    void AddChild(BView* child, BView* before = nullptr);
+    bool RemoveChild(BView* child);
+    bool RemoveSelf();
+    int32 CountChildren() const;
+    BView* ChildAt(int32 index) const;
+    BView* Parent() const;
+    BWindow* Window() const;
+    // This view or the first view below it with that name, depth first.
+    BView* FindView(const char* name) const;
+
+    BRect Frame() const;
+    BRect Bounds() const;  // (0, 0, width, height)
+    void MoveTo(float x, float y);
+    void MoveTo(BPoint where) { MoveTo(where.x, where.y); }
+    void MoveBy(float dx, float dy);
+    void ResizeTo(float width, float height);
+    void ResizeBy(float dx, float dy);
+    uint32 ResizingMode() const;
+    void SetResizingMode(uint32 mode);
+    uint32 Flags() const;
+    void SetFlags(uint32 flags);
+
+    void SetViewColor(rgb_color color);
+    void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
+    rgb_color ViewColor() const;
+    // The view shows the bitmap behind everything it draws; the view takes
+    // a copy of its pixels, so the caller keeps the bitmap.
+    void SetViewBitmap(const BBitmap* bitmap, uint32 followFlags = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        uint32 options = B_TILE_BITMAP);
+    void ClearViewBitmap();
+
+    void Hide();
+    void Show();
+    bool IsHidden() const;
+
+    // Drawing is recorded into a picture between BeginPicture and
+    // EndPicture; outside of that the kit's views draw themselves.
+    void SetHighColor(rgb_color color);
+    void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
+    rgb_color HighColor() const;
+    void SetFontSize(float size);
+    float FontSize() const;
+    void DrawString(const char* text, BPoint where);
+    void BeginPicture(BPicture* picture);
+    BPicture* EndPicture();
+
+protected:
+    // What the display shows of this view; subclasses add their parts.
+    virtual kit::ViewState State() const;
+    // Tells the display the view changed, when it is on one.
+    void StateChanged();
+    bool OnDisplay() const;
+    // What the user did to this view on the display (a click, a choice,
+    // typing), on the window's thread. Kit use.
+    virtual void UserAction(BMessage* message);
+
+private:
+    friend class BWindow;
+
+    void AttachTo(BWindow* window);
+    void DetachFromWindow();
+    void ParentResized(float oldWidth, float oldHeight, float newWidth, float newHeight);
+    void SetFrame(BRect frame);
+    kit::PeerId ParentPeer() const;
+
+    BRect frame;
+    uint32 resizingMode;
+    uint32 flags;
+    rgb_color viewColor { 255, 255, 255, 255 };
+    std::shared_ptr<const kit::BitmapData> viewBitmap;
+    uint32 viewBitmapOptions = 0;
+    bool hidden = false;
+
+    BView* parent = nullptr;
+    BWindow* window = nullptr;
+    std::vector<BView*> children;
+
+    rgb_color highColor { 0, 0, 0, 255 };
+    float fontSize = 12;
+    BPicture* recording = nullptr;
+};

@@ -1,0 +1,341 @@
+#include "kit/interface/Window.h"
+
+#include "kit/app/AppDefs.h"
+#include "kit/app/ApplicationPrivate.h"
+#include "kit/app/Invoker.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/DisplayEngine.h"
+#include "kit/interface/View.h"
+
+#include <algorithm>
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
+    : BLooper(title)
+    , frame(frame)
+    , title(title ? title : "")
+    , type(type)
+    , flags(flags)
+    , topView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0))
+{
+    kit::WindowState state;
+    state.frame = frame;
+    state.title = this->title;
+    state.type = type;
+    state.flags = flags;
+    state.port = Port();
+    kit::Display().CreateWindow(Token(), state);
+    onDisplay = true;
+    topView->AttachTo(this);
+    kit::RegisterWindow(this, this);
+}
+
+BWindow::~BWindow()
+{
+    // The display drops the window's whole tree at once, so the views need
+    // not take themselves off one by one.
+    onDisplay = false;
+    delete topView;
+    topView = nullptr;
+    kit::Display().DestroyWindow(Token());
+    kit::UnregisterWindow(this);
+    kit::WindowFreed();
+}
+
+void BWindow::LoopEnded()
+{
+    kit::UnregisterWindow(this);
+}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+    if (handler == this) {
+        switch (message->what) {
+        case kit::kControlInvoked:
+        case kit::kMenuItemChosen:
+        case kit::kTextEdited:
+        case kit::kFrameChanged:
+            HandleDisplayMessage(message);
+            return;
+        default:
+            break;
+        }
+    }
+    BLooper::DispatchMessage(message, handler);
+}
+
+void BWindow::HandleDisplayMessage(BMessage* message)
+{
+    if (message->what == kit::kFrameChanged) {
+        // A report of a frame the program has since changed again is stale.
+        BRect reported;
+        if (message->FindRect("frame", &reported) == B_OK && message->FindInt32("serial") == geometrySerial)
+            ApplyFrame(reported, true);
+        return;
+    }
+    // A view that has gone since the user acted on it gets nothing.
+    if (BView* view = ViewForToken(message->FindInt32("view")))
+        view->UserAction(message);
+}
+
+void BWindow::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
+
+bool BWindow::QuitRequested()
+{
+    return true;
+}
+
+void BWindow::Quit()
+{
+    BLooper::Quit();
+}
+
+void BWindow::FrameMoved(BPoint)
+{
+}
+
+void BWindow::FrameResized(float, float)
+{
+}
+
+void BWindow::Show()
+{
+    Lock();
+    if (!shown) {
+        shown = true;
+        kit::Display().ShowWindow(Token());
+    }
+    bool start = !everShown;
+    everShown = true;
+    Unlock();
+    // The window's thread starts with its first showing.
+    if (start)
+        Run();
+}
+
+void BWindow::Hide()
+{
+    Lock();
+    if (shown) {
+        shown = false;
+        kit::Display().HideWindow(Token());
+    }
+    Unlock();
+}
+
+bool BWindow::IsHidden() const
+{
+    return !shown;
+}
+
+BRect BWindow::Limited(BRect wanted) const
+{
+    float width = std::clamp(wanted.Width(), minWidth, std::max(minWidth, maxWidth));
+    float height = std::clamp(wanted.Height(), minHeight, std::max(minHeight, maxHeight));
+    return { wanted.left, wanted.top, wanted.left + width, wanted.top + height };
+}
+
+void BWindow::ApplyFrame(BRect newFrame, bool fromDisplay)
+{
+    BRect old;
+    {
+        std::lock_guard guard(frameMutex);
+        old = frame;
+        frame = newFrame;
+    }
+    if (!fromDisplay)
+        kit::Display().SetWindowFrame(Token(), newFrame, ++geometrySerial);
+    bool resized = old.Width() != newFrame.Width() || old.Height() != newFrame.Height();
+    if (resized)
+        topView->SetFrame(BRect(0, 0, newFrame.Width(), newFrame.Height()));
+    if (old.LeftTop() != newFrame.LeftTop())
+        FrameMoved(newFrame.LeftTop());
+    if (resized)
+        FrameResized(newFrame.Width(), newFrame.Height());
+}
+
+void BWindow::MoveTo(float x, float y)
+{
+    Lock();
+    ApplyFrame(Frame().OffsetToCopy(x, y), false);
+    Unlock();
+}
+
+void BWindow::MoveBy(float dx, float dy)
+{
+    Lock();
+    ApplyFrame(Frame().OffsetByCopy(dx, dy), false);
+    Unlock();
+}
+
+void BWindow::ResizeTo(float width, float height)
+{
+    Lock();
+    BRect current = Frame();
+    ApplyFrame(Limited({ current.left, current.top, current.left + width, current.top + height }), false);
+    Unlock();
+}
+
+void BWindow::ResizeBy(float dx, float dy)
+{
+    Lock();
+    BRect current = Frame();
+    ResizeTo(current.Width() + dx, current.Height() + dy);
+    Unlock();
+}
+
+void BWindow::SetSizeLimits(float newMinWidth, float newMaxWidth, float newMinHeight, float newMaxHeight)
+{
+    Lock();
+    minWidth = newMinWidth;
+    maxWidth = newMaxWidth;
+    minHeight = newMinHeight;
+    maxHeight = newMaxHeight;
+    kit::Display().SetWindowSizeLimits(Token(), minWidth, maxWidth, minHeight, maxHeight);
+    Unlock();
+}
+
+void BWindow::GetSizeLimits(float* outMinWidth, float* outMaxWidth, float* outMinHeight, float* outMaxHeight) const
+{
+    if (outMinWidth)
+        *outMinWidth = minWidth;
+    if (outMaxWidth)
+        *outMaxWidth = maxWidth;
+    if (outMinHeight)
+        *outMinHeight = minHeight;
+    if (outMaxHeight)
+        *outMaxHeight = maxHeight;
+}
+
+void BWindow::SetTitle(const char* newTitle)
+{
+    Lock();
+    {
+        std::lock_guard guard(frameMutex);
+        title = newTitle ? newTitle : "";
+    }
+    kit::Display().SetWindowTitle(Token(), title);
+    SetName(newTitle);
+    Unlock();
+}
+
+const char* BWindow::Title() const
+{
+    std::lock_guard guard(frameMutex);
+    return title.c_str();
+}
+
+BRect BWindow::Frame() const
+{
+    std::lock_guard guard(frameMutex);
+    return frame;
+}
+
+BRect BWindow::Bounds() const
+{
+    BRect current = Frame();
+    return { 0, 0, current.Width(), current.Height() };
+}
+
+window_type BWindow::Type() const
+{
+    return type;
+}
+
+uint32 BWindow::Flags() const
+{
+    return flags;
+}
+
+void BWindow::Sync() const
+{
+    kit::Display().Sync();
+}
+
+void BWindow::Flush() const
+{
+    // Requests reach the display as they are made; nothing waits in a buffer.
+}
+
+void BWindow::AddChild(BView* child, BView* before)
+{
+    topView->AddChild(child, before);
+}
+
+bool BWindow::RemoveChild(BView* child)
+{
+    return topView->RemoveChild(child);
+}
+
+int32 BWindow::CountChildren() const
+{
+    return topView->CountChildren();
+}
+
+BView* BWindow::ChildAt(int32 index) const
+{
+    return topView->ChildAt(index);
+}
+
+BView* BWindow::FindView(const char* name) const
+{
+    for (int32 i = 0; i < topView->CountChildren(); ++i) {
+        if (BView* found = topView->ChildAt(i)->FindView(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void BWindow::SetDefaultButton(BButton* button)
+{
+    if (button == defaultButton)
+        return;
+    BButton* previous = defaultButton;
+    defaultButton = button;
+    kit::Display().SetDefaultButton(Token(), button ? button->Token() : -1);
+    if (previous)
+        previous->DefaultChanged();
+    if (button)
+        button->DefaultChanged();
+}
+
+BButton* BWindow::DefaultButton() const
+{
+    return defaultButton;
+}
+
+BView* BWindow::ViewForToken(int32 token) const
+{
+    auto found = views.find(token);
+    return found == views.end() ? nullptr : found->second;
+}
+
+void BWindow::ViewAttached(BView* view)
+{
+    views[view->Token()] = view;
+}
+
+void BWindow::ViewDetached(BView* view)
+{
+    views.erase(view->Token());
+    if (view == defaultButton)
+        defaultButton = nullptr;
+}
+
+void BWindow::InvokeForUser(BInvoker* invoker, BMessage* message)
+{
+    BMessage* sent = message ? message : invoker->Message();
+    if (sent == nullptr)
+        return;
+    if (invoker->HasTarget() && invoker->Messenger().Looper() == this) {
+        if (BHandler* handler = HandlerForToken(invoker->Messenger().Token())) {
+            BMessage copy(*sent);
+            DispatchNested(&copy, handler);
+        }
+        return;
+    }
+    invoker->Invoke(sent);
+}

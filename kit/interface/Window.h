@@ -1,0 +1,102 @@
+#pragma once
+
+#include "kit/app/Looper.h"
+#include "kit/interface/InterfaceDefs.h"
+#include "kit/interface/Rect.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class BButton;
+class BInvoker;
+class BView;
+
+// A window on screen: a looper with a thread of its own, started the first
+// time the window is shown, and a tree of views. Windows are made hidden.
+//
+// Frame() is the window's content area in screen coordinates and may be read
+// from any thread. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
+// from any thread; they lock the window for the call.
+class BWindow : public BLooper {
+public:
+    BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace = B_CURRENT_WORKSPACE);
+    ~BWindow() override;
+
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
+    void MessageReceived(BMessage* message) override;
+    bool QuitRequested() override;
+    void Quit() override;
+    virtual void FrameMoved(BPoint newPosition);
+    virtual void FrameResized(float newWidth, float newHeight);
+
+    // Show on a window already shown does nothing more, so a single Hide
+    // always hides it.
+    void Show();
+    void Hide();
+    bool IsHidden() const;
+
+    void MoveTo(float x, float y);
+    void MoveTo(BPoint where) { MoveTo(where.x, where.y); }
+    void MoveBy(float dx, float dy);
+    void ResizeTo(float width, float height);
+    void ResizeBy(float dx, float dy);
+    void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
+    void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
+    void SetTitle(const char* title);
+    const char* Title() const;
+    BRect Frame() const;
+    BRect Bounds() const;
+    window_type Type() const;
+    uint32 Flags() const;
+
+    // Returns once the display has carried out everything asked of it.
+    void Sync() const;
+    void Flush() const;
+
+    void AddChild(BView* child, BView* before = nullptr);
+    bool RemoveChild(BView* child);
+    int32 CountChildren() const;
+    BView* ChildAt(int32 index) const;
+    BView* FindView(const char* name) const;
+
+    // The button Enter presses when no other control takes the key.
+    void SetDefaultButton(BButton* button);
+    BButton* DefaultButton() const;
+
+    // Kit use.
+    BView* TopView() const { return topView; }
+    bool OnDisplay() const { return onDisplay; }
+    BView* ViewForToken(int32 token) const;
+    void ViewAttached(BView* view);
+    void ViewDetached(BView* view);
+    // Delivers an invoker's message the way a user's action must arrive: at
+    // once, when the target is this window, so that nothing the user did
+    // later overtakes it; through the target's queue otherwise.
+    void InvokeForUser(BInvoker* invoker, BMessage* message = nullptr);
+
+protected:
+    void LoopEnded() override;
+
+private:
+    void ApplyFrame(BRect newFrame, bool fromDisplay);
+    void HandleDisplayMessage(BMessage* message);
+    BRect Limited(BRect frame) const;
+
+    mutable std::mutex frameMutex;  // guards frame and title for other threads
+    BRect frame;
+    std::string title;
+    window_type type;
+    uint32 flags;
+    float minWidth = 0;
+    float maxWidth = 32768;
+    float minHeight = 0;
+    float maxHeight = 32768;
+    int32 geometrySerial = 0;
+    bool shown = false;
+    bool everShown = false;
+    bool onDisplay = false;
+    BView* topView;
+    BButton* defaultButton = nullptr;
+    std::unordered_map<int32, BView*> views;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "kit/interface/DisplayEngine.h"
+
+namespace kit::qt {
+
+class WindowPeer;
+
+// Fills an alert's window with its icon, text and buttons, sizes it to
+// them, centres it on the screen and shows it, modal to the application.
+void ShowAlertIn(WindowPeer* window, const AlertState& state);
+
+}

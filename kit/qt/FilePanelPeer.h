@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kit/qt/Peer.h"
+
+#include <QFileDialog>
+
+namespace kit::qt {
+
+// The dialog of a file panel. The files the user opens go to the panel's
+// target as B_REFS_RECEIVED.
+class FilePanelPeer : public QFileDialog, public Peer {
+public:
+    FilePanelPeer(PeerId id, const FilePanelState& state);
+
+    QWidget* Widget() override { return this; }
+    void Apply(const ViewState&) override { }
+    void ShowOnScreen();
+
+private:
+    void Chosen(const QStringList& files);
+
+    Messenger target;
+};
+
+}

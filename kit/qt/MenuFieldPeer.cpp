@@ -1,0 +1,100 @@
+#include "kit/qt/MenuFieldPeer.h"
+
+#include "kit/qt/Conversions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
+
+namespace kit::qt {
+
+namespace {
+
+bool SameItems(const std::vector<MenuItemState>& a, const std::vector<MenuItemState>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].token != b[i].token || a[i].label != b[i].label || a[i].marked != b[i].marked
+            || a[i].enabled != b[i].enabled || a[i].separator != b[i].separator)
+            return false;
+    }
+    return true;
+}
+
+}
+
+MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
+    : PlainViewPeer(id, std::move(window), parent)
+    , bar(new QPushButton(this))
+    , menu(new QMenu(this))
+{
+    bar->setMenu(menu);
+    bar->setFocusPolicy(Qt::TabFocus);
+    bar->setAutoDefault(false);
+    bar->setStyleSheet("text-align: left; padding-left: 4px; padding-right: 16px;");
+}
+
+void MenuFieldPeer::Apply(const ViewState& state)
+{
+    PlainViewPeer::Apply(state);
+    if (!SameItems(shownItems, state.menuItems))
+        RebuildMenu(state.menuItems);
+    bar->setAccessibleName(ToQString(state.label));
+    PlaceBar();
+}
+
+void MenuFieldPeer::RebuildMenu(const std::vector<MenuItemState>& items)
+{
+    shownItems = items;
+    menu->clear();
+    for (const MenuItemState& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(ToQString(item.label));
+        action->setCheckable(true);
+        action->setChecked(item.marked);
+        action->setEnabled(item.enabled);
+        PeerId token = item.token;
+        // The window marks the item itself; the menu shows its mark when the
+        // window says so.
+        connect(action, &QAction::triggered, this, [this, token] { ReportMenuChoice(token); });
+    }
+}
+
+void MenuFieldPeer::PlaceBar()
+{
+    const ViewState& state = State();
+    int divider = static_cast<int>(std::lround(state.divider));
+    int room = std::max(0, width() - divider);
+    QString title = ToQString(state.menuTitle);
+    // A bar not fixed to the frame is as wide as its label needs, within
+    // the field.
+    int padding = 4 + 16 + 8;
+    int wanted = bar->fontMetrics().horizontalAdvance(title) + padding + 4;
+    int barWidth = state.value != 0 ? room : std::min(room, wanted);
+    bar->setText(bar->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, barWidth - padding)));
+    bar->setToolTip(bar->text() == title ? QString() : title);
+    bar->setGeometry(divider, 0, barWidth, height());
+}
+
+void MenuFieldPeer::resizeEvent(QResizeEvent* event)
+{
+    PlainViewPeer::resizeEvent(event);
+    PlaceBar();
+}
+
+void MenuFieldPeer::paintEvent(QPaintEvent* event)
+{
+    PlainViewPeer::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QRect labelArea(0, 0, std::max(0, static_cast<int>(std::lround(State().divider)) - 4), height());
+    painter.drawText(labelArea, static_cast<int>(ToQtAlignment(State().labelAlignment)), ToQString(State().label));
+}
+
+}

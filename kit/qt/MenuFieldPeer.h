@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kit/qt/PlainViewPeer.h"
+
+#include <vector>
+
+class QMenu;
+class QPushButton;
+
+namespace kit::qt {
+
+// A label before the divider and, after it, a bar that shows the menu's
+// label and pops the menu up.
+class MenuFieldPeer : public PlainViewPeer {
+public:
+    MenuFieldPeer(PeerId id, Messenger window, QWidget* parent);
+
+    void Apply(const ViewState& state) override;
+    QPushButton* Bar() const { return bar; }
+    QMenu* Menu() const { return menu; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RebuildMenu(const std::vector<MenuItemState>& items);
+    void PlaceBar();
+
+    QPushButton* bar;
+    QMenu* menu;
+    std::vector<MenuItemState> shownItems;
+};
+
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "kit/interface/DisplayEngine.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+namespace kit::qt {
+
+class FilePanelPeer;
+class Peer;
+class WindowPeer;
+
+// The display, drawn by Qt Widgets on a thread of its own that owns the
+// QApplication and every widget. Requests from window threads are queued in
+// order and carried out on that thread; it never waits for a window. The
+// thread starts on the first request and again after a Shutdown.
+class QtDisplay : public DisplayEngine {
+public:
+    QtDisplay();
+    ~QtDisplay() override;
+
+    void CreateWindow(PeerId window, const WindowState& state) override;
+    void DestroyWindow(PeerId window) override;
+    void SetWindowTitle(PeerId window, const std::string& title) override;
+    void SetWindowFrame(PeerId window, BRect frame, int32 serial) override;
+    void SetWindowSizeLimits(PeerId window, float minWidth, float maxWidth, float minHeight, float maxHeight) override;
+    void ShowWindow(PeerId window) override;
+    void HideWindow(PeerId window) override;
+    void SetDefaultButton(PeerId window, PeerId button) override;
+
+    void CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state) override;
+    void DestroyView(PeerId view) override;
+    void SetViewFrame(PeerId view, BRect frame) override;
+    void UpdateView(PeerId view, const ViewState& state) override;
+
+    void ShowAlert(PeerId alert, const AlertState& state) override;
+
+    void CreateFilePanel(PeerId panel, const FilePanelState& state) override;
+    void SetPanelDirectory(PeerId panel, const std::string& directory) override;
+    void ShowFilePanel(PeerId panel) override;
+    void HideFilePanel(PeerId panel) override;
+    void DestroyFilePanel(PeerId panel) override;
+
+    void Beep() override;
+    void Sync() override;
+    rgb_color PanelBackground() override;
+    std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) override;
+    void Shutdown() override;
+
+    // Runs work on the display thread, after everything queued before it.
+    void Post(std::function<void()> work);
+    // Runs work on the display thread and waits for it. For tests and the
+    // waiting calls above; never from the display thread itself.
+    void RunAndWait(const std::function<void()>& work);
+
+    // On the display thread only.
+    static QtDisplay* Current();
+    static void Forget(PeerId id, Peer* peer);
+    Peer* FindPeer(PeerId id) const;
+    WindowPeer* FindWindow(PeerId id) const;
+    bool OnDisplayThread() const;
+
+private:
+    void EnsureRunning();
+    void RunThread();
+    void Drain();
+    QWidget* ParentWidget(PeerId window, PeerId parent) const;
+
+    // Guarded by mutex.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::function<void()>> queue;
+    bool running = false;
+    bool started = false;
+    std::thread thread;
+    QObject* drainer = nullptr;
+    rgb_color panelBackground { 216, 216, 216, 255 };
+
+    // Display thread only.
+    std::unordered_map<PeerId, Peer*> peers;
+    std::unordered_map<PeerId, WindowPeer*> windows;
+    std::unordered_map<PeerId, FilePanelPeer*> panels;
+};
+
+}

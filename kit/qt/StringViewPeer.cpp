@@ -1,0 +1,22 @@
+#include "kit/qt/StringViewPeer.h"
+
+#include "kit/qt/Conversions.h"
+
+#include <QPainter>
+
+namespace kit::qt {
+
+StringViewPeer::StringViewPeer(PeerId id, Messenger window, QWidget* parent)
+    : PlainViewPeer(id, std::move(window), parent)
+{
+}
+
+void StringViewPeer::paintEvent(QPaintEvent* event)
+{
+    PlainViewPeer::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), static_cast<int>(ToQtAlignment(State().textAlignment)), ToQString(State().text));
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "kit/qt/PlainViewPeer.h"
+
+namespace kit::qt {
+
+class StringViewPeer : public PlainViewPeer {
+public:
+    StringViewPeer(PeerId id, Messenger window, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}

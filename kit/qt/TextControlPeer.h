@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kit/qt/PlainViewPeer.h"
+
+class QLineEdit;
+
+namespace kit::qt {
+
+// A label before the divider and a line of text after it.
+class TextControlPeer : public PlainViewPeer {
+public:
+    TextControlPeer(PeerId id, Messenger window, QWidget* parent);
+
+    void Apply(const ViewState& state) override;
+    QLineEdit* Editor() const { return editor; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceEditor();
+
+    QLineEdit* editor;
+    int32 appliedSerial = -1;
+};
+
+}

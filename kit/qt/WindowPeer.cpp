@@ -1,0 +1,119 @@
+#include "kit/qt/WindowPeer.h"
+
+#include "kit/app/AppDefs.h"
+#include "kit/app/Message.h"
+#include "kit/qt/Conversions.h"
+#include "kit/qt/QtDisplay.h"
+#include "kit/qt/ViewPeers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWheelEvent>
+
+namespace kit::qt {
+
+WindowPeer::WindowPeer(PeerId id, const WindowState& state)
+    : QWidget(nullptr, state.type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window)
+    , Peer(id, Messenger::ForPort(state.port))
+    , resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
+{
+    if (state.type == B_MODAL_WINDOW)
+        setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(ToQString(state.title));
+    setObjectName(ToQString(state.title));
+    SetFrame(state.frame, 0);
+}
+
+WindowPeer::~WindowPeer() = default;
+
+void WindowPeer::SetFrame(BRect frame, int32 serial)
+{
+    appliedSerial = serial;
+    QRect geometry = ToQRect(frame);
+    if (!resizable)
+        setFixedSize(geometry.size());
+    setGeometry(geometry);
+}
+
+void WindowPeer::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+    if (!resizable)
+        return;
+    setMinimumSize(ToPixels(minWidth), ToPixels(minHeight));
+    setMaximumSize(std::min(ToPixels(maxWidth), QWIDGETSIZE_MAX), std::min(ToPixels(maxHeight), QWIDGETSIZE_MAX));
+}
+
+void WindowPeer::SetDefaultButton(PeerId button)
+{
+    defaultButton = button;
+}
+
+void WindowPeer::ShowOnScreen()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void WindowPeer::ReportFrame()
+{
+    BMessage message(kFrameChanged);
+    message.AddRect("frame", FromQRect(geometry()));
+    message.AddInt32("serial", appliedSerial);
+    Reports().Send(message);
+}
+
+void WindowPeer::closeEvent(QCloseEvent* event)
+{
+    // The window decides: it is asked, on its own thread, whether to quit.
+    event->ignore();
+    Reports().Send(BMessage(B_QUIT_REQUESTED));
+}
+
+void WindowPeer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    ReportFrame();
+}
+
+void WindowPeer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ReportFrame();
+}
+
+void WindowPeer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A button the user has moved the keyboard focus to takes Enter itself;
+    // otherwise the window's default button does.
+    if (auto* focused = dynamic_cast<ButtonPeer*>(QApplication::focusWidget());
+        focused && focused->window() == this && focused->FocusedByUser()) {
+        focused->click();
+        return;
+    }
+    if (Peer* button = QtDisplay::Current()->FindPeer(defaultButton)) {
+        if (auto* push = dynamic_cast<QPushButton*>(button->Widget()); push && push->isEnabled()) {
+            push->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WindowPeer::wheelEvent(QWheelEvent* event)
+{
+    // The platform counts wheel steps, positive towards the user.
+    BMessage message(B_MOUSE_WHEEL_CHANGED);
+    message.AddFloat("be:wheel_delta_x", -event->angleDelta().x() / 120.0f);
+    message.AddFloat("be:wheel_delta_y", -event->angleDelta().y() / 120.0f);
+    Reports().Send(message);
+    event->accept();
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kit/qt/Peer.h"
+
+#include <QWidget>
+
+namespace kit::qt {
+
+// A window's counterpart on screen. Its geometry is the window's content
+// area; what the user does to it (moving, resizing, closing, Enter, the
+// wheel) is reported to the window in the order it happens.
+class WindowPeer : public QWidget, public Peer {
+public:
+    WindowPeer(PeerId id, const WindowState& state);
+    ~WindowPeer() override;
+
+    QWidget* Widget() override { return this; }
+    void Apply(const ViewState&) override { }
+
+    void SetFrame(BRect frame, int32 serial);
+    void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
+    void SetDefaultButton(PeerId button);
+    void ShowOnScreen();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void ReportFrame();
+
+    bool resizable;
+    int32 appliedSerial = 0;
+    PeerId defaultButton = -1;
+};
+
+}

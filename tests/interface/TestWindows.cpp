@@ -1,0 +1,209 @@
+#include "kit/app/AppDefs.h"
+#include "kit/interface/Alert.h"
+#include "kit/interface/Bitmap.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/StringView.h"
+
+#include "InterfaceTesting.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <atomic>
+
+using namespace interface_testing;
+using testing_support::Watchdog;
+
+TEST(Windows, AreMadeHiddenAndOneHideHidesAfterAnyNumberOfShows)
+{
+    Watchdog watchdog("ShowHide");
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "show");
+    EXPECT_TRUE(window->IsHidden());
+    bool visible = true;
+    window->Sync();
+    OnDisplay([&] { visible = TheDisplay().FindPeer(window->Token())->Widget()->isVisible(); });
+    EXPECT_FALSE(visible);
+    window->Show();
+    window->Show();
+    window->Hide();
+    EXPECT_TRUE(window->IsHidden());
+    window->Sync();
+    OnDisplay([&] { visible = TheDisplay().FindPeer(window->Token())->Widget()->isVisible(); });
+    EXPECT_FALSE(visible);
+    CloseWindow(window);
+}
+
+TEST(Windows, FrameIsTheContentAreaAndFollowsMoves)
+{
+    Watchdog watchdog("Frame");
+    auto* window = new RecordingWindow(BRect(50, 50, 350, 225), "Raydock");
+    window->SetTitle("Scenecaster 1.0.1");
+    window->MoveTo(70, 80);
+    window->ResizeTo(300, 175);
+    EXPECT_EQ(window->Frame(), BRect(70, 80, 370, 255));
+    EXPECT_EQ(window->Bounds(), BRect(0, 0, 300, 175));
+    window->Show();
+    window->Sync();
+    QRect geometry;
+    QString title;
+    OnDisplay([&] {
+        QWidget* peer = TheDisplay().FindPeer(window->Token())->Widget();
+        geometry = peer->geometry();
+        title = peer->windowTitle();
+    });
+    EXPECT_EQ(geometry, QRect(70, 80, 301, 176));
+    EXPECT_EQ(title, "Scenecaster 1.0.1");
+    // Another thread may read the frame at any time.
+    std::atomic<bool> stop { false };
+    std::thread reader([&] {
+        while (!stop)
+            (void)window->Frame();
+    });
+    for (int i = 0; i < 50; ++i)
+        window->MoveTo(70 + i, 80);
+    stop = true;
+    reader.join();
+    EXPECT_EQ(window->Frame().left, 119);
+    CloseWindow(window);
+}
+
+TEST(Windows, TheCloseButtonAsksQuitRequestedOnTheWindowsThread)
+{
+    Watchdog watchdog("CloseButton");
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "close me");
+    window->Show();
+    window->Sync();
+    OnDisplay([&] { TheDisplay().FindPeer(window->Token())->Widget()->close(); });
+    ASSERT_TRUE(Eventually([&] { return window->QuitRequests() == 1; }));
+    // It refused: the window is still there and still works.
+    window->PostMessage('stil');
+    ASSERT_TRUE(window->WaitFor(1));
+    window->AllowQuit(true);
+    thread_id thread = window->Thread();
+    OnDisplay([&] { TheDisplay().FindPeer(window->Token())->Widget()->close(); });
+    status_t value;
+    EXPECT_EQ(wait_for_thread(thread, &value), B_OK);
+}
+
+TEST(Windows, WheelTurnsArriveWithTheVerticalDelta)
+{
+    Watchdog watchdog("Wheel");
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "wheel");
+    window->Show();
+    window->Sync();
+    OnDisplay([&] {
+        QWidget* peer = TheDisplay().FindPeer(window->Token())->Widget();
+        QWheelEvent wheel(QPointF(5, 5), QPointF(15, 15), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(peer, &wheel);
+    });
+    ASSERT_TRUE(window->WaitFor(1));
+    Received wheel = window->Messages()[0];
+    EXPECT_EQ(wheel.what, static_cast<uint32>(B_MOUSE_WHEEL_CHANGED));
+    EXPECT_EQ(wheel.message.FindFloat("be:wheel_delta_y"), 2.0f);
+    CloseWindow(window);
+}
+
+namespace {
+
+// Opens an alert from its own thread, as a window handling a message would.
+class AlertingWindow : public RecordingWindow {
+public:
+    AlertingWindow()
+        : RecordingWindow(BRect(20, 20, 220, 120), "alerting")
+    {
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == 'alrt') {
+            auto* alert = new BAlert("", "POV-Ray returned an error with the following message :\n\n<b>not bold</b>",
+                "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+            alertToken = alert->Token();
+            answer = alert->Go();
+        }
+        RecordingWindow::MessageReceived(message);
+    }
+    std::atomic<int32> alertToken { -1 };
+    std::atomic<int32> answer { -2 };
+};
+
+}
+
+TEST(Windows, AnAlertBlocksItsCallerWhileOtherWindowsGoOn)
+{
+    Watchdog watchdog("Alert");
+    auto* caller = new AlertingWindow;
+    auto* other = new RecordingWindow(BRect(300, 20, 400, 120), "other");
+    auto* button = new BButton(BRect(5, 5, 90, 30), "button", "Press", new BMessage('pres'));
+    other->AddChild(button);
+    caller->Show();
+    other->Show();
+    caller->PostMessage('alrt');
+    ASSERT_TRUE(Eventually([&] { return caller->alertToken >= 0; }));
+    other->Sync();
+
+    // The calling window waits in Go(); the other one paints and works.
+    QString shown;
+    bool painted = false;
+    ASSERT_TRUE(Eventually([&] {
+        OnDisplay([&] {
+            if (auto* peer = TheDisplay().FindPeer(caller->alertToken)) {
+                if (auto* label = peer->Widget()->findChild<QLabel*>("alert text"))
+                    shown = label->text();
+            }
+        });
+        return !shown.isEmpty();
+    }));
+    EXPECT_EQ(shown, "POV-Ray returned an error with the following message :\n\n<b>not bold</b>");
+    OnDisplay([&] {
+        QWidget* peer = TheDisplay().FindPeer(other->Token())->Widget();
+        painted = !peer->grab().isNull();
+        PeerOf<kit::qt::ButtonPeer>(button->Token())->click();
+    });
+    EXPECT_TRUE(painted);
+    ASSERT_TRUE(other->WaitFor(1));
+    EXPECT_EQ(caller->answer.load(), -2);
+
+    OnDisplay([&] {
+        TheDisplay().FindPeer(caller->alertToken)->Widget()->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(caller->WaitFor(1));
+    EXPECT_EQ(caller->answer.load(), 0);
+    // The alert is gone by itself.
+    ASSERT_TRUE(Eventually([&] {
+        bool gone = false;
+        OnDisplay([&] { gone = TheDisplay().FindPeer(caller->alertToken) == nullptr; });
+        return gone;
+    }));
+    CloseWindow(caller);
+    CloseWindow(other);
+}
+
+TEST(Windows, ABitmapDecodesFromPictureData)
+{
+    // A 2 x 1 PNG: one black pixel, one white.
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    image.setPixel(1, 0, qRgb(255, 255, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+
+    auto decoded = kit::Display().DecodeImage(png.constData(), static_cast<size_t>(png.size()));
+    ASSERT_NE(decoded, nullptr);
+    BBitmap bitmap(decoded);
+    EXPECT_EQ(bitmap.Bounds(), BRect(0, 0, 1, 0));
+    const auto* bits = static_cast<const uint8*>(bitmap.Bits());
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[4], 255);
+    EXPECT_EQ(bits[7], 255);  // alpha
+    EXPECT_EQ(kit::Display().DecodeImage("not a picture", 13), nullptr);
+}
