@@ -11,9 +11,15 @@ namespace PrefsAttributes {
 
 int32 ReadNumber(BNode& node, const char* name, int32 fallback)
 {
-    int32 value = 0;
-    ssize_t read = node.ReadAttr(name, B_INT32_TYPE, 0, &value, sizeof value);
-    return read == static_cast<ssize_t>(sizeof value) ? value : fallback;
+    // Room for one byte more than a number, so that a longer value shows as
+    // what it is, not a number, instead of passing as its first four bytes.
+    uint8 bytes[sizeof(int32) + 1];
+    ssize_t read = node.ReadAttr(name, B_INT32_TYPE, 0, bytes, sizeof bytes);
+    if (read != static_cast<ssize_t>(sizeof(int32)))
+        return fallback;
+    int32 value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
 void WriteNumber(BNode& node, const char* name, int32 value)
