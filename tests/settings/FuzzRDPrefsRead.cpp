@@ -9,13 +9,15 @@
 #include "kit/storage/File.h"
 #include "settings/RDPrefs.h"
 
+#include "TestFiles.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,15 +43,9 @@ const FuzzedAttribute Attributes[] = {
 
 constexpr size_t LongestValue = 12 * 1024;
 
-std::string root;
+// The fuzzer's own settings and home folder, removed when it exits.
+std::unique_ptr<testing_support::TemporaryFolder> root;
 std::string settingsFile;
-
-void RemoveRoot()
-{
-    std::string command = "rm -rf '" + root + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", root.c_str());
-}
 
 // The pattern repeated to length bytes; zeros when it is empty.
 std::string Stretched(const std::string& pattern, size_t length)
@@ -112,18 +108,9 @@ bool Exact(const BRect& frame)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary ? temporary : "/tmp") + "/scenecaster-fuzz-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    root = buffer.data();
-    std::atexit(RemoveRoot);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("HOME", root.c_str(), 1);
+    root = std::make_unique<testing_support::TemporaryFolder>();
+    setenv("XDG_CONFIG_HOME", (*root / "config").c_str(), 1);
+    setenv("HOME", root->Path().c_str(), 1);
     settingsFile = Locations::SettingsFile();
     // The store traces every size it hands out; the fuzzer reports on
     // standard error.
