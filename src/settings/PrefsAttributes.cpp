@@ -1,0 +1,69 @@
+#include "settings/PrefsAttributes.h"
+
+#include "kit/storage/Node.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace PrefsAttributes {
+
+int32 ReadNumber(BNode& node, const char* name, int32 fallback)
+{
+    // Room for one byte more than a number, so that a longer value shows as
+    // what it is, not a number, instead of passing as its first four bytes.
+    uint8 bytes[sizeof(int32) + 1];
+    ssize_t read = node.ReadAttr(name, B_INT32_TYPE, 0, bytes, sizeof bytes);
+    if (read != static_cast<ssize_t>(sizeof(int32)))
+        return fallback;
+    int32 value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+void WriteNumber(BNode& node, const char* name, int32 value)
+{
+    node.WriteAttr(name, B_INT32_TYPE, 0, &value, sizeof value);
+}
+
+ssize_t ReadText(BNode& node, const char* name, char* buffer, size_t capacity)
+{
+    if (capacity == 0)
+        return 0;
+    ssize_t read = node.ReadAttr(name, B_STRING_TYPE, 0, buffer, capacity);
+    size_t end = read > 0 ? std::min(static_cast<size_t>(read), capacity - 1) : 0;
+    buffer[end] = '\0';
+    return read;
+}
+
+void WriteText(BNode& node, const char* name, const char* text)
+{
+    node.WriteAttr(name, B_STRING_TYPE, 0, text, std::strlen(text) + 1);
+}
+
+ssize_t ReadRaw(BNode& node, const char* name, void* record, size_t size)
+{
+    return node.ReadAttr(name, B_RAW_TYPE, 0, record, size);
+}
+
+void WriteRaw(BNode& node, const char* name, const void* record, size_t size)
+{
+    node.WriteAttr(name, B_RAW_TYPE, 0, record, size);
+}
+
+NumberedName::NumberedName(const char* stem, int32 number)
+{
+    std::snprintf(text, sizeof text, "%s%" PRId32, stem, number);
+}
+
+void CopyText(char* buffer, size_t capacity, const char* text)
+{
+    if (capacity == 0)
+        return;
+    size_t length = strnlen(text, capacity - 1);
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+}

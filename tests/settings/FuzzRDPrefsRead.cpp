@@ -1,0 +1,163 @@
+// Fuzzes what Read makes of the settings file: every attribute the store
+// reads gets any length and any bytes (or is missing), written where the kit
+// would keep it, in a settings folder of the fuzzer's own. Read must stay
+// within its buffers (AddressSanitizer), do nothing undefined
+// (UndefinedBehaviorSanitizer), leak nothing, and give values that survive a
+// Write and a second Read unchanged.
+#include "app/Locations.h"
+#include "kit/storage/AttributeStore.h"
+#include "kit/storage/File.h"
+#include "settings/RDPrefs.h"
+
+#include "TestFiles.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct FuzzedAttribute {
+    const char* name;
+    type_code type;
+};
+
+// Every name Read asks for, one past each list, and the kit's own type table,
+// which is outside input as much as the rest.
+const FuzzedAttribute Attributes[] = {
+    { "xpos", B_INT32_TYPE }, { "ypos", B_INT32_TYPE }, { "width", B_INT32_TYPE }, { "height", B_INT32_TYPE },
+    { "language", B_INT32_TYPE }, { "opendir", B_STRING_TYPE }, { "prev0", B_STRING_TYPE },
+    { "prev1", B_STRING_TYPE }, { "prev2", B_STRING_TYPE }, { "prev3", B_STRING_TYPE }, { "prev4", B_STRING_TYPE },
+    { "prev5", B_STRING_TYPE }, { "prev6", B_STRING_TYPE }, { "prev7", B_STRING_TYPE }, { "prev8", B_STRING_TYPE },
+    { "prev9", B_STRING_TYPE }, { "prev10", B_STRING_TYPE }, { "size0", B_RAW_TYPE }, { "size1", B_RAW_TYPE },
+    { "size2", B_RAW_TYPE }, { "size3", B_RAW_TYPE }, { "size4", B_RAW_TYPE }, { "size5", B_RAW_TYPE },
+    { kit::AttributeStore::TypesAttribute, B_RAW_TYPE },
+};
+
+constexpr size_t LongestValue = 12 * 1024;
+
+// The fuzzer's own settings and home folder, removed when it exits.
+std::unique_ptr<testing_support::TemporaryFolder> root;
+std::string settingsFile;
+
+// The pattern repeated to length bytes; zeros when it is empty.
+std::string Stretched(const std::string& pattern, size_t length)
+{
+    if (pattern.empty())
+        return std::string(length, '\0');
+    std::string value;
+    value.reserve(length);
+    while (value.size() < length)
+        value.append(pattern, 0, std::min(pattern.size(), length - value.size()));
+    return value;
+}
+
+void Check(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "settings fuzzing: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Snapshot {
+    BRect frame;
+    int32 language;
+    std::string openDirectory;
+    std::vector<std::string> scenes;
+    std::vector<std::pair<int32, int32>> sizes;
+};
+
+Snapshot Take(RDPrefs& prefs)
+{
+    Snapshot snapshot;
+    snapshot.frame = prefs.windowFrame;
+    snapshot.language = prefs.GetLanguage();
+    snapshot.openDirectory = prefs.GetOpenDirectory();
+    for (int32 i = 0; prefs.GetPovFile(i) != nullptr; ++i)
+        snapshot.scenes.emplace_back(prefs.GetPovFile(i));
+    for (int32 i = 0; i < 8; ++i) {
+        int32 width = 0;
+        int32 height = 0;
+        prefs.GetSize(i, &width, &height);
+        snapshot.sizes.emplace_back(width, height);
+    }
+    return snapshot;
+}
+
+// Whole numbers this small are exact in a float, and so are their
+// differences: such a frame must come back exactly.
+bool Exact(const BRect& frame)
+{
+    constexpr float Limit = 1 << 23;
+    for (float edge : { frame.left, frame.top, frame.right, frame.bottom }) {
+        if (!(edge > -Limit && edge < Limit))
+            return false;
+    }
+    return true;
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    root = std::make_unique<testing_support::TemporaryFolder>();
+    setenv("XDG_CONFIG_HOME", (*root / "config").c_str(), 1);
+    setenv("HOME", root->Path().c_str(), 1);
+    settingsFile = Locations::SettingsFile();
+    // The store traces every size it hands out; the fuzzer reports on
+    // standard error.
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    std::remove(settingsFile.c_str());
+    std::remove(kit::AttributeStore::FallbackPath(settingsFile).c_str());
+    {
+        BFile file(settingsFile.c_str(), B_READ_WRITE | B_CREATE_FILE);
+        Check(file.InitCheck() == B_OK, "the settings file cannot be made");
+        for (const FuzzedAttribute& attribute : Attributes) {
+            if (!input.ConsumeBool())
+                continue;
+            // A short value as given, or stretched to any length up to a
+            // few buffers' worth, so that long values do not wait for long
+            // inputs.
+            std::string value = input.ConsumeRandomLengthString(64);
+            if (input.ConsumeBool())
+                value = Stretched(value, input.ConsumeIntegralInRange<size_t>(0, LongestValue));
+            file.WriteAttr(attribute.name, attribute.type, 0, value.data(), value.size());
+        }
+    }
+
+    RDPrefs first;
+    first.Read();
+    Snapshot read = Take(first);
+    Check(read.openDirectory.size() <= 255, "the folder is longer than its buffer");
+    Check(read.scenes.size() <= 10, "more than ten scenes");
+    for (const std::string& scene : read.scenes)
+        Check(scene.size() <= 511, "a scene path is longer than its buffer");
+    first.Write();
+
+    RDPrefs second;
+    second.Read();
+    Snapshot again = Take(second);
+    Check(again.language == read.language, "the language changed");
+    Check(again.openDirectory == read.openDirectory, "the folder changed");
+    Check(again.scenes == read.scenes, "the scenes changed");
+    Check(again.sizes == read.sizes, "the sizes changed");
+    if (Exact(read.frame))
+        Check(again.frame == read.frame, "the frame changed");
+    return 0;
+}
