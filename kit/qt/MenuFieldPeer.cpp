@@ -34,7 +34,6 @@ MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
     bar->setMenu(menu);
     bar->setFocusPolicy(Qt::TabFocus);
     bar->setAutoDefault(false);
-    bar->setStyleSheet("text-align: left; padding-left: 4px; padding-right: 16px;");
 }
 
 void MenuFieldPeer::Apply(const ViewState& state)
@@ -73,11 +72,14 @@ void MenuFieldPeer::PlaceBar()
     int room = std::max(0, width() - divider);
     QString title = ToQString(state.menuTitle);
     // A bar not fixed to the frame is as wide as its label needs, within
-    // the field.
-    int padding = 4 + 16 + 8;
-    int wanted = bar->fontMetrics().horizontalAdvance(title) + padding + 4;
+    // the field; a label that does not fit is cut, and shown whole as a tip.
+    bar->setText(title);
+    int wanted = bar->sizeHint().width();
     int barWidth = state.value != 0 ? room : std::min(room, wanted);
-    bar->setText(bar->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, barWidth - padding)));
+    if (wanted > barWidth) {
+        int textRoom = std::max(0, bar->fontMetrics().horizontalAdvance(title) - (wanted - barWidth));
+        bar->setText(bar->fontMetrics().elidedText(title, Qt::ElideRight, textRoom));
+    }
     bar->setToolTip(bar->text() == title ? QString() : title);
     bar->setGeometry(divider, 0, barWidth, height());
 }

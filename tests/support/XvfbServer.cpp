@@ -1,0 +1,158 @@
+#include "XvfbServer.h"
+
+#include "TestFiles.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+    int keepOpen = -1)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables(extraEnvironment);
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&actions, devnull, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, devnull, STDERR_FILENO);
+    if (keepOpen >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keepOpen, keepOpen);  // clears close-on-exec
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(devnull);
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+}
+
+XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server = Start({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                       "-noreset" },
+        {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(server);
+        server = -1;
+        return;
+    }
+    display = std::atoi(number.c_str());
+    if (withWindowManager) {
+        windowManager = Start({ "openbox", "--sm-disable" }, { "DISPLAY=" + Display() });
+        // The manager is ready once it has claimed the screen.
+        for (int i = 0; i < 300; ++i) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+XvfbServer::~XvfbServer()
+{
+    Stop(windowManager);
+    Stop(server);
+}
+
+std::string XvfbServer::Display() const
+{
+    return ":" + std::to_string(display);
+}
+
+std::string XvfbServer::Run(const std::string& command) const
+{
+    std::string full = "DISPLAY=" + Display() + " " + command;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(full.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> chunk;
+    while (pipe && fgets(chunk.data(), chunk.size(), pipe.get()))
+        output += chunk.data();
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+}
+
+bool XvfbServer::Screenshot(const std::string& path, const std::string& window) const
+{
+    Run("import -window " + window + " '" + path + "' 2>/dev/null");
+    int width = 0, height = 0;
+    return PngSize(path, &width, &height);
+}
+
+bool PngSize(const std::string& path, int* width, int* height)
+{
+    std::string bytes = ReadFile(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
+        return false;
+    auto big = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16)
+            | (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    *width = static_cast<int>(big(16));
+    *height = static_cast<int>(big(20));
+    return true;
+}
+
+std::string ArtifactFolder()
+{
+    std::string tests = HelperPath("");
+    std::string folder = tests.substr(0, tests.rfind("/tests/")) + "/test-artifacts";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+}
