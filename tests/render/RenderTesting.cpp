@@ -2,11 +2,9 @@
 
 #include "app/Messages.h"
 #include "kit/app/Message.h"
-#include "kit/kernel/OS.h"
 #include "render/Scenecaster.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include "TestFiles.h"
 
 namespace render_testing {
 
@@ -80,55 +78,6 @@ Listening::~Listening()
 {
     listener->Lock();
     listener->Quit();
-}
-
-StandIn::StandIn(const char* name)
-    : link(folder / name)
-    , recordFile(folder / "record")
-    , searchPath("PATH", folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
-    , recordTo("RECORDER_OUT", recordFile)
-{
-    if (symlink(testing_support::HelperPath("argv-recorder").c_str(), link.c_str()) != 0)
-        std::abort();
-}
-
-std::vector<std::string> StandIn::Record() const
-{
-    std::string record = testing_support::ReadFile(recordFile);
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < record.size()) {
-        size_t end = record.find('\0', start);
-        if (end == std::string::npos)
-            end = record.size();
-        parts.push_back(record.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-void StandIn::ForgetRecord() const
-{
-    unlink(recordFile.c_str());
-}
-
-void WaitUntil(const std::function<bool()>& condition)
-{
-    while (!condition())
-        snooze(5000);
-}
-
-std::vector<int> ProcessesIn(const std::string& executable, const std::string& folder)
-{
-    std::vector<int> found;
-    for (int pid : testing_support::ProcessesRunning(executable)) {
-        char where[4096];
-        std::string link = "/proc/" + std::to_string(pid) + "/cwd";
-        ssize_t length = readlink(link.c_str(), where, sizeof where - 1);
-        if (length > 0 && std::string(where, static_cast<size_t>(length)) == testing_support::RealPath(folder))
-            found.push_back(pid);
-    }
-    return found;
 }
 
 ImageSize PngSize(const std::string& path)

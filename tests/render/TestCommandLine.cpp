@@ -50,7 +50,7 @@ protected:
     }
 
     Watchdog watchdog { "command line" };
-    StandIn povray;
+    StandIn povray { "povray" };
     TemporaryFolder scenes;
     std::string scene;
 };

@@ -26,7 +26,7 @@ protected:
     }
 
     Watchdog watchdog { "error text" };
-    StandIn povray;
+    StandIn povray { "povray" };
     TemporaryFolder scenes;
     std::string scene;
     Scenecaster runner;
