@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace render_testing;
@@ -121,26 +122,30 @@ TEST_F(Stopping, AtAnyMomentAfterTheStartLeavesNothingBehind)
 
 TEST_F(Stopping, ARestartRightAfterAStopRunsAndReportsOnce)
 {
+    // The environment stays as it is while summoners may read it: the run
+    // that is stopped starts a program that sleeps, the next the stand-in.
     StandIn povray { "povray" };
+    ScopedVariable status("RECORDER_STATUS", "7");
+    std::string sleeper = scenes / "sleeper";
+    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
+    chmod(sleeper.c_str(), 0755);
     Scenecaster runner;
     Listening listening(runner);
     runner.SetFilename(scene.c_str());
     testing_support::Captured([&] {
         for (int round = 0; round < 20; ++round) {
-            {
-                ScopedVariable sleep("RECORDER_SLEEP", "300");
-                ASSERT_EQ(runner.Start(), 0);
-                snooze(round * 250);
-                runner.Stop();
-            }
-            ScopedVariable status("RECORDER_STATUS", "7");
+            runner.SetPovRayPath(sleeper.c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            snooze(round * 250);
+            runner.Stop();
+            runner.SetPovRayPath(povray.Path().c_str());
             ASSERT_EQ(runner.Start(), 0);
             listening->WaitForReports(static_cast<size_t>(round) + 1);
         }
+        WaitUntil([] { return !SummonerAlive(); });
     });
-    WaitUntil([] { return !SummonerAlive(); });
     EXPECT_EQ(listening->ReportsSoFar(), std::vector<status_t>(20, 7));
-    EXPECT_TRUE(ProcessesIn(povray.Path(), scenes.Path()).empty());
+    WaitUntil([&] { return ProcessesIn("/bin/sleep", scenes.Path()).empty(); });
 }
 
 TEST_F(Stopping, FreeingTheRunnerDuringARenderLeavesPovRayRunning)
