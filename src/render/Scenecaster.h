@@ -59,8 +59,9 @@ public:
 
     static constexpr int32 MaxArguments = 32;
 
-    // The scene's path, null until one is set. Written only by SetFilename;
-    // the application reads it on the same thread to open the scene.
+    // The scene's path, null until one is set. Written only by SetFilename,
+    // under entriesLock; the application reads it to open the scene on the
+    // thread that sets it, the main window's.
     std::optional<std::string> fileName;
     // Whether POV-Ray shows its own display; read by the main window when a
     // render has ended.
