@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kit/support/SupportDefs.h"
+
+// The application's own message codes, and the names of the fields they
+// carry. The application object, its windows and the render runner speak
+// to each other only through these.
+enum : uint32 {
+    ZV_BROWSE = 0x8001,
+    ZV_FILE_CHOSEN = 0x8002,
+    ZV_CUSTOM_SIZE = 0x8003,
+    ZV_SET_SIZE = 0x8004,
+    ZV_NEW_SIZE = 0x8005,
+    ZV_QUALITY = 0x8006,
+    ZV_ANTIALIAS = 0x8007,
+    ZV_SIZE_OK = 0x8008,
+    ZV_SIZE_CANCEL = 0x8009,
+    ZV_START_RENDER = 0x800A,
+    ZV_STOP_RENDER = 0x800B,
+    ZV_EDIT = 0x800C,
+    ZV_DISPLAY = 0x800D,
+    ZV_MORE = 0x800E,
+    ZV_RENDER_DONE = 0x1833,
+    ZV_ABOUT_CLOSE = 0x3563,
+    ZV_ABOUT_HOME = 0x8643,
+};
+
+// ZV_FILE_CHOSEN: the scene's full path (string).
+inline constexpr const char* ZV_FIELD_FILE_NAME = "file name";
+// ZV_SET_SIZE and ZV_NEW_SIZE: the image size in pixels (int32 each).
+inline constexpr const char* ZV_FIELD_WIDTH = "width";
+inline constexpr const char* ZV_FIELD_HEIGHT = "height";
+// ZV_QUALITY: POV-Ray's quality level, 0 to 11 (int32).
+inline constexpr const char* ZV_FIELD_QUALITY = "quality";
+// ZV_ANTIALIAS: the anti-aliasing threshold, 0.0 for off (float).
+inline constexpr const char* ZV_FIELD_ANTIALIAS = "antialias";
+// ZV_DISPLAY: whether POV-Ray shows its own render display (bool).
+inline constexpr const char* ZV_FIELD_DISPLAY = "display";

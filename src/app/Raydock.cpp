@@ -1,0 +1,80 @@
+#include "app/Raydock.h"
+
+#include "app/Locations.h"
+#include "app/Messages.h"
+#include "kit/app/Looper.h"
+#include "kit/app/Message.h"
+#include "kit/kernel/OS.h"
+#include "kit/storage/Path.h"
+#include "render/Scenecaster.h"
+
+#include <cstdio>
+#include <string>
+
+Raydock::Raydock()
+    : BApplication("application/x-vnd.ZV-Raydock")
+{
+    // The runner reports to the application until the main window exists
+    // and becomes its target.
+    runner = new Scenecaster;
+    if (mainWindow)
+        runner->SetTarget(mainWindow, nullptr);
+}
+
+Raydock::~Raydock()
+{
+    // A render still running goes on by itself; the runner only makes sure
+    // its summoner is gone before it is.
+    delete runner;
+}
+
+void Raydock::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case ZV_START_RENDER:
+        std::printf("[Raydock::MessageReceived] ZV_START_RENDER\n");
+        if (runner->Start() != 0)
+            std::fprintf(stderr, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+        break;
+    case ZV_STOP_RENDER:
+        std::printf("[Raydock::MessageReceived] ZV_STOP_RENDER\n");
+        runner->Stop();
+        break;
+    default:
+        BApplication::MessageReceived(message);
+        break;
+    }
+}
+
+void Raydock::RefsReceived(BMessage* message)
+{
+    if (mainWindow)
+        mainWindow->PostMessage(message);
+}
+
+void Raydock::EditFile()
+{
+    if (!runner->fileName)
+        return;
+    // The opener shows the scene in the application the desktop associates
+    // with it; it runs on its own and nothing waits for it.
+    std::string opener = Locations::FileOpener();
+    const char* argv[] = { opener.c_str(), runner->fileName->c_str(), nullptr };
+    resume_thread(load_image(2, argv, environ));
+}
+
+void Raydock::SetFile(BPath* path)
+{
+    runner->SetFilename(path->Path());
+}
+
+void Raydock::SetFile(const char* name)
+{
+    runner->SetFilename(name);
+}
+
+void Raydock::SetRenderSize(int32 width, int32 height)
+{
+    runner->SetWidth(width);
+    runner->SetHeight(height);
+}

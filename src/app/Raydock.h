@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/app/Application.h"
+#include "kit/support/SupportDefs.h"
+
+class BLooper;
+class BMessage;
+class BPath;
+class Scenecaster;
+
+// The application object. It owns the render runner, turns the render and
+// stop requests that the main window forwards into calls on the runner,
+// passes files opened with the application on to the main window, and
+// serves the main window with the scene and the image size. Other threads
+// reach it through be_app.
+class Raydock : public BApplication {
+public:
+    Raydock();
+    ~Raydock() override;
+
+    void MessageReceived(BMessage* message) override;
+    void RefsReceived(BMessage* message) override;
+
+    // Called by the main window, on its own thread.
+    void EditFile();
+    void SetFile(BPath* path);
+    void SetFile(const char* name);
+    void SetRenderSize(int32 width, int32 height);
+
+    Scenecaster* runner = nullptr;
+    // The main window, once there is one; the application does not free it.
+    BLooper* mainWindow = nullptr;
+};

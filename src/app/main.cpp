@@ -1,0 +1,13 @@
+#include "app/Raydock.h"
+
+#include <cstdio>
+
+int main()
+{
+    // Trace lines go out whole as they are written, also into a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    auto* application = new Raydock;
+    application->Run();
+    delete application;
+    return 0;
+}

@@ -1,0 +1,390 @@
+#include "render/Scenecaster.h"
+
+#include "app/Locations.h"
+#include "app/Messages.h"
+#include "kit/app/Application.h"
+#include "kit/app/Message.h"
+#include "kit/storage/File.h"
+#include "kit/storage/Path.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+
+// How the three threads keep apart. The setters replace entries under
+// entriesLock; the summoner takes a copy of the entries under it and
+// launches from the copy, so no setter ever frees a string the summoner
+// reads. Stop may kill the summoner at any moment, but the kit ends a killed
+// thread only at its blocking points (wait_for_thread, snooze, its start),
+// and the summoner never reaches one while it holds entriesLock: a killed
+// summoner cannot leave it held.
+//
+// A stop must leave no POV-Ray behind, whenever it comes. Stop marks the run
+// stopped and reads povRayThread under entriesLock; the summoner publishes
+// povRayThread under it right after load_image and kills the new team itself
+// when the run is already marked. Whichever comes first, one of them sees
+// the other's write. A team that was killed before anyone waited for it is
+// never started at all.
+
+namespace {
+
+constexpr const char* SummonerName = "POV-Ray summoner";
+
+}
+
+Scenecaster::Scenecaster()
+    : BInvoker(new BMessage(ZV_RENDER_DONE), be_app)
+{
+    SetPovRayPath(Locations::PovRayExecutable().c_str());
+    SetHeight(16);
+    SetWidth(16);
+    SetQuality(9);
+    SetAntiAlias(0.3f);
+    SetPause(false);
+    SetDisplay(false);
+    SetBuffer(8);
+    SetOutputFormat(0);
+    SetFatalStreamFile(Locations::FatalErrorFile);
+}
+
+Scenecaster::~Scenecaster()
+{
+    // A summoner writes into this object until it ends, so none may outlive
+    // it. Killing one that waits for POV-Ray ends it at once and leaves
+    // POV-Ray running: quitting the application does not stop a render.
+    // NOTE: this waits in the kit, so the runner must not be freed on a
+    // thread that can itself be killed; the application frees it on its own.
+    std::vector<thread_id> alive;
+    {
+        std::lock_guard guard(entriesLock);
+        alive = summoners;
+    }
+    for (thread_id summoner : alive) {
+        kill_thread(summoner);
+        wait_for_thread(summoner, nullptr);
+    }
+}
+
+void Scenecaster::SetPovRayPath(const char* path)
+{
+    if (path == nullptr)
+        return;
+    std::lock_guard guard(entriesLock);
+    povRayPath = path;
+    SetEntry(PovRayEntry, "%s", povRayPath.c_str());
+}
+
+void Scenecaster::SetFilename(const char* name)
+{
+    if (name == nullptr)
+        return;
+    std::lock_guard guard(entriesLock);
+    fileName = name;
+    SetEntry(InputEntry, "+I%s", fileName->c_str());
+    // A path without a parent (the root, an empty text) leaves the library
+    // entry, and with it the folder POV-Ray runs in, as it was.
+    BPath folder(fileName->c_str(), nullptr, false);
+    if (folder.GetParent(&folder) == B_OK)
+        SetLibraryPathLocked(folder.Path());
+}
+
+void Scenecaster::SetWidth(int32 newWidth)
+{
+    if (newWidth <= 0)
+        return;
+    std::lock_guard guard(entriesLock);
+    width = newWidth;
+    SetEntry(WidthEntry, "+W%d", width);
+}
+
+void Scenecaster::SetHeight(int32 newHeight)
+{
+    if (newHeight <= 0)
+        return;
+    std::lock_guard guard(entriesLock);
+    height = newHeight;
+    SetEntry(HeightEntry, "+H%d", height);
+}
+
+void Scenecaster::SetQuality(int32 newQuality)
+{
+    if (newQuality < 0 || newQuality > 11)
+        return;
+    std::lock_guard guard(entriesLock);
+    quality = newQuality;
+    SetEntry(QualityEntry, "+Q%d", quality);
+}
+
+void Scenecaster::SetAntiAlias(float threshold)
+{
+    // Written so that not-a-number fails the test too.
+    if (!(threshold >= 0.0f && threshold <= 11.0f))
+        return;
+    std::lock_guard guard(entriesLock);
+    antiAlias = threshold;
+    if (antiAlias == 0.0f) {
+        SetEntry(AntiAliasEntry, "-A");
+        return;
+    }
+    // POV-Ray reads the threshold with a decimal point whatever the user's
+    // locale, and "%f" would follow LC_NUMERIC: format it without the locale.
+    char number[32];
+    auto written = std::to_chars(number, number + sizeof number - 1, antiAlias, std::chars_format::fixed, 6);
+    *written.ptr = '\0';
+    SetEntry(AntiAliasEntry, "+A%s", number);
+}
+
+void Scenecaster::SetPause(bool on)
+{
+    std::lock_guard guard(entriesLock);
+    pause = on;
+    SetEntry(PauseEntry, pause ? "+P" : "-P");
+}
+
+void Scenecaster::SetDisplay(bool on)
+{
+    std::lock_guard guard(entriesLock);
+    display = on;
+    SetEntry(DisplayEntry, display ? "+D" : "-D");
+}
+
+void Scenecaster::SetBuffer(int32 size)
+{
+    if (size < 0)
+        return;
+    std::lock_guard guard(entriesLock);
+    buffer = size;
+    // POV-Ray 3.7 refuses a size after +B ("Problem with option setting");
+    // it takes the output buffer only as on or off.
+    SetEntry(BufferEntry, buffer == 0 ? "-B" : "+B");
+}
+
+void Scenecaster::SetLibraryPath(const char* folder)
+{
+    if (folder == nullptr)
+        return;
+    std::lock_guard guard(entriesLock);
+    SetLibraryPathLocked(folder);
+}
+
+void Scenecaster::SetLibraryPathLocked(const char* folder)
+{
+    SetEntry(LibraryEntry, "+L%s", folder);
+}
+
+void Scenecaster::SetOutputFilename(const char*)
+{
+}
+
+void Scenecaster::SetOutputFormat(int32 format)
+{
+    // +FN writes PNG, +FC compressed Targa, +FT uncompressed Targa, +FP PPM.
+    static constexpr char Letters[] = { 'N', 'C', 'T', 'P' };
+    std::lock_guard guard(entriesLock);
+    outputFormat = format;
+    bool known = outputFormat >= 0 && outputFormat < static_cast<int32>(sizeof Letters);
+    SetEntry(OutputFormatEntry, "+F%c", known ? Letters[outputFormat] : 'N');
+}
+
+void Scenecaster::SetFatalStreamFile(const char* path)
+{
+    if (path == nullptr)
+        return;
+    std::lock_guard guard(entriesLock);
+    fatalStreamFile = path;
+    // POV-Ray 3.7 refuses a stream file with a folder ("Stream output files
+    // must reside in same directory as image output file."): it takes a bare
+    // name and writes the file beside the image, in the scene's folder.
+    BPath stream(fatalStreamFile.c_str());
+    SetEntry(FatalStreamEntry, "+GF%s", stream.Path() ? stream.Leaf() : fatalStreamFile.c_str());
+}
+
+void Scenecaster::SetEntry(Entry entry, const char* format, ...)
+{
+    va_list values;
+    va_start(values, format);
+    va_list again;
+    va_copy(again, values);
+    int length = std::vsnprintf(scratch, sizeof scratch, format, values);
+    va_end(values);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof scratch) {
+        args[entry] = std::string(scratch, static_cast<size_t>(length));
+    } else if (length >= 0) {
+        // Too long for scratch (a deep scene path): build the whole text in
+        // a buffer of its own size rather than cut it short.
+        std::string text(static_cast<size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+        args[entry] = std::move(text);
+    }
+    va_end(again);
+}
+
+std::string Scenecaster::SceneFolderLocked() const
+{
+    const std::optional<std::string>& library = args[LibraryEntry];
+    return library ? library->substr(2) : std::string();  // after "+L"
+}
+
+Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
+{
+    Launch launch;
+    for (int32 index = 0; index < MaxArguments && args[index]; ++index)
+        launch.arguments.push_back(*args[index]);
+    launch.folder = SceneFolderLocked();
+    return launch;
+}
+
+int32 Scenecaster::Start()
+{
+    std::lock_guard guard(entriesLock);
+    if (!fileName)
+        return -1;
+    std::erase_if(summoners, [](thread_id summoner) {
+        thread_info info;
+        return get_thread_info(summoner, &info) != B_OK;
+    });
+    thread_id summoner = spawn_thread(ThreadMain, SummonerName, B_NORMAL_PRIORITY, this);
+    if (summoner < 0)
+        return -1;
+    ++startedRun;
+    launchError.clear();
+    povRayThread = -1;
+    summonerThread = summoner;
+    summoners.push_back(summoner);
+    // Running from here on, not only once the summoner gets going, so that
+    // a stop that comes before it does is still honoured.
+    running = true;
+    resume_thread(summoner);
+    return 0;
+}
+
+void Scenecaster::Stop()
+{
+    thread_id team;
+    thread_id summoner;
+    {
+        std::lock_guard guard(entriesLock);
+        if (!running)
+            return;
+        stoppedRun = startedRun;
+        running = false;
+        team = povRayThread;
+        summoner = summonerThread;
+    }
+    KillTeamOf(team);
+    kill_thread(summoner);
+}
+
+int32 Scenecaster::ThreadMain(void* data)
+{
+    return static_cast<Scenecaster*>(data)->Summon();
+}
+
+status_t Scenecaster::Summon()
+{
+    uint32 run;
+    Launch launch;
+    {
+        std::lock_guard guard(entriesLock);
+        run = startedRun;
+        if (stoppedRun >= run)
+            return B_INTERRUPTED;
+        launch = TakeLaunchLocked();
+    }
+
+    argCount = 0;
+    for (const std::string& argument : launch.arguments) {
+        std::printf("argv[%d] = \"%s\"\n", argCount.load(), argument.c_str());
+        ++argCount;
+    }
+    std::printf("argc = %d\n", argCount.load());
+
+    thread_id team = LaunchPovRay(launch);
+    if (team < 0) {
+        std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
+        {
+            std::lock_guard guard(entriesLock);
+            if (stoppedRun >= run)
+                return team;
+            std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
+            launchError = "POV-Ray could not be started: " + executable + ": " + status_text(team);
+            exitStatus = team;
+            running = false;
+        }
+        Invoke();
+        return team;
+    }
+
+    {
+        std::lock_guard guard(entriesLock);
+        povRayThread = team;
+        if (stoppedRun >= run)
+            KillTeamOf(team);
+    }
+    // Waiting starts POV-Ray. When the wait itself fails, its status stands
+    // in for POV-Ray's: it is not 0, so the run is not taken for a success.
+    status_t status = B_OK;
+    if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
+        status = waited;
+
+    {
+        std::lock_guard guard(entriesLock);
+        if (stoppedRun >= run)
+            return status;
+        exitStatus = status;
+        running = false;
+    }
+    Invoke();
+    return status;
+}
+
+// The one place POV-Ray is started. It runs in the scene's folder, as it
+// does when run by hand: the image and the fatal-error file land there, and
+// scene-relative files and a povray.ini beside the scene are found.
+thread_id Scenecaster::LaunchPovRay(const Launch& launch)
+{
+    std::vector<const char*> argv;
+    for (const std::string& argument : launch.arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    team_launch settings;
+    if (!launch.folder.empty())
+        settings.working_directory = launch.folder.c_str();
+    return load_image(static_cast<int32>(launch.arguments.size()), argv.data(), environ, settings);
+}
+
+void Scenecaster::KillTeamOf(thread_id thread)
+{
+    thread_info info;
+    if (get_thread_info(thread, &info) == B_OK)
+        kill_team(info.team);
+}
+
+std::string Scenecaster::GetLastErrorMsg()
+{
+    std::string errorFile;
+    {
+        std::lock_guard guard(entriesLock);
+        if (!launchError.empty())
+            return launchError;
+        // POV-Ray wrote the file under its bare name in the folder it ran in.
+        BPath stream(fatalStreamFile.c_str());
+        if (stream.Path() == nullptr)
+            return {};
+        std::string folder = SceneFolderLocked();
+        errorFile = folder.empty() ? std::string(stream.Leaf()) : folder + "/" + stream.Leaf();
+    }
+
+    char text[2048] = {};
+    BFile file(errorFile.c_str(), B_READ_ONLY);
+    if (file.InitCheck() == B_NO_INIT)
+        return {};
+    // One byte at a time, up to a byte 0xFF or the last byte but one; the
+    // last stays zero, so the text always ends.
+    for (size_t position = 0; position < sizeof text - 1; ++position) {
+        file.Read(&text[position], 1);
+        if (static_cast<uint8>(text[position]) == 0xFF)
+            break;
+    }
+    return text;
+}

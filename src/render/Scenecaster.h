@@ -1,0 +1,130 @@
+#pragma once
+
+#include "kit/app/Invoker.h"
+#include "kit/kernel/OS.h"
+#include "kit/support/SupportDefs.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The render runner: keeps POV-Ray's command line assembled from the chosen
+// options, runs POV-Ray as a team of its own from the "POV-Ray summoner"
+// thread, and sends ZV_RENDER_DONE to its target when POV-Ray has ended.
+//
+// Every setter rebuilds the one argument it owns at once, so a start only
+// takes the entries as they stand and launches. The setters run on the main
+// window's thread, Start and Stop on the application's, the launch and the
+// wait on the summoner; entriesLock keeps them apart (see Scenecaster.cpp).
+class Scenecaster : public BInvoker {
+public:
+    Scenecaster();
+    ~Scenecaster() override;
+
+    Scenecaster(const Scenecaster&) = delete;
+    Scenecaster& operator=(const Scenecaster&) = delete;
+
+    // Option setters. A value out of range is ignored: the option and its
+    // argument stay as they were.
+    void SetPovRayPath(const char* path);
+    void SetFilename(const char* name);
+    void SetWidth(int32 width);
+    void SetHeight(int32 height);
+    void SetQuality(int32 quality);
+    void SetAntiAlias(float threshold);
+    void SetPause(bool on);
+    void SetDisplay(bool on);
+    void SetBuffer(int32 size);
+    void SetLibraryPath(const char* folder);
+    // POV-Ray names the image after the scene, beside it; there is no
+    // output name to pass, so this does nothing.
+    void SetOutputFilename(const char* name);
+    void SetOutputFormat(int32 format);
+    void SetFatalStreamFile(const char* path);
+
+    // 0 when the summoner was started; -1 without a scene or a thread.
+    int32 Start();
+    // Ends the running render, if any, leaving no POV-Ray process behind.
+    // A stopped render is not reported: the user asked for its end.
+    void Stop();
+    // The summoner thread's body; data is the runner.
+    static int32 ThreadMain(void* data);
+
+    // Why the last run failed: the sentence of a launch that failed, else
+    // the text POV-Ray left in its fatal-error file, or the empty text.
+    std::string GetLastErrorMsg();
+
+    static constexpr int32 MaxArguments = 32;
+
+    // The scene's path, null until one is set. Written only by SetFilename,
+    // under entriesLock; the application reads it to open the scene on the
+    // thread that sets it, the main window's.
+    std::optional<std::string> fileName;
+    // Whether POV-Ray shows its own display; read by the main window when a
+    // render has ended.
+    bool display = false;
+    // The exit status of the last run that ended, or the status of a launch
+    // that failed; stored before ZV_RENDER_DONE is sent, so the target reads
+    // the status of the run it is told about.
+    std::atomic<status_t> exitStatus { B_OK };
+
+private:
+    // What one launch needs, copied out of the entries under entriesLock.
+    struct Launch {
+        std::vector<std::string> arguments;
+        std::string folder;  // the scene's folder, empty when unknown
+    };
+
+    enum Entry {
+        PovRayEntry = 0,
+        InputEntry = 1,
+        WidthEntry = 2,
+        HeightEntry = 3,
+        QualityEntry = 4,
+        AntiAliasEntry = 5,
+        PauseEntry = 6,
+        DisplayEntry = 7,
+        BufferEntry = 8,
+        FatalStreamEntry = 9,
+        LibraryEntry = 10,
+        OutputFormatEntry = 11,
+    };
+
+    void SetEntry(Entry entry, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void SetLibraryPathLocked(const char* folder);
+    std::string SceneFolderLocked() const;
+    Launch TakeLaunchLocked() const;
+    status_t Summon();
+    static thread_id LaunchPovRay(const Launch& launch);
+    static void KillTeamOf(thread_id thread);
+
+    // The argument entries; an empty optional is an empty entry, which ends
+    // the argument vector.
+    std::array<std::optional<std::string>, MaxArguments> args;
+    std::atomic<int32> argCount { 0 };
+    std::atomic<bool> running { false };
+    std::atomic<thread_id> summonerThread { -1 };
+    std::atomic<thread_id> povRayThread { -1 };
+    std::string povRayPath;
+    int32 width = 0;
+    int32 height = 0;
+    int32 quality = 0;
+    float antiAlias = 0;
+    bool pause = false;
+    int32 buffer = 0;
+    int32 outputFormat = 0;
+    std::string fatalStreamFile;
+    char scratch[256];
+
+    mutable std::mutex entriesLock;
+    // Guarded by entriesLock. Each Start begins a new run; a Stop marks the
+    // runs so far stopped, so a summoner can tell whether its own was.
+    uint32 startedRun = 0;
+    uint32 stoppedRun = 0;
+    std::string launchError;
+    // Summoners that may still be alive; the destructor waits for them.
+    std::vector<thread_id> summoners;
+};

@@ -1,0 +1,130 @@
+// The runner against the real POV-Ray 3.7.
+#include "render/Scenecaster.h"
+
+#include "CapturedOutput.h"
+#include "RenderTesting.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+using namespace render_testing;
+using testing_support::ScopedVariable;
+using testing_support::TemporaryFolder;
+using testing_support::Watchdog;
+
+namespace {
+
+const char* const PovRay = "/usr/bin/povray";
+
+const char* const Glass = R"(
+camera { location <0, 0, -3> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+sphere { 0, 1 pigment { color rgb <0.6, 0.8, 1> } finish { phong 0.8 } }
+)";
+
+class RealPovRay : public testing::Test {
+protected:
+    RealPovRay()
+        : home("HOME", scenes.Path())
+    {
+    }
+
+    // Renders and gives the exit status the target was told about.
+    status_t Render(Scenecaster& runner)
+    {
+        Listening listening(runner);
+        std::vector<status_t> reports;
+        // POV-Ray's banner and statistics are not this test's business.
+        testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            reports = listening->WaitForReports(1);
+        });
+        return reports.empty() ? B_ERROR : reports.front();
+    }
+
+    Watchdog watchdog { "real POV-Ray", std::chrono::seconds(120) };
+    TemporaryFolder scenes;
+    // POV-Ray reads the user's own configuration from the home folder.
+    ScopedVariable home;
+    ScopedVariable path { "PATH", "/usr/bin:/bin" };
+};
+
+}
+
+TEST_F(RealPovRay, RendersTheWorkedCommandLineAtTheChosenSize)
+{
+    std::string scene = scenes / "glass.pov";
+    testing_support::WriteFile(scene, Glass);
+    Scenecaster runner;
+    runner.SetFilename(scene.c_str());
+    runner.SetWidth(320);
+    runner.SetHeight(240);
+    runner.SetQuality(9);
+    runner.SetAntiAlias(0.3f);
+    runner.SetDisplay(false);
+
+    Listening listening(runner);
+    auto output = testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        listening->WaitForReports(1);
+    });
+    EXPECT_EQ(runner.exitStatus, 0) << output.err;
+    std::string expected = "argv[0] = \"/usr/bin/povray\"\n"
+                           "argv[1] = \"+I" + scene + "\"\n"
+                           "argv[2] = \"+W320\"\n"
+                           "argv[3] = \"+H240\"\n"
+                           "argv[4] = \"+Q9\"\n"
+                           "argv[5] = \"+A0.300000\"\n"
+                           "argv[6] = \"-P\"\n"
+                           "argv[7] = \"-D\"\n"
+                           "argv[8] = \"+B\"\n"
+                           "argv[9] = \"+GFpovrayfatal.txt\"\n"
+                           "argv[10] = \"+L" + scenes.Path() + "\"\n"
+                           "argv[11] = \"+FN\"\n"
+                           "argc = 12\n";
+    EXPECT_EQ(output.out.substr(0, expected.size()), expected);
+
+    ImageSize size = PngSize(scenes / "glass.png");
+    EXPECT_EQ(size.width, 320u);
+    EXPECT_EQ(size.height, 240u);
+    EXPECT_EQ(runner.GetLastErrorMsg(), "");
+}
+
+TEST_F(RealPovRay, AParseErrorGivesStatusOneAndPovRaysText)
+{
+    std::string scene = scenes / "broken.pov";
+    testing_support::WriteFile(scene, "camera { location <0, 0, -3> look_at 0 }\n"
+                                      "sphere { 0, 1 pigment { color rgb 1 }\n"
+                                      "bogus_keyword\n");
+    // No povray on PATH: the runner falls back to the system's own.
+    TemporaryFolder empty;
+    ScopedVariable nowhere("PATH", empty.Path());
+    Scenecaster runner;
+    runner.SetFilename(scene.c_str());
+    EXPECT_EQ(Render(runner), 1);
+    std::string text = runner.GetLastErrorMsg();
+    EXPECT_NE(text.find("Parse Error"), std::string::npos) << text;
+    EXPECT_NE(text.find("File: " + scene), std::string::npos) << text;
+    EXPECT_NE(text.find("Line: 3"), std::string::npos) << text;
+}
+
+TEST_F(RealPovRay, RunsInTheScenesFolderSoAnIniFileBesideTheSceneCounts)
+{
+    // The scene needs RADIUS, which only the povray.ini beside it declares;
+    // POV-Ray reads povray.ini from the folder it runs in.
+    std::string scene = scenes / "ball.pov";
+    testing_support::WriteFile(scene, "camera { location <0, 0, -3> look_at 0 }\n"
+                                      "light_source { <2, 4, -3> color rgb 1 }\n"
+                                      "sphere { 0, RADIUS pigment { color rgb 1 } }\n");
+    testing_support::WriteFile(scenes / "povray.ini", "Declare=RADIUS=0.5\n");
+    Scenecaster runner;
+    runner.SetFilename(scene.c_str());
+    runner.SetWidth(40);
+    runner.SetHeight(30);
+    EXPECT_EQ(Render(runner), 0) << runner.GetLastErrorMsg();
+    ImageSize size = PngSize(scenes / "ball.png");
+    EXPECT_EQ(size.width, 40u);
+    EXPECT_EQ(size.height, 30u);
+}

@@ -1,0 +1,212 @@
+#include "render/Scenecaster.h"
+
+#include "CapturedOutput.h"
+#include "RenderTesting.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace render_testing;
+using testing_support::ScopedVariable;
+using testing_support::TemporaryFolder;
+using testing_support::Watchdog;
+
+namespace {
+
+const char* const PovRay = "/usr/bin/povray";
+
+// Keeps POV-Ray busy for minutes: soft shadows, radiosity and focal blur
+// over four hundred reflecting spheres.
+const char* const SlowScene = R"(
+global_settings { radiosity { count 2000 recursion_limit 5 } }
+camera { location <0, 3, -8> look_at 0 focal_point 0 aperture 0.8 blur_samples 400 }
+light_source { <5, 10, -5> color rgb 1 area_light <4, 0, 0>, <0, 0, 4>, 32, 32 }
+#declare I = 0;
+#while (I < 400)
+  sphere { <mod(I, 20) - 10, 0, div(I, 20)>, 0.45 pigment { rgb 1 } finish { reflection 0.6 } }
+  #declare I = I + 1;
+#end
+plane { y, -0.5 pigment { checker rgb 0 rgb 1 } }
+)";
+
+bool SummonerAlive()
+{
+    return find_thread("POV-Ray summoner") >= 0;
+}
+
+class Stopping : public testing::Test {
+protected:
+    Stopping()
+        : scene(scenes / "scene.pov")
+    {
+    }
+
+    Watchdog watchdog { "stopping", std::chrono::seconds(60) };
+    TemporaryFolder scenes;
+    std::string scene;
+};
+
+}
+
+TEST_F(Stopping, WhileIdleDoesNothing)
+{
+    StandIn povray { "povray" };
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.Stop();
+    runner.SetFilename(scene.c_str());
+    runner.Stop();
+    {
+        ScopedVariable status("RECORDER_STATUS", "5");
+        ASSERT_EQ(runner.Start(), 0);
+        listening->WaitForReports(1);
+    }
+    WaitUntil([] { return !SummonerAlive(); });
+    runner.Stop();
+    EXPECT_EQ(runner.exitStatus, 5);
+    EXPECT_EQ(listening->ReportsSoFar(), std::vector<status_t>({ 5 }));
+}
+
+TEST_F(Stopping, DuringALongRealRenderLeavesNoPovRayAndNoReport)
+{
+    testing_support::WriteFile(scene, SlowScene);
+    ScopedVariable home("HOME", scenes.Path());
+    ScopedVariable path("PATH", "/usr/bin:/bin");
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.SetFilename(scene.c_str());
+    runner.SetWidth(4000);
+    runner.SetHeight(4000);
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        // POV-Ray keeps its render state beside the scene once it renders.
+        WaitUntil([&] { return testing_support::Exists(scene + "-state"); });
+        ASSERT_FALSE(ProcessesIn(PovRay, scenes.Path()).empty());
+        runner.Stop();
+        WaitUntil([&] { return ProcessesIn(PovRay, scenes.Path()).empty(); });
+    });
+    WaitUntil([] { return !SummonerAlive(); });
+    // The user's own stop is no failure to tell them about.
+    EXPECT_TRUE(listening->ReportsSoFar().empty());
+    EXPECT_EQ(runner.exitStatus, 0);
+}
+
+TEST_F(Stopping, AtAnyMomentAfterTheStartLeavesNothingBehind)
+{
+    StandIn povray { "povray" };
+    ScopedVariable sleep("RECORDER_SLEEP", "300");
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.SetFilename(scene.c_str());
+    testing_support::Captured([&] {
+        for (int round = 0; round < 40; ++round) {
+            ASSERT_EQ(runner.Start(), 0);
+            // From before the summoner runs to well after the stand-in did.
+            snooze(round * 250);
+            runner.Stop();
+            // A stand-in that was left behind sleeps past the watchdog.
+            WaitUntil([&] { return ProcessesIn(povray.Path(), scenes.Path()).empty(); });
+        }
+    });
+    WaitUntil([] { return !SummonerAlive(); });
+    EXPECT_TRUE(listening->ReportsSoFar().empty());
+}
+
+TEST_F(Stopping, ARestartRightAfterAStopRunsAndReportsOnce)
+{
+    // The environment stays as it is while summoners may read it: the run
+    // that is stopped starts a program that sleeps, the next the stand-in.
+    StandIn povray { "povray" };
+    ScopedVariable status("RECORDER_STATUS", "7");
+    std::string sleeper = scenes / "sleeper";
+    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
+    chmod(sleeper.c_str(), 0755);
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.SetFilename(scene.c_str());
+    testing_support::Captured([&] {
+        for (int round = 0; round < 20; ++round) {
+            runner.SetPovRayPath(sleeper.c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            snooze(round * 250);
+            runner.Stop();
+            runner.SetPovRayPath(povray.Path().c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(static_cast<size_t>(round) + 1);
+        }
+        WaitUntil([] { return !SummonerAlive(); });
+    });
+    EXPECT_EQ(listening->ReportsSoFar(), std::vector<status_t>(20, 7));
+    WaitUntil([&] { return ProcessesIn("/bin/sleep", scenes.Path()).empty(); });
+}
+
+TEST_F(Stopping, FreeingTheRunnerDuringARenderLeavesPovRayRunning)
+{
+    StandIn povray { "povray" };
+    ScopedVariable sleep("RECORDER_SLEEP", "300");
+    auto runner = std::make_unique<Scenecaster>();
+    runner->SetFilename(scene.c_str());
+    std::vector<int> running;
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner->Start(), 0);
+        WaitUntil([&] { return !(running = ProcessesIn(povray.Path(), scenes.Path())).empty(); });
+    });
+    ASSERT_EQ(running.size(), 1u);
+    // The application quits while POV-Ray renders: the runner goes, only
+    // once its summoner has, and POV-Ray goes on.
+    runner.reset();
+    EXPECT_FALSE(SummonerAlive());
+    EXPECT_TRUE(testing_support::ProcessAlive(running.front()));
+    kill(running.front(), SIGKILL);
+    WaitUntil([&] { return ProcessesIn(povray.Path(), scenes.Path()).empty(); });
+}
+
+TEST_F(Stopping, SettersDuringLaunchesNeverTearTheCommandLine)
+{
+    StandIn povray { "povray" };
+    TemporaryFolder other;
+    const std::string first = scene;
+    const std::string second = other / "other.pov";
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.SetFilename(first.c_str());
+
+    std::atomic<bool> done { false };
+    std::thread window([&] {
+        for (int turn = 0; !done; ++turn) {
+            runner.SetFilename(turn % 2 ? first.c_str() : second.c_str());
+            runner.SetWidth(turn % 1000 + 1);
+            runner.SetFatalStreamFile(turn % 2 ? "povrayfatal.txt" : "/var/tmp/povrayfatal.txt");
+            (void)runner.GetLastErrorMsg();
+        }
+    });
+    std::vector<std::vector<std::string>> records;
+    testing_support::Captured([&] {
+        for (size_t round = 1; round <= 30; ++round) {
+            povray.ForgetRecord();
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(round);
+            records.push_back(povray.Record());
+        }
+    });
+    done = true;
+    window.join();
+
+    for (const std::vector<std::string>& record : records) {
+        ASSERT_EQ(record.size(), 13u);
+        bool inFirst = record[2] == "+I" + first;
+        const std::string& folder = inFirst ? scenes.Path() : other.Path();
+        EXPECT_EQ(record[2], "+I" + (inFirst ? first : second));
+        EXPECT_EQ(record[11], "+L" + folder);
+        EXPECT_EQ(record[0], testing_support::RealPath(folder));
+        EXPECT_EQ(record[10], "+GFpovrayfatal.txt");
+    }
+}
