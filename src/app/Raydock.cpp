@@ -7,6 +7,7 @@
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
+#include "settings/RDPrefs.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,10 @@
 Raydock::Raydock()
     : BApplication("application/x-vnd.ZV-Raydock")
 {
+    // The main window takes its frame and menus from the settings while it
+    // is built, so they are read first.
+    prefs = new RDPrefs;
+    prefs->Read();
     // The runner reports to the application until the main window exists
     // and becomes its target.
     runner = new Scenecaster;
@@ -23,6 +28,9 @@ Raydock::Raydock()
 
 Raydock::~Raydock()
 {
+    // By now the main window has put its last frame into the store.
+    prefs->Write();
+    delete prefs;
     // A render still running goes on by itself; the runner only makes sure
     // its summoner is gone before it is.
     delete runner;

@@ -6,9 +6,11 @@
 class BLooper;
 class BMessage;
 class BPath;
+class RDPrefs;
 class Scenecaster;
 
-// The application object. It owns the render runner, turns the render and
+// The application object. It owns the settings store and the render
+// runner, turns the render and
 // stop requests that the main window forwards into calls on the runner,
 // passes files opened with the application on to the main window, and
 // serves the main window with the scene and the image size. Other threads
@@ -27,6 +29,7 @@ public:
     void SetFile(const char* name);
     void SetRenderSize(int32 width, int32 height);
 
+    RDPrefs* prefs = nullptr;
     Scenecaster* runner = nullptr;
     // The main window, once there is one; the application does not free it.
     BLooper* mainWindow = nullptr;
