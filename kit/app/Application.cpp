@@ -4,6 +4,7 @@
 #include "kit/app/ApplicationPrivate.h"
 #include "kit/app/LooperPort.h"
 #include "kit/app/Message.h"
+#include "kit/app/QuitSignals.h"
 #include "kit/kernel/System.h"
 #include "kit/storage/Entry.h"
 
@@ -115,6 +116,7 @@ void InstallDisplay(DisplayLink* display)
 
 BApplication::BApplication(const char* signature)
     : BLooper(signature)
+    , quitSignals(std::make_unique<kit::QuitSignals>())
     , signature(signature ? signature : "")
 {
     if (be_app != nullptr) {
@@ -137,6 +139,7 @@ BApplication::~BApplication()
     }
     if (display)
         display->Shutdown();
+    quitSignals.reset();
     be_app = nullptr;
 }
 

@@ -3,7 +3,12 @@
 #include "kit/app/Looper.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
+
+namespace kit {
+class QuitSignals;
+}
 
 class BWindow;
 
@@ -14,6 +19,7 @@ class BWindow;
 // Files named on the command line arrive as one B_REFS_RECEIVED with a
 // "refs" entry per file, as when a file manager opens files with the
 // program; other arguments arrive as B_ARGV_RECEIVED. B_READY_TO_RUN follows.
+// SIGTERM, SIGINT and SIGHUP arrive as B_QUIT_REQUESTED.
 class BApplication : public BLooper {
 public:
     explicit BApplication(const char* signature);
@@ -48,6 +54,7 @@ private:
     void PostLaunchMessages();
     void CloseRemainingWindows();
 
+    std::unique_ptr<kit::QuitSignals> quitSignals;
     std::string signature;
     std::atomic<bool> quitting { false };
 };

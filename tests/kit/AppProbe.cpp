@@ -7,6 +7,7 @@
 #include "kit/storage/Path.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -20,8 +21,11 @@ public:
     void ArgvReceived(int32 argc, char** argv) override
     {
         std::printf("argv %d", argc);
-        for (int32 i = 1; i < argc; ++i)
+        for (int32 i = 1; i < argc; ++i) {
             std::printf(" [%s]", argv[i]);
+            if (std::string(argv[i]) == "--wait-for-a-signal")
+                waitForSignal = true;
+        }
         std::printf("\n");
     }
 
@@ -37,8 +41,19 @@ public:
     void ReadyToRun() override
     {
         std::printf("ready\n");
-        PostMessage(B_QUIT_REQUESTED);
+        std::fflush(stdout);
+        if (!waitForSignal)
+            PostMessage(B_QUIT_REQUESTED);
     }
+
+    bool QuitRequested() override
+    {
+        std::printf("quit requested\n");
+        return BApplication::QuitRequested();
+    }
+
+private:
+    bool waitForSignal = false;
 };
 
 }

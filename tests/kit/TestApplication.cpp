@@ -2,12 +2,14 @@
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
 
+#include "ChildProcess.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -102,11 +104,25 @@ TEST(Application, FilesOnTheCommandLineArriveAsOneRefsMessage)
         "ref " + real + "/first scene.pov\n"
         "ref " + real + "/sécond.pov\n"
         "ready\n"
+        "quit requested\n"
         "done\n");
 }
 
 TEST(Application, WithoutArgumentsOnlyReadyToRunArrives)
 {
     Watchdog watchdog("NoArguments");
-    EXPECT_EQ(RunProbe({}), "ready\ndone\n");
+    EXPECT_EQ(RunProbe({}), "ready\nquit requested\ndone\n");
+}
+
+TEST(Application, TheSignalsThatEndAProgramBecomeAQuitRequest)
+{
+    Watchdog watchdog("QuitSignals");
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        // The probe waits until the signal comes, then quits as if asked.
+        testing_support::ChildProcess probe({ testing_support::HelperPath("app-probe"), "--wait-for-a-signal" });
+        ASSERT_TRUE(probe.WaitForOutput("ready\n")) << signal;
+        probe.Signal(signal);
+        EXPECT_EQ(probe.Wait(), 0) << signal;
+        EXPECT_EQ(probe.Output(), "argv 2 [--wait-for-a-signal]\nready\nquit requested\ndone\n") << signal;
+    }
 }
