@@ -116,7 +116,6 @@ void InstallDisplay(DisplayLink* display)
 
 BApplication::BApplication(const char* signature)
     : BLooper(signature)
-    , quitSignals(std::make_unique<kit::QuitSignals>())
     , signature(signature ? signature : "")
 {
     if (be_app != nullptr) {
@@ -124,6 +123,7 @@ BApplication::BApplication(const char* signature)
         std::abort();
     }
     be_app = this;
+    quitSignals = std::make_unique<kit::QuitSignals>(kit::Messenger::ForPort(Port()));
     PostLaunchMessages();
 }
 

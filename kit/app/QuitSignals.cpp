@@ -1,7 +1,7 @@
 #include "kit/app/QuitSignals.h"
 
 #include "kit/app/AppDefs.h"
-#include "kit/app/Application.h"
+#include "kit/app/Message.h"
 
 #include <atomic>
 #include <csignal>
@@ -25,7 +25,7 @@ sigset_t QuitSet()
 
 }
 
-QuitSignals::QuitSignals()
+QuitSignals::QuitSignals(Messenger application)
 {
     // A closed terminal or pipe on the standard streams is not a reason to
     // die in the middle of a write.
@@ -34,7 +34,7 @@ QuitSignals::QuitSignals()
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return;
     stopping = false;
-    listener = std::thread([] {
+    listener = std::thread([application] {
         sigset_t wanted = QuitSet();
         for (;;) {
             int signal = 0;
@@ -42,8 +42,7 @@ QuitSignals::QuitSignals()
                 continue;
             if (stopping)
                 return;
-            if (be_app)
-                be_app->PostMessage(B_QUIT_REQUESTED);
+            application.Send(BMessage(B_QUIT_REQUESTED));
         }
     });
     listening = true;

@@ -7,6 +7,8 @@
 // nothing else; no handler runs inside a thread that might hold a lock.
 // Internal to the kit.
 
+#include "kit/app/Messenger.h"
+
 #include <thread>
 
 namespace kit {
@@ -14,8 +16,8 @@ namespace kit {
 class QuitSignals {
 public:
     // Must be made before any other thread of the process, so that every
-    // thread inherits the blocked signals.
-    QuitSignals();
+    // thread inherits the blocked signals. The requests go to application.
+    explicit QuitSignals(Messenger application);
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;

@@ -65,7 +65,9 @@ TEST(Menus, InsertingAtTheFrontAndBeforeTheLastTwo)
     ASSERT_TRUE(menu.AddItem(Item("640x400", 1), menu.CountItems() - 2));
     ASSERT_TRUE(menu.AddItem(Item("800x700", 2), menu.CountItems() - 2));
     ASSERT_TRUE(menu.AddItem(Item("first", 3), 0));
-    EXPECT_FALSE(menu.AddItem(Item("nowhere", 4), 99));
+    BMenuItem* refused = Item("nowhere", 4);
+    EXPECT_FALSE(menu.AddItem(refused, 99));
+    delete refused;  // a refused item stays its maker's
 
     const char* expected[] = { "first", "160x120", "", "640x400", "800x700", "", "Custom..." };
     ASSERT_EQ(menu.CountItems(), 7);
