@@ -21,6 +21,8 @@
 
 #include "kit/support/SupportDefs.h"
 
+#include <functional>
+
 using thread_id = int32;
 using team_id = int32;
 
@@ -69,10 +71,21 @@ status_t snooze(bigtime_t microseconds);
 // signal that ended it.
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp);
 
+// Receives what a team writes to its standard error, chunk by chunk, in
+// order, on a thread of the kit's.
+using output_listener = std::function<void(const char* data, size_t length)>;
+
 // How a team is started, beyond its arguments and environment.
 struct team_launch {
     const char* working_directory = nullptr;  // null: this process's
     int standard_error = -1;                   // a descriptor, -1: this process's
+    // When set (and standard_error is not), the team's standard error goes
+    // through a pipe to the listener, as it comes, until the team and
+    // everything it started have closed it. wait_for_thread on the team
+    // returns only after the listener's last call. The team keeps this
+    // process's handling of SIGPIPE, so where it is ignored (the application
+    // ignores it), a team that outlives the listener runs on.
+    output_listener standard_error_listener;
 };
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp,
     const team_launch& launch);

@@ -235,6 +235,8 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     sigfillset(&signals);
     sigdelset(&signals, SIGKILL);
     sigdelset(&signals, SIGSTOP);
+    if (request.keepBrokenPipeHandling)
+        sigdelset(&signals, SIGPIPE);
     posix_spawnattr_setsigdefault(&setup.attributes, &signals);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
     posix_spawnattr_setflags(&setup.attributes,

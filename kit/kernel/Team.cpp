@@ -36,19 +36,39 @@ status_t ExitValueOf(const siginfo_t& info)
     return 128 + info.si_status;
 }
 
+// Passes the team's standard error on to the listener until the pipe ends,
+// which is when the team and everything it started have closed it.
+void ReadForListener(int pipe, const output_listener& listener)
+{
+    char chunk[16384];
+    for (;;) {
+        auto count = sys::read(pipe, chunk, sizeof chunk);
+        if (!count.Ok() || count.value == 0)
+            break;
+        listener(chunk, static_cast<size_t>(count.value));
+    }
+}
+
 // One of these runs per started team. It waits for the process without
 // reaping it first, so that a kill_team racing with the exit can never
 // signal a process id that the system has already handed to someone else;
-// only after the record says Ended is the process reaped.
+// only after the record says Ended is the process reaped. Before the record
+// says so, the team's output has all been delivered.
 void* ReapTeam(void* argument)
 {
     std::unique_ptr<ThreadRef> handoff(static_cast<ThreadRef*>(argument));
     ThreadRef record = *handoff;
     auto waited = sys::waitid_nowait(record->pid);
     status_t value = waited.Ok() ? ExitValueOf(waited.value) : waited.Status();
+    if (record->launch->reader.joinable())
+        record->launch->reader.join();
     pid_t pid = record->pid;
     FinishRecord(record, value);
     sys::waitpid(pid, 0);
+    // An ended team may stay findable for a while; what it needed to start
+    // goes now, so it holds no descriptor or thread meanwhile.
+    std::lock_guard guard(record->lock);
+    record->launch.reset();
     return nullptr;
 }
 
@@ -58,6 +78,10 @@ TeamLaunch::~TeamLaunch()
 {
     if (standardError >= 0)
         sys::close(standardError);
+    if (reader.joinable())
+        reader.join();
+    if (listenerPipe >= 0)
+        sys::close(listenerPipe);
 }
 
 status_t StartTeam(const ThreadRef& record)
@@ -74,14 +98,27 @@ status_t StartTeam(const ThreadRef& record)
     if (launch.hasWorkingDirectory)
         request.workingDirectory = launch.workingDirectory.c_str();
     request.standardError = launch.standardError;
+    request.keepBrokenPipeHandling = launch.listenerPipe >= 0;
 
     auto spawned = sys::posix_spawn(request);
+    // Only the team holds the write end now, so the pipe ends with it.
     if (launch.standardError >= 0) {
         sys::close(launch.standardError);
         launch.standardError = -1;
     }
+    if (launch.listenerPipe >= 0) {
+        int pipe = launch.listenerPipe;
+        launch.listenerPipe = -1;
+        // Started even when the spawn failed: it sees the end of the pipe at
+        // once and closes its read end.
+        launch.reader = std::thread([pipe, listener = launch.listener] {
+            ReadForListener(pipe, listener);
+            sys::close(pipe);
+        });
+    }
     if (!spawned.Ok()) {
         EndRecordLocked(record, spawned.Status());
+        record->launch.reset();
         return spawned.Status();
     }
     record->pid = spawned.value;
@@ -109,8 +146,10 @@ status_t KillTeamRecord(const ThreadRef& record)
         case RunState::Ended:
             return B_BAD_TEAM_ID;
         case RunState::Suspended:
-            // Never started: it simply never will be.
+            // Never started: it simply never will be, and what it would have
+            // started with goes at once.
             record->killed = true;
+            record->launch.reset();
             endsHere = true;
             break;
         case RunState::Running:
@@ -168,6 +207,14 @@ thread_id load_image(int32 argc, const char* const* argv, const char* const* env
         if (!copy.Ok())
             return copy.Status();
         launch->standardError = copy.value;
+    } else if (settings.standard_error_listener) {
+        int ends[2];
+        auto made = sys::pipe2(ends, 0);
+        if (!made.Ok())
+            return made.Status();
+        launch->listenerPipe = ends[0];
+        launch->standardError = ends[1];
+        launch->listener = settings.standard_error_listener;
     }
 
     ThreadRef record = ThreadRegistry::Get().Create(ThreadKind::Team, launch->path.c_str(), B_NORMAL_PRIORITY);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct TeamLaunch {
     std::string workingDirectory;
     bool hasWorkingDirectory = false;
     int standardError = -1;  // owned
+    // The read end of the pipe the team's standard error goes into, and the
+    // thread that empties it into the listener.
+    int listenerPipe = -1;  // owned
+    output_listener listener;
+    std::thread reader;
     ~TeamLaunch();
 };
 

@@ -36,3 +36,15 @@ inline constexpr const char* ZV_FIELD_QUALITY = "quality";
 inline constexpr const char* ZV_FIELD_ANTIALIAS = "antialias";
 // ZV_DISPLAY: whether POV-Ray shows its own render display (bool).
 inline constexpr const char* ZV_FIELD_DISPLAY = "display";
+
+// Beyond the catalogue: how far a render has got. The render runner sends
+// it to its target while POV-Ray renders, at most about ten a second and
+// always at 100 percent; nothing else of the protocol depends on it.
+enum : uint32 {
+    ZV_RENDER_PROGRESS = 0x8101,
+};
+// ZV_RENDER_PROGRESS: POV-Ray's own percentage, 0 to 100 (int32), and the
+// pixels rendered so far out of all of them (int32 each).
+inline constexpr const char* ZV_FIELD_PERCENT = "percent";
+inline constexpr const char* ZV_FIELD_PIXELS = "pixels";
+inline constexpr const char* ZV_FIELD_TOTAL = "total";

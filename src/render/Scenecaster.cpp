@@ -1,5 +1,7 @@
 #include "render/Scenecaster.h"
 
+#include "render/PovRayConsole.h"
+
 #include "app/Locations.h"
 #include "app/Messages.h"
 #include "kit/app/Application.h"
@@ -284,12 +286,15 @@ status_t Scenecaster::Summon()
 {
     uint32 run;
     Launch launch;
+    // POV-Ray's progress goes where the end of the render goes.
+    auto runConsole = std::make_shared<PovRayConsole>(Messenger());
     {
         std::lock_guard guard(entriesLock);
         run = startedRun;
         if (stoppedRun >= run)
             return B_INTERRUPTED;
         launch = TakeLaunchLocked();
+        console = runConsole;
     }
 
     argCount = 0;
@@ -299,7 +304,7 @@ status_t Scenecaster::Summon()
     }
     std::printf("argc = %d\n", argCount.load());
 
-    thread_id team = LaunchPovRay(launch);
+    thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
         {
@@ -341,7 +346,7 @@ status_t Scenecaster::Summon()
 // The one place POV-Ray is started. It runs in the scene's folder, as it
 // does when run by hand: the image and the fatal-error file land there, and
 // scene-relative files and a povray.ini beside the scene are found.
-thread_id Scenecaster::LaunchPovRay(const Launch& launch)
+thread_id Scenecaster::LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console)
 {
     std::vector<const char*> argv;
     for (const std::string& argument : launch.arguments)
@@ -350,6 +355,8 @@ thread_id Scenecaster::LaunchPovRay(const Launch& launch)
     team_launch settings;
     if (!launch.folder.empty())
         settings.working_directory = launch.folder.c_str();
+    // POV-Ray writes all its console text to standard error.
+    settings.standard_error_listener = [console](const char* data, size_t length) { console->Feed(data, length); };
     return load_image(static_cast<int32>(launch.arguments.size()), argv.data(), environ, settings);
 }
 
@@ -358,6 +365,16 @@ void Scenecaster::KillTeamOf(thread_id thread)
     thread_info info;
     if (get_thread_info(thread, &info) == B_OK)
         kill_team(info.team);
+}
+
+std::string Scenecaster::GetConsoleTail()
+{
+    std::shared_ptr<PovRayConsole> last;
+    {
+        std::lock_guard guard(entriesLock);
+        last = console;
+    }
+    return last ? last->Tail() : std::string();
 }
 
 std::string Scenecaster::GetLastErrorMsg()

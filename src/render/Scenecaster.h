@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 // takes the entries as they stand and launches. The setters run on the main
 // window's thread, Start and Stop on the application's, the launch and the
 // wait on the summoner; entriesLock keeps them apart (see Scenecaster.cpp).
+class PovRayConsole;
+
 class Scenecaster : public BInvoker {
 public:
     Scenecaster();
@@ -56,6 +59,9 @@ public:
     // Why the last run failed: the sentence of a launch that failed, else
     // the text POV-Ray left in its fatal-error file, or the empty text.
     std::string GetLastErrorMsg();
+    // The last lines POV-Ray wrote to its console in the last run: its
+    // reason where it left no fatal-error file.
+    std::string GetConsoleTail();
 
     static constexpr int32 MaxArguments = 32;
 
@@ -98,7 +104,7 @@ private:
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked() const;
     status_t Summon();
-    static thread_id LaunchPovRay(const Launch& launch);
+    static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     static void KillTeamOf(thread_id thread);
 
     // The argument entries; an empty optional is an empty entry, which ends
@@ -125,6 +131,10 @@ private:
     uint32 startedRun = 0;
     uint32 stoppedRun = 0;
     std::string launchError;
+    // The console of the last run. A run's console lives as long as POV-Ray
+    // writes to it, which may be longer than this object when the
+    // application quits during a render.
+    std::shared_ptr<PovRayConsole> console;
     // Summoners that may still be alive; the destructor waits for them.
     std::vector<thread_id> summoners;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -306,4 +307,67 @@ TEST(Teams, ATeamNobodyWaitsForIsStillReaped)
             snooze(5000);
     }
     EXPECT_TRUE(noChildren);
+}
+
+TEST(Teams, AListenerGetsEveryByteOfStandardErrorBeforeTheWaitReturns)
+{
+    Watchdog watchdog("StandardErrorListener");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    // Lines ended both ways, as POV-Ray writes its progress.
+    std::string text = "Parsing...\nRendered 10 of 100 pixels (10%)\rRendered 100 of 100 pixels (100%)\n";
+    std::string big(100000, 'x');  // the most one variable may hold is 128 KiB
+    for (const std::string& expected : { text, big }) {
+        RecorderEnvironment environment({ "RECORDER_STDERR=" + expected });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        std::mutex mutex;
+        std::string heard;
+        team_launch launch;
+        launch.standard_error_listener = [&](const char* data, size_t length) {
+            std::lock_guard guard(mutex);
+            heard.append(data, length);
+        };
+        thread_id team = load_image(1, argv, environment.Get(), launch);
+        ASSERT_GE(team, 0);
+        status_t value = -1;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, 0);
+        std::lock_guard guard(mutex);
+        EXPECT_EQ(heard.size(), expected.size());
+        EXPECT_TRUE(heard == expected);
+    }
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}
+
+TEST(Teams, AKilledTeamLeavesNoListenerThreadOrPipe)
+{
+    Watchdog watchdog("KilledListener");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    int threadsBefore = testing_support::CountThreads();
+    for (int round = 0; round < 3; ++round) {
+        RecorderEnvironment environment({ "RECORDER_SLEEP=60", "RECORDER_STDERR=begun\n" });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        std::atomic<bool> heard { false };
+        team_launch launch;
+        launch.standard_error_listener = [&](const char*, size_t) { heard = true; };
+        thread_id team = load_image(1, argv, environment.Get(), launch);
+        ASSERT_EQ(resume_thread(team), B_OK);
+        while (!heard)
+            snooze(1000);
+        thread_info info;
+        ASSERT_EQ(get_thread_info(team, &info), B_OK);
+        ASSERT_EQ(kill_team(info.team), B_OK);
+        status_t value;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, 128 + 9);
+    }
+    // A team killed before it ever ran leaves nothing either.
+    team_launch launch;
+    launch.standard_error_listener = [](const char*, size_t) {};
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    thread_id never = load_image(1, argv, environ, launch);
+    ASSERT_EQ(kill_thread(never), B_OK);
+    for (int tries = 0; tries < 400 && testing_support::CountThreads() > threadsBefore; ++tries)
+        snooze(5000);
+    EXPECT_EQ(testing_support::CountThreads(), threadsBefore);
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "kit/app/Messenger.h"
+#include "kit/support/SupportDefs.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+
+// What POV-Ray writes to its standard error during one run. Every byte is
+// passed on, unchanged and in order, to the program's own standard error,
+// so a person who started the program from a terminal sees POV-Ray's text
+// as before; on the way the console reads POV-Ray's status lines
+// ("Rendered N of M pixels (P%)", written with carriage returns), keeps the
+// last few kilobytes of text, and tells the runner's target how far the
+// render has got.
+//
+// Feed runs on the kit's reader thread; Tail on any thread.
+class PovRayConsole {
+public:
+    // progress: where ZV_RENDER_PROGRESS goes; it may have gone meanwhile.
+    explicit PovRayConsole(kit::Messenger progress);
+
+    void Feed(const char* data, size_t length);
+    // The last lines of text, as they would stand on a terminal, at most
+    // TailLimit bytes.
+    std::string Tail() const;
+
+    static constexpr size_t TailLimit = 4096;
+    // Progress reports closer together than this are left out, but for the
+    // last one.
+    static constexpr std::chrono::milliseconds ReportSpacing { 100 };
+
+private:
+    void Put(char c);
+    void ReadStatus(const std::string& text);
+
+    kit::Messenger progress;
+    mutable std::mutex mutex;
+    // The line being written, as a terminal shows it: a carriage return
+    // puts the cursor back to its start, and what follows writes over it.
+    std::string line;
+    size_t column = 0;
+    std::string written;  // text since the last line end or carriage return
+    std::deque<std::string> lines;
+    size_t linesSize = 0;
+    int32 reportedPercent = -1;
+    std::chrono::steady_clock::time_point lastReport;
+};

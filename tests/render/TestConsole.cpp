@@ -1,0 +1,264 @@
+// POV-Ray's console: passed on byte for byte, read for progress, kept for
+// the error alert.
+#include "app/Messages.h"
+#include "kit/app/Message.h"
+#include "render/PovRayConsole.h"
+#include "render/Scenecaster.h"
+
+#include "CapturedOutput.h"
+#include "RenderTesting.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace render_testing;
+using testing_support::ScopedVariable;
+using testing_support::TemporaryFolder;
+using testing_support::Watchdog;
+
+namespace {
+
+// Notes every progress report and the end of each render.
+class ProgressRecorder : public BLooper {
+public:
+    void MessageReceived(BMessage* message) override
+    {
+        std::lock_guard guard(mutex);
+        if (message->what == ZV_RENDER_PROGRESS)
+            percents.push_back(message->FindInt32(ZV_FIELD_PERCENT));
+        else if (message->what == ZV_RENDER_DONE)
+            ++ends;
+        changed.notify_all();
+    }
+    void WaitForEnds(int count)
+    {
+        std::unique_lock guard(mutex);
+        changed.wait(guard, [&] { return ends >= count; });
+    }
+    std::vector<int32> Percents()
+    {
+        std::lock_guard guard(mutex);
+        return percents;
+    }
+    // Waits until everything posted before the call has been handled.
+    void Flush()
+    {
+        PostMessage('flsh');
+        std::unique_lock guard(mutex);
+        changed.wait_for(guard, std::chrono::milliseconds(50));
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int32> percents;
+    int ends = 0;
+};
+
+// A looper for the object's life.
+template <typename LooperType>
+class Running {
+public:
+    Running()
+        : looper(new LooperType)
+    {
+        looper->Run();
+    }
+    ~Running()
+    {
+        looper->Lock();
+        looper->Quit();
+    }
+    LooperType* operator->() const { return looper; }
+    LooperType* get() const { return looper; }
+
+private:
+    LooperType* looper;
+};
+
+const char* const Scene = R"(
+#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { location <0, 1, -4> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 0.3 } }
+sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
+)";
+
+// Drops what differs from one run of POV-Ray to the next: lines that
+// name times, and the progress it writes by the clock.
+std::string WithoutClockedLines(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string kept;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("Time") != std::string::npos || line.find("seconds") != std::string::npos
+            || line.find("Rendered ") != std::string::npos)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+}
+
+TEST(Console, StatusLinesBecomeProgressAndTheTextIsKeptAsATerminalShowsIt)
+{
+    Watchdog watchdog("ConsoleParsing");
+    Running<ProgressRecorder> recorder;
+    kit::Messenger target;
+    ASSERT_EQ(kit::Messenger::Make(nullptr, recorder.get(), &target), B_OK);
+    PovRayConsole console(target);
+
+    std::string stream = "==== [Parsing...] ====\n==== [Rendering...] ====\n";
+    for (int pixels = 0; pixels <= 1000; pixels += 50)
+        stream += "Rendered " + std::to_string(pixels) + " of 1000 pixels (" + std::to_string(pixels / 10) + "%)\r";
+    stream += "\nRender Statistics\nFile 'a.pov' line 2: Parse Error: none\n";
+    auto output = testing_support::Captured([&] {
+        // In chunks that split lines and status lines anywhere.
+        for (size_t at = 0; at < stream.size(); at += 7)
+            console.Feed(stream.data() + at, std::min<size_t>(7, stream.size() - at));
+    });
+    EXPECT_EQ(output.err, stream);
+
+    recorder->Flush();
+    std::vector<int32> percents = recorder->Percents();
+    // All at once, the spacing lets only the first and the last through.
+    ASSERT_EQ(percents.size(), 2u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+
+    EXPECT_EQ(console.Tail(),
+        "==== [Parsing...] ====\n==== [Rendering...] ====\nRendered 1000 of 1000 pixels (100%)\n"
+        "Render Statistics\nFile 'a.pov' line 2: Parse Error: none\n");
+}
+
+TEST(Console, TheTailKeepsTheLastKilobytes)
+{
+    PovRayConsole console { kit::Messenger() };
+    testing_support::Captured([&] {
+        for (int i = 0; i < 2000; ++i) {
+            std::string line = "line " + std::to_string(i) + "\n";
+            console.Feed(line.data(), line.size());
+        }
+    });
+    std::string tail = console.Tail();
+    EXPECT_LE(tail.size(), PovRayConsole::TailLimit);
+    EXPECT_GT(tail.size(), PovRayConsole::TailLimit - 20);
+    EXPECT_TRUE(tail.ends_with("line 1999\n"));
+    EXPECT_TRUE(tail.starts_with("line ")) << "only whole lines";
+}
+
+class ConsoleOfRealPovRay : public testing::Test {
+protected:
+    Watchdog watchdog { "console of the real POV-Ray", std::chrono::seconds(120) };
+    TemporaryFolder scenes;
+    ScopedVariable home { "HOME", scenes.Path() };
+    ScopedVariable path { "PATH", "/usr/bin:/bin" };
+};
+
+TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundred)
+{
+    std::string scene = scenes / "progress.pov";
+    testing_support::WriteFile(scene, Scene);
+    Scenecaster runner;
+    Running<ProgressRecorder> recorder;
+    runner.SetTarget(nullptr, recorder.get());
+    runner.SetFilename(scene.c_str());
+    runner.SetWidth(640);
+    runner.SetHeight(480);
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        recorder->WaitForEnds(1);
+    });
+    std::vector<int32> percents = recorder->Percents();
+    ASSERT_GE(percents.size(), 2u);
+    for (size_t i = 1; i < percents.size(); ++i)
+        EXPECT_GT(percents[i], percents[i - 1]);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(runner.exitStatus.load(), 0);
+}
+
+TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
+{
+    std::string scene = scenes / "same.pov";
+    testing_support::WriteFile(scene, Scene);
+    // One worker thread makes POV-Ray's statistics the same from run to run.
+    testing_support::WriteFile(scenes / "povray.ini", "Work_Threads=1\n");
+    Scenecaster runner;
+    Running<ProgressRecorder> recorder;
+    runner.SetTarget(nullptr, recorder.get());
+    runner.SetFilename(scene.c_str());
+    runner.SetWidth(64);
+    runner.SetHeight(48);
+    auto throughRunner = testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        recorder->WaitForEnds(1);
+    });
+    std::string direct = "cd '" + scenes.Path() + "' && /usr/bin/povray '+I" + scene
+        + "' +W64 +H48 +Q9 +A0.300000 -P -D +B +GFpovrayfatal.txt '+L" + scenes.Path() + "' +FN";
+    auto byHand = testing_support::Captured([&] { ASSERT_EQ(std::system(direct.c_str()), 0); });
+    std::string ours = WithoutClockedLines(throughRunner.err);
+    EXPECT_GT(ours.size(), 2000u);
+    EXPECT_EQ(ours, WithoutClockedLines(byHand.err));
+}
+
+TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
+{
+    // POV-Ray cannot write its files into a folder that is not writable,
+    // and then leaves no fatal-error file either. Root may write anywhere:
+    // there a folder in the image's place stands in the way instead.
+    std::string folder = scenes / "read-only";
+    mkdir(folder.c_str(), 0755);
+    std::string scene = folder + "/locked.pov";
+    testing_support::WriteFile(scene, Scene);
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) {
+        chmod(folder.c_str(), 0755);
+        mkdir((folder + "/locked.png").c_str(), 0755);
+    }
+    Scenecaster runner;
+    Running<ProgressRecorder> recorder;
+    runner.SetTarget(nullptr, recorder.get());
+    runner.SetFilename(scene.c_str());
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        recorder->WaitForEnds(1);
+    });
+    EXPECT_NE(runner.exitStatus.load(), 0);
+    EXPECT_EQ(runner.GetLastErrorMsg(), "");
+    EXPECT_NE(runner.GetConsoleTail().find("Cannot open file"), std::string::npos) << runner.GetConsoleTail();
+}
+
+TEST_F(ConsoleOfRealPovRay, StoppingMidRenderLeavesNoReaderOrPipe)
+{
+    std::string scene = scenes / "long.pov";
+    testing_support::WriteFile(scene, Scene);
+    int threadsBefore = testing_support::CountThreads();
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    {
+        Scenecaster runner;
+        Running<ProgressRecorder> recorder;
+        runner.SetTarget(nullptr, recorder.get());
+        runner.SetFilename(scene.c_str());
+        runner.SetWidth(1600);
+        runner.SetHeight(1200);
+        testing_support::Captured([&] {
+            for (int round = 0; round < 3; ++round) {
+                ASSERT_EQ(runner.Start(), 0);
+                WaitUntil([&] { return !recorder->Percents().empty(); });
+                runner.Stop();
+                WaitUntil([&] { return ProcessesIn("/usr/bin/povray", scenes.Path()).empty(); });
+            }
+        });
+    }
+    WaitUntil([&] { return testing_support::CountThreads() <= threadsBefore; });
+    EXPECT_EQ(testing_support::CountThreads(), threadsBefore);
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}
