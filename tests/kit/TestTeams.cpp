@@ -196,8 +196,10 @@ TEST(Teams, KillTeamEndsARunningProcessAndLeavesNoZombie)
     ASSERT_EQ(resume_thread(team), B_OK);
     thread_info info;
     ASSERT_EQ(get_thread_info(team, &info), B_OK);
+    // The process shows under its own name once it has started; on a busy
+    // machine that takes a while, and the watchdog bounds the wait.
     std::vector<int> running;
-    for (int tries = 0; tries < 200 && running.empty(); ++tries) {
+    while (running.empty()) {
         running = testing_support::ProcessesRunning(Recorder(), marker);
         snooze(2000);
     }

@@ -171,14 +171,15 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundre
     Running<ProgressRecorder> recorder;
     runner.SetTarget(nullptr, recorder.get());
     runner.SetFilename(scene.c_str());
-    runner.SetWidth(640);
-    runner.SetHeight(480);
+    // A render of a few seconds.
+    runner.SetWidth(1280);
+    runner.SetHeight(960);
     testing_support::Captured([&] {
         ASSERT_EQ(runner.Start(), 0);
         recorder->WaitForEnds(1);
     });
     std::vector<int32> percents = recorder->Percents();
-    ASSERT_GE(percents.size(), 2u);
+    ASSERT_GE(percents.size(), 3u);
     for (size_t i = 1; i < percents.size(); ++i)
         EXPECT_GT(percents[i], percents[i - 1]);
     EXPECT_EQ(percents.back(), 100);
