@@ -116,6 +116,11 @@ int ChildProcess::Wait(std::chrono::milliseconds limit)
         pid_t done = waitpid(pid, &raw, WNOHANG);
         if (done == pid) {
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            // Everything it wrote is collected before anyone looks.
+            if (outReader.joinable())
+                outReader.join();
+            if (errReader.joinable())
+                errReader.join();
             return status;
         }
         if (std::chrono::steady_clock::now() >= deadline)

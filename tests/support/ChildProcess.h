@@ -30,7 +30,9 @@ public:
 
     void Signal(int signal) const;
     // The exit status, or 128 plus the signal that ended it; -1 when the
-    // program is still running after limit.
+    // program is still running after limit. Once it has ended, Output and
+    // Errors hold all it wrote (unless a child of its own still holds its
+    // streams open).
     int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
