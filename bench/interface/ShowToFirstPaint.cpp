@@ -190,7 +190,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double kit = reporter.seconds["KitWindowShowToPaint"];
     double bare = reporter.seconds["BareQtWindowShowToPaint"];
-    std::printf("show to first paint, kit window vs bare Qt window: %.2fx (goal <= 1.15)\n", bare > 0 ? kit / bare : 0);
+    double ratio = bare > 0 ? kit / bare : 0;
+    std::printf("show to first paint, kit window vs bare Qt window: %.2fx (goal <= 1.15x: %s)\n", ratio,
+        ratio > 0 && ratio <= 1.15 ? "met" : "missed");
     benchmark::Shutdown();
     kit::Display().Shutdown();
     return 0;

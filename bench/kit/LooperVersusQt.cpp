@@ -256,8 +256,12 @@ int main(int argc, char** argv)
         return k == times.end() || q == times.end() ? 0.0 : q->second / k->second;
     };
     // Above 1.0 the looper is the faster of the two.
-    std::printf("looper throughput vs Qt postEvent: %.2fx (goal >= 1.0)\n", ratio("LooperThroughput", "QtThroughput"));
-    std::printf("looper round trip vs Qt postEvent: %.2fx (goal >= 1.0)\n", ratio("LooperRoundTrip", "QtRoundTrip"));
+    double throughput = ratio("LooperThroughput", "QtThroughput");
+    double roundTrip = ratio("LooperRoundTrip", "QtRoundTrip");
+    std::printf("looper throughput vs Qt postEvent: %.2fx (goal >= 1.0: %s)\n", throughput,
+        throughput >= 1.0 ? "met" : "missed");
+    std::printf("looper round trip vs Qt postEvent: %.2fx (goal >= 1.0: %s)\n", roundTrip,
+        roundTrip >= 1.0 ? "met" : "missed");
     benchmark::Shutdown();
     return 0;
 }

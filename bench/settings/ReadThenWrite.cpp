@@ -77,4 +77,31 @@ void BM_ReadThenWriteFullStore(benchmark::State& state)
 
 BENCHMARK(BM_ReadThenWriteFullStore)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Keeps the time of a round for the summary line.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.iterations > 0 && !run.error_occurred)
+                microseconds = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double microseconds = 0;
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("settings Read then Write of a full store: %.0f us per round (goal < 1000 us: %s)\n",
+        reporter.microseconds, reporter.microseconds > 0 && reporter.microseconds < 1000 ? "met" : "missed");
+    benchmark::Shutdown();
+    return 0;
+}
