@@ -366,7 +366,10 @@ void QtDisplay::DestroyFilePanel(PeerId panel)
 
 void QtDisplay::Beep()
 {
-    Post([] { QApplication::beep(); });
+    Post([this] {
+        QApplication::beep();
+        ++beepsSounded;
+    });
 }
 
 void QtDisplay::Sync()

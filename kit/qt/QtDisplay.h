@@ -2,6 +2,7 @@
 
 #include "kit/interface/DisplayEngine.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -67,6 +68,9 @@ public:
     Peer* FindPeer(PeerId id) const;
     WindowPeer* FindWindow(PeerId id) const;
     bool OnDisplayThread() const;
+    // How many beeps the display has sounded so far, from any thread. A beep
+    // leaves nothing else to look at (the offscreen platform makes no sound).
+    int32 BeepsSounded() const { return beepsSounded; }
 
 private:
     void EnsureRunning();
@@ -83,6 +87,7 @@ private:
     std::thread thread;
     QObject* drainer = nullptr;
     rgb_color panelBackground { 216, 216, 216, 255 };
+    std::atomic<int32> beepsSounded { 0 };
 
     // Display thread only.
     std::unordered_map<PeerId, Peer*> peers;

@@ -207,3 +207,13 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     EXPECT_EQ(bits[7], 255);  // alpha
     EXPECT_EQ(kit::Display().DecodeImage("not a picture", 13), nullptr);
 }
+
+TEST(Windows, EachBeepIsSoundedOnTheDisplayInTurn)
+{
+    Watchdog watchdog("Beep");
+    int32 before = TheDisplay().BeepsSounded();
+    EXPECT_EQ(beep(), B_OK);
+    EXPECT_EQ(beep(), B_OK);
+    TheDisplay().Sync();
+    EXPECT_EQ(TheDisplay().BeepsSounded(), before + 2);
+}
