@@ -4,6 +4,7 @@
 #include "kit/interface/Button.h"
 #include "kit/interface/StringView.h"
 
+#include "CapturedOutput.h"
 #include "InterfaceTesting.h"
 #include "Watchdog.h"
 
@@ -13,6 +14,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -216,4 +219,31 @@ TEST(Windows, EachBeepIsSoundedOnTheDisplayInTurn)
     EXPECT_EQ(beep(), B_OK);
     TheDisplay().Sync();
     EXPECT_EQ(TheDisplay().BeepsSounded(), before + 2);
+}
+
+TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
+{
+    Watchdog watchdog("Restart");
+    // Qt's pixmap cache is made once for the process, with a timer on the
+    // thread that first used it.
+    auto usePixmapCache = [] {
+        OnDisplay([] {
+            QPixmap pixmap(4, 4);
+            pixmap.fill(Qt::red);
+            QPixmapCache::insert(QString("restart probe"), pixmap);
+        });
+    };
+    usePixmapCache();
+    kit::Display().Shutdown();
+
+    auto output = testing_support::Captured([&] {
+        auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "again");
+        window->Sync();
+        usePixmapCache();
+        CloseWindow(window);
+    });
+    // Qt warns of an application made off its main thread, and of timers
+    // that belong to a thread that is gone.
+    EXPECT_EQ(output.err.find("main() thread"), std::string::npos) << output.err;
+    EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
 }
