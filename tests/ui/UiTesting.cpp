@@ -223,6 +223,9 @@ bool AnyAlertShown()
 
 }
 
+#include "kit/interface/Button.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuItem.h"
 #include "kit/storage/Entry.h"
 
 #include <sys/stat.h>
@@ -254,6 +257,38 @@ BMenu* MainWindowTest::Menu(const char* fieldName)
 {
     BMenuField* field = Field(fieldName);
     return field ? field->Menu() : nullptr;
+}
+
+BButton* MainWindowTest::Button(const char* name)
+{
+    auto* button = Find<BButton>(Window(), name);
+    EXPECT_NE(button, nullptr) << "no button \"" << name << "\"";
+    return button;
+}
+
+std::string MainWindowTest::LabelOf(BButton* button)
+{
+    WindowLock lock(Window());
+    return button->Label();
+}
+
+BMessage MainWindowTest::MessageOf(const char* fieldName, const char* label)
+{
+    BMenu* menu = Menu(fieldName);
+    WindowLock lock(Window());
+    BMenuItem* item = menu ? menu->FindItem(label) : nullptr;
+    EXPECT_NE(item, nullptr) << "no item \"" << label << "\"";
+    return item && item->Message() ? *item->Message() : BMessage();
+}
+
+void MainWindowTest::RenderToTheEnd()
+{
+    BButton* render = Button("render button");
+    ASSERT_EQ(LabelOf(render), "Render");
+    Click(render);
+    // The end comes back to the window from the runner's thread.
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    WaitUntilHandled(Window());
 }
 
 std::string MainWindowTest::Scene(const std::string& relativePath, const std::string& text)

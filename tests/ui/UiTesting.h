@@ -108,6 +108,11 @@ protected:
     Raydock& App() { return program->App(); }
     BMenuField* Field(const char* name);
     BMenu* Menu(const char* fieldName);
+    BButton* Button(const char* name);
+    std::string LabelOf(BButton* button);
+    std::string Title() { return Window()->Title(); }
+    // The message the item with that label of the field's menu sends.
+    BMessage MessageOf(const char* fieldName, const char* label);
 
     // A scene file in a folder of the home folder, made with its folder.
     std::string Scene(const std::string& relativePath, const std::string& text = "");
@@ -115,6 +120,12 @@ protected:
     // file manager does when the user opens them with the program, and
     // waits until the window has handled it.
     void Open(const std::vector<std::string>& paths);
+    // Presses Render and waits until the window has handled the end of the
+    // render (which the runner reports after POV-Ray has ended).
+    void RenderToTheEnd();
+    // The settings file's attributes, straight from the system.
+    std::optional<int32_t> NumberSetting(const std::string& name) { return settings_testing::Int32Of(settings.Attribute(name)); }
+    std::optional<std::string> TextSetting(const std::string& name) { return settings_testing::TextOf(settings.Attribute(name)); }
 
     testing_support::Watchdog watchdog { "main window", std::chrono::seconds(90) };
     settings_testing::SettingsFolder settings;
