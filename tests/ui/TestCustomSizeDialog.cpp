@@ -145,7 +145,7 @@ TEST_F(CustomSizeDialog, SetSendsTwoNumbersOtherThanZeroAsStrtolReadsThem)
         dialog->Show();
         EXPECT_EQ(Set(c.width, c.height), c.sent);
         // Sent: the dialog goes; not sent: it stays with the text as typed.
-        EXPECT_EQ(dialog->IsHidden(), c.sent.has_value());
+        EXPECT_EQ(Hidden(dialog), c.sent.has_value());
         WindowLock lock(dialog);
         EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), c.width);
     }
@@ -156,7 +156,7 @@ TEST_F(CustomSizeDialog, CancelHidesAndSendsNothingAndTheTextStays)
     Type(Find<BTextControl>(dialog, "width ctrl"), "320");
     Click(Find<BButton>(dialog, "cancel button"));
     WaitUntilHandled(target);
-    EXPECT_TRUE(dialog->IsHidden());
+    EXPECT_TRUE(Hidden(dialog));
     EXPECT_TRUE(target->Messages().empty());
     dialog->Show();
     WindowLock lock(dialog);
@@ -166,10 +166,10 @@ TEST_F(CustomSizeDialog, CancelHidesAndSendsNothingAndTheTextStays)
 TEST_F(CustomSizeDialog, TheCloseButtonOnlyHidesIt)
 {
     OnDisplay([&] { TheDisplay().FindPeer(dialog->Token())->Widget()->close(); });
-    ASSERT_TRUE(Eventually([&] { return dialog->IsHidden(); }));
+    ASSERT_TRUE(Eventually([&] { return Hidden(dialog); }));
     // Still there to be shown again.
     dialog->Show();
-    EXPECT_FALSE(dialog->IsHidden());
+    EXPECT_FALSE(Hidden(dialog));
     WaitUntilHandled(dialog);
 }
 

@@ -92,7 +92,7 @@ TEST_F(Sizes, ANewCustomSizeIsAddedMarkedRememberedAndRendered)
 {
     auto output = EnterCustomSize("  1000px", "562");
     EXPECT_EQ(output.out, "RDPrefs::SetSize : width=1000 height=562\n");
-    EXPECT_TRUE(Dialog()->IsHidden());
+    EXPECT_TRUE(Hidden(Dialog()));
     EXPECT_EQ(SizeLabels(), WithCustom({ "1000x562" }));
     EXPECT_EQ(Marked(Window(), Menu("size control")), "1000x562");
     BMessage carried = MessageOf("size control", "1000x562");
@@ -141,18 +141,18 @@ TEST_F(Sizes, TheDialogComesUpBesideTheWindowWhereverItIsAndKeepsItsText)
     ASSERT_NE(dialog, nullptr);
     BRect frame = Window()->Frame();
     EXPECT_EQ(dialog->Frame().LeftTop(), BPoint(frame.left + 20, frame.top + 20));
-    EXPECT_FALSE(dialog->IsHidden());
+    EXPECT_FALSE(Hidden(dialog));
     dialog->Sync();
     Type(Find<BTextControl>(dialog, "width ctrl"), "1234");
     Click(Find<BButton>(dialog, "cancel button"));
-    EXPECT_TRUE(dialog->IsHidden());
+    EXPECT_TRUE(Hidden(dialog));
     EXPECT_EQ(SizeLabels(), WithCustom({}));
 
     Window()->MoveTo(300, 200);
     Choose(Field("size control"), "Custom...");
     EXPECT_EQ(Dialog(), dialog);
     EXPECT_EQ(dialog->Frame().LeftTop(), BPoint(320, 220));
-    EXPECT_FALSE(dialog->IsHidden());
+    EXPECT_FALSE(Hidden(dialog));
     WindowLock lock(dialog);
     EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), "1234");
 }

@@ -118,6 +118,12 @@ void WaitUntilHandled(BLooper* looper)
     looper->Unlock();
 }
 
+bool Hidden(BWindow* window)
+{
+    WindowLock lock(window);
+    return window->IsHidden();
+}
+
 void Choose(BMenuField* field, const std::string& label)
 {
     BWindow* window = field->Window();

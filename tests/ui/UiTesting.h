@@ -64,6 +64,10 @@ ViewType* Find(BWindow* window, const char* name)
     return dynamic_cast<ViewType*>(window->FindView(name));
 }
 
+// Whether the window is hidden, read under its lock as its own thread
+// changes it.
+bool Hidden(BWindow* window);
+
 // The user's actions on the display, each handled by the window before the
 // call returns.
 void Choose(BMenuField* field, const std::string& label);
