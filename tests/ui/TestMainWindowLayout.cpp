@@ -20,9 +20,6 @@ using settings_testing::TextBytes;
 
 namespace {
 
-const std::vector<std::string> Presets
-    = { "160x120", "320x240", "480x360", "640x480", "800x600", "1024x768", "1280x1024" };
-
 const std::vector<std::string> QualityLabels = {
     "0  (quick colors, full ambient light)",
     "1",
@@ -38,11 +35,6 @@ const std::vector<std::string> QualityLabels = {
     "11 (compute radiosity and media)",
 };
 
-std::vector<std::string> Concatenated(std::vector<std::string> first, const std::vector<std::string>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 Bytes SizeBytes(int32 width, int32 height)
 {
@@ -148,7 +140,7 @@ TEST_F(Layout, WithoutASettingsFileTheWindowHasTheDefaultFrameMenusAndMarks)
     };
     const Expected fields[] = {
         { "file text control", "POV-Ray File:", { "-", "Browse..." }, "", "Choose File to Render" },
-        { "size control", "Image Size:", Concatenated(Presets, { "-", "-", "Custom..." }), "", "Choose Image Size" },
+        { "size control", "Image Size:", SizeMenuWith({}), "", "Choose Image Size" },
         { "quality control", "Image Quality:", QualityLabels, "9  (compute media)", "9  (compute media)" },
         { "antialias control", "Anti-Aliasing:", { "Off", "On" }, "On", "On" },
         { "display control", "Display:", { "Off", "On" }, "Off", "Off" },
@@ -287,7 +279,7 @@ TEST_F(Layout, StoredCustomSizesWithBothSidesPositiveFollowThePresets)
         { "size3", SizeBytes(1600, 1200) }, { "size4", SizeBytes(300, -5) } });
     Start();
     BMenu* menu = Menu("size control");
-    EXPECT_EQ(Labels(Window(), menu), Concatenated(Presets, { "-", "640x400", "1600x1200", "-", "Custom..." }));
+    EXPECT_EQ(Labels(Window(), menu), SizeMenuWith({ "640x400", "1600x1200" }));
     WindowLock lock(Window());
     BMessage* message = menu->FindItem("640x400")->Message();
     EXPECT_EQ(message->what, ZV_SET_SIZE);

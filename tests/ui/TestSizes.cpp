@@ -18,9 +18,6 @@ using testing_support::Captured;
 
 namespace {
 
-const std::vector<std::string> Presets
-    = { "160x120", "320x240", "480x360", "640x480", "800x600", "1024x768", "1280x1024" };
-
 class Sizes : public MainWindowTest {
 protected:
     void SetUp() override
@@ -69,14 +66,6 @@ protected:
     testing_support::StandIn povray { "povray" };
 };
 
-std::vector<std::string> WithCustom(const std::vector<std::string>& custom)
-{
-    std::vector<std::string> labels = Presets;
-    labels.push_back("-");
-    labels.insert(labels.end(), custom.begin(), custom.end());
-    labels.insert(labels.end(), { "-", "Custom..." });
-    return labels;
-}
 
 }
 
@@ -93,7 +82,7 @@ TEST_F(Sizes, ANewCustomSizeIsAddedMarkedRememberedAndRendered)
     auto output = EnterCustomSize("  1000px", "562");
     EXPECT_EQ(output.out, "RDPrefs::SetSize : width=1000 height=562\n");
     EXPECT_TRUE(Hidden(Dialog()));
-    EXPECT_EQ(SizeLabels(), WithCustom({ "1000x562" }));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "1000x562" }));
     EXPECT_EQ(Marked(Window(), Menu("size control")), "1000x562");
     BMessage carried = MessageOf("size control", "1000x562");
     EXPECT_EQ(carried.what, ZV_SET_SIZE);
@@ -103,7 +92,7 @@ TEST_F(Sizes, ANewCustomSizeIsAddedMarkedRememberedAndRendered)
 
     // The next one goes after it, and both are saved, the newest first.
     EnterCustomSize("720", "576");
-    EXPECT_EQ(SizeLabels(), WithCustom({ "1000x562", "720x576" }));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "1000x562", "720x576" }));
     program->CloseWindow();
     EXPECT_EQ(settings.Attribute("size0"), settings_testing::Bytes({ 0xD0, 0x02, 0, 0, 0x40, 0x02, 0, 0 }));
     EXPECT_EQ(settings.Attribute("size1"), settings_testing::Bytes({ 0xE8, 0x03, 0, 0, 0x32, 0x02, 0, 0 }));
@@ -113,7 +102,7 @@ TEST_F(Sizes, ACustomSizeEqualToAListedOneMarksItAndAddsNothing)
 {
     auto output = EnterCustomSize("640", "480");
     EXPECT_EQ(output.out, "");
-    EXPECT_EQ(SizeLabels(), WithCustom({}));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
     EXPECT_EQ(Marked(Window(), Menu("size control")), "640x480");
     EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W640", "+H480" }));
     program->CloseWindow();
@@ -125,7 +114,7 @@ TEST_F(Sizes, ANegativeCustomSizeIsListedAndStoredWhilePovRayKeepsTheWidth)
     Choose(Field("size control"), "800x600");
     auto output = EnterCustomSize("-100", "480");
     EXPECT_EQ(output.out, "RDPrefs::SetSize : width=-100 height=480\n");
-    EXPECT_EQ(SizeLabels(), WithCustom({ "-100x480" }));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "-100x480" }));
     EXPECT_EQ(Marked(Window(), Menu("size control")), "-100x480");
     EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W800", "+H480" }));
     program->CloseWindow();
@@ -146,7 +135,7 @@ TEST_F(Sizes, TheDialogComesUpBesideTheWindowWhereverItIsAndKeepsItsText)
     Type(Find<BTextControl>(dialog, "width ctrl"), "1234");
     Click(Find<BButton>(dialog, "cancel button"));
     EXPECT_TRUE(Hidden(dialog));
-    EXPECT_EQ(SizeLabels(), WithCustom({}));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
 
     Window()->MoveTo(300, 200);
     Choose(Field("size control"), "Custom...");

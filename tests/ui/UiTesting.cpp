@@ -118,6 +118,15 @@ void WaitUntilHandled(BLooper* looper)
     looper->Unlock();
 }
 
+std::vector<std::string> SizeMenuWith(const std::vector<std::string>& custom)
+{
+    std::vector<std::string> labels = { "160x120", "320x240", "480x360", "640x480", "800x600", "1024x768", "1280x1024",
+        "-" };
+    labels.insert(labels.end(), custom.begin(), custom.end());
+    labels.insert(labels.end(), { "-", "Custom..." });
+    return labels;
+}
+
 bool Hidden(BWindow* window)
 {
     WindowLock lock(window);

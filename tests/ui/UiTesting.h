@@ -64,6 +64,10 @@ ViewType* Find(BWindow* window, const char* name)
     return dynamic_cast<ViewType*>(window->FindView(name));
 }
 
+// The labels of the size menu: the seven presets, a separator, the custom
+// sizes given, a separator and "Custom...".
+std::vector<std::string> SizeMenuWith(const std::vector<std::string>& custom);
+
 // Whether the window is hidden, read under its lock as its own thread
 // changes it.
 bool Hidden(BWindow* window);
