@@ -22,8 +22,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 testing_support::XvfbServer* server = nullptr;
@@ -66,14 +64,8 @@ private:
 Run StartToMapped(const std::string& program)
 {
     MapWatcher watcher(server->Display());
-    std::vector<std::string> variables = { "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
-        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / "config"), "XDG_RUNTIME_DIR=" + home->Path() };
-    for (char** variable = environ; *variable; ++variable)
-        variables.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    testing_support::SpawnEnvironment environment({ "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
+        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / "config"), "XDG_RUNTIME_DIR=" + home->Path() });
     char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
 
     posix_spawn_file_actions_t actions;
@@ -82,7 +74,7 @@ Run StartToMapped(const std::string& program)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.Envp());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return {};
