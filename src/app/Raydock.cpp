@@ -2,7 +2,6 @@
 
 #include "app/Locations.h"
 #include "app/Messages.h"
-#include "kit/app/Looper.h"
 #include "kit/app/Message.h"
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"

@@ -11,10 +11,10 @@ class RDWin;
 class Scenecaster;
 
 // The application object. It owns the settings store and the render
-// runner, creates the main window, turns the render and stop requests that the main window forwards into calls on the runner,
-// passes files opened with the application on to the main window, and
-// serves the main window with the scene and the image size. Other threads
-// reach it through be_app.
+// runner, creates the main window, turns the render and stop requests that
+// the main window forwards into calls on the runner, passes files opened
+// with the application on to the main window, and serves the main window
+// with the scene and the image size. Other threads reach it through be_app.
 class Raydock : public BApplication {
 public:
     Raydock();
@@ -31,7 +31,8 @@ public:
 
     RDPrefs* prefs = nullptr;
     Scenecaster* runner = nullptr;
-    // The main window; it frees itself when it closes.
+    // The main window. It frees itself when it closes, and the pointer is
+    // not to be followed after that.
     RDWin* mainWindow = nullptr;
 
 private:
