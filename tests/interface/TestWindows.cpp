@@ -1,4 +1,5 @@
 #include "kit/app/AppDefs.h"
+#include "kit/app/Application.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/Button.h"
@@ -246,4 +247,21 @@ TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
     // that belong to a thread that is gone.
     EXPECT_EQ(output.err.find("main() thread"), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
+}
+
+TEST(Windows, EveryApplicationShutsTheDisplayDownAtItsEnd)
+{
+    Watchdog watchdog("ApplicationsInTurn");
+    for (int round = 0; round < 2; ++round) {
+        {
+            BApplication application("application/x-vnd.kit-test");
+            auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "in turn");
+            window->Show();
+            window->Sync();
+            EXPECT_NE(QCoreApplication::instance(), nullptr);
+            CloseWindow(window);
+        }
+        // Qt's application goes with the program's, every time.
+        EXPECT_EQ(QCoreApplication::instance(), nullptr) << "round " << round;
+    }
 }
