@@ -130,12 +130,15 @@ BApplication::BApplication(const char* signature)
 BApplication::~BApplication()
 {
     CloseRemainingWindows();
+    // The display is installed once for the process; it stays installed, so
+    // that an application made later (tests make one after another) shuts
+    // it down at its end too. Shutting down a display that is not running
+    // does nothing.
     kit::DisplayLink* display = nullptr;
     {
         Windows& windows = TheWindows();
         std::lock_guard guard(windows.mutex);
         display = windows.display;
-        windows.display = nullptr;
     }
     if (display)
         display->Shutdown();

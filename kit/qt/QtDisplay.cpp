@@ -71,6 +71,13 @@ QtDisplay::QtDisplay() = default;
 QtDisplay::~QtDisplay()
 {
     Shutdown();
+    {
+        std::lock_guard guard(mutex);
+        threadEnding = true;
+    }
+    sessionChanged.notify_all();
+    if (thread.joinable())
+        thread.join();
 }
 
 QtDisplay* QtDisplay::Current()
@@ -89,12 +96,32 @@ void QtDisplay::EnsureRunning()
     if (!running) {
         running = true;
         started = false;
-        thread = std::thread([this] { RunThread(); });
+        if (!thread.joinable())
+            thread = std::thread([this] { ThreadMain(); });
+        sessionChanged.notify_all();
     }
     ready.wait(guard, [this] { return started; });
 }
 
-void QtDisplay::RunThread()
+void QtDisplay::ThreadMain()
+{
+    for (;;) {
+        {
+            std::unique_lock guard(mutex);
+            sessionChanged.wait(guard, [this] { return threadEnding || (running && !started); });
+            if (threadEnding)
+                return;
+        }
+        RunSession();
+        {
+            std::lock_guard guard(mutex);
+            sessionOver = true;
+        }
+        sessionChanged.notify_all();
+    }
+}
+
+void QtDisplay::RunSession()
 {
     static std::string name = ProgramName();
     static char* argv[] = { name.data(), nullptr };
@@ -181,18 +208,14 @@ void QtDisplay::RunAndWait(const std::function<void()>& work)
 
 void QtDisplay::Shutdown()
 {
-    std::thread ending;
-    {
-        std::lock_guard guard(mutex);
-        if (!running)
-            return;
-        queue.push_back([] { QCoreApplication::quit(); });
-        if (queue.size() == 1 && drainer)
-            QCoreApplication::postEvent(drainer, new QEvent(DrainEvent));
-        ending = std::move(thread);
-    }
-    ending.join();
-    std::lock_guard guard(mutex);
+    std::unique_lock guard(mutex);
+    if (!running)
+        return;
+    sessionOver = false;
+    queue.push_back([] { QCoreApplication::quit(); });
+    if (queue.size() == 1 && drainer)
+        QCoreApplication::postEvent(drainer, new QEvent(DrainEvent));
+    sessionChanged.wait(guard, [this] { return sessionOver; });
     running = false;
     started = false;
     queue.clear();
@@ -366,7 +389,10 @@ void QtDisplay::DestroyFilePanel(PeerId panel)
 
 void QtDisplay::Beep()
 {
-    Post([] { QApplication::beep(); });
+    Post([this] {
+        QApplication::beep();
+        ++beepsSounded;
+    });
 }
 
 void QtDisplay::Sync()

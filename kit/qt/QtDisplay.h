@@ -2,6 +2,7 @@
 
 #include "kit/interface/DisplayEngine.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -21,7 +22,10 @@ class WindowPeer;
 // The display, drawn by Qt Widgets on a thread of its own that owns the
 // QApplication and every widget. Requests from window threads are queued in
 // order and carried out on that thread; it never waits for a window. The
-// thread starts on the first request and again after a Shutdown.
+// QApplication is made on the first request and again on the first request
+// after a Shutdown, always on the same thread: Qt takes the thread that made
+// its first application as its main thread for good, and an application
+// made later on another thread has no working timers.
 class QtDisplay : public DisplayEngine {
 public:
     QtDisplay();
@@ -67,10 +71,14 @@ public:
     Peer* FindPeer(PeerId id) const;
     WindowPeer* FindWindow(PeerId id) const;
     bool OnDisplayThread() const;
+    // How many beeps the display has sounded so far, from any thread. A beep
+    // leaves nothing else to look at (the offscreen platform makes no sound).
+    int32 BeepsSounded() const { return beepsSounded; }
 
 private:
     void EnsureRunning();
-    void RunThread();
+    void ThreadMain();
+    void RunSession();
     void Drain();
     QWidget* ParentWidget(PeerId window, PeerId parent) const;
 
@@ -78,11 +86,15 @@ private:
     std::mutex mutex;
     std::condition_variable ready;
     std::vector<std::function<void()>> queue;
-    bool running = false;
-    bool started = false;
+    std::condition_variable sessionChanged;
+    bool running = false;  // a session is wanted, or under way
+    bool started = false;  // the session's application exists
+    bool sessionOver = false;
+    bool threadEnding = false;
     std::thread thread;
     QObject* drainer = nullptr;
     rgb_color panelBackground { 216, 216, 216, 255 };
+    std::atomic<int32> beepsSounded { 0 };
 
     // Display thread only.
     std::unordered_map<PeerId, Peer*> peers;

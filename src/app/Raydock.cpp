@@ -2,12 +2,12 @@
 
 #include "app/Locations.h"
 #include "app/Messages.h"
-#include "kit/app/Looper.h"
 #include "kit/app/Message.h"
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "ui/RDWin.h"
 
 #include <cstdio>
 #include <string>
@@ -22,8 +22,11 @@ Raydock::Raydock()
     // The runner reports to the application until the main window exists
     // and becomes its target.
     runner = new Scenecaster;
-    if (mainWindow)
-        runner->SetTarget(mainWindow, nullptr);
+    mainWindow = new RDWin;
+    mainWindow->Show();
+    mainWindowMessenger = BMessenger(mainWindow);
+    // From here on the end of a render goes straight to the window.
+    runner->SetTarget(mainWindow, nullptr);
 }
 
 Raydock::~Raydock()
@@ -56,8 +59,7 @@ void Raydock::MessageReceived(BMessage* message)
 
 void Raydock::RefsReceived(BMessage* message)
 {
-    if (mainWindow)
-        mainWindow->PostMessage(message);
+    mainWindowMessenger.SendMessage(message);
 }
 
 void Raydock::EditFile()

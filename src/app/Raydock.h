@@ -1,20 +1,20 @@
 #pragma once
 
 #include "kit/app/Application.h"
+#include "kit/app/Messenger.h"
 #include "kit/support/SupportDefs.h"
 
-class BLooper;
 class BMessage;
 class BPath;
 class RDPrefs;
+class RDWin;
 class Scenecaster;
 
 // The application object. It owns the settings store and the render
-// runner, turns the render and
-// stop requests that the main window forwards into calls on the runner,
-// passes files opened with the application on to the main window, and
-// serves the main window with the scene and the image size. Other threads
-// reach it through be_app.
+// runner, creates the main window, turns the render and stop requests that
+// the main window forwards into calls on the runner, passes files opened
+// with the application on to the main window, and serves the main window
+// with the scene and the image size. Other threads reach it through be_app.
 class Raydock : public BApplication {
 public:
     Raydock();
@@ -31,6 +31,12 @@ public:
 
     RDPrefs* prefs = nullptr;
     Scenecaster* runner = nullptr;
-    // The main window, once there is one; the application does not free it.
-    BLooper* mainWindow = nullptr;
+    // The main window. It frees itself when it closes, and the pointer is
+    // not to be followed after that.
+    RDWin* mainWindow = nullptr;
+
+private:
+    // Files go to the main window through this, which fails quietly once
+    // the window has closed and freed itself.
+    BMessenger mainWindowMessenger;
 };

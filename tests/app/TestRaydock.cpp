@@ -4,9 +4,11 @@
 #include "kit/app/AppDefs.h"
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"
+#include "kit/interface/DisplayEngine.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
+#include "ui/RDWin.h"
 
 #include "CapturedOutput.h"
 #include "ScopedVariable.h"
@@ -30,7 +32,8 @@ using testing_support::Watchdog;
 
 namespace {
 
-// Stands in for the main window: keeps every message it is sent.
+// Stands in for the main window as the runner's target: keeps every
+// message it is sent.
 class WindowStandIn : public BLooper {
 public:
     WindowStandIn()
@@ -78,13 +81,11 @@ protected:
         }
     }
 
-    // Plays the main window's part: the stand-in window becomes the
-    // runner's target, as the application does with its real one.
-    void AttachWindow(Raydock& application)
+    // Listens for the end of a render in the main window's place.
+    void ListenInsteadOfTheWindow(Raydock& application)
     {
         window = new WindowStandIn;
         window->Run();
-        application.mainWindow = window;
         application.runner->SetTarget(window);
     }
 
@@ -92,6 +93,9 @@ protected:
     // user, then quits it.
     testing_support::Output RunWhile(Raydock& application, const std::function<void()>& user)
     {
+        // The main window is on screen before anything is captured: what
+        // the display notes about showing it is not the program's output.
+        kit::Display().Sync();
         return Captured([&] {
             std::thread player([&] {
                 user();
@@ -134,7 +138,7 @@ TEST_F(Application, ARenderRequestRunsPovRayAndItsEndReachesTheWindow)
 {
     StandIn povray("povray");
     Raydock application;
-    AttachWindow(application);
+    ListenInsteadOfTheWindow(application);
     BPath path(scene.c_str());
     application.SetFile(&path);
     application.SetRenderSize(0, 240);
@@ -154,6 +158,18 @@ TEST_F(Application, ARenderRequestRunsPovRayAndItsEndReachesTheWindow)
     EXPECT_EQ(application.runner->exitStatus, 2);
 }
 
+TEST_F(Application, TheMainWindowIsShownAndTargetedAtStart)
+{
+    Raydock application;
+    ASSERT_NE(application.mainWindow, nullptr);
+    EXPECT_FALSE(application.mainWindow->IsHidden());
+    EXPECT_STREQ(application.mainWindow->Title(), "Scenecaster 1.0.1");
+    BLooper* looper = nullptr;
+    application.runner->Target(&looper);
+    EXPECT_EQ(looper, application.mainWindow);
+    RunWhile(application, [] {});
+}
+
 TEST_F(Application, FilesOpenedWithTheApplicationGoOnToTheWindow)
 {
     entry_ref first;
@@ -165,23 +181,30 @@ TEST_F(Application, FilesOpenedWithTheApplicationGoOnToTheWindow)
     BMessage refs(B_REFS_RECEIVED);
     refs.AddRef("refs", &first);
     refs.AddRef("refs", &second);
-    {
-        // Without a window there is nobody to tell.
-        Raydock application;
-        RunWhile(application, [&] { application.PostMessage(&refs); });
-    }
     Raydock application;
-    AttachWindow(application);
-    BMessage forwarded;
+    RDWin* mainWindow = application.mainWindow;
     RunWhile(application, [&] {
         application.PostMessage(&refs);
-        forwarded = window->WaitFor(B_REFS_RECEIVED);
+        WaitUntil([&] { return std::string(mainWindow->Title()) == "Scenecaster : glass.pov"; });
     });
+    // The window took the first file as the scene, on its own thread.
+    ASSERT_TRUE(application.runner->fileName.has_value());
+    EXPECT_EQ(*application.runner->fileName, scene);
+}
+
+TEST_F(Application, FilesThatArriveAfterTheWindowHasClosedAreDropped)
+{
+    testing_support::WriteFile(scene, "");
     entry_ref ref;
-    ASSERT_EQ(forwarded.FindRef("refs", 0, &ref), B_OK);
-    EXPECT_EQ(BPath(&ref), BPath(scene.c_str()));
-    ASSERT_EQ(forwarded.FindRef("refs", 1, &ref), B_OK);
-    EXPECT_EQ(BPath(&ref), BPath((scenes / "second.pov").c_str()));
+    ASSERT_EQ(get_ref_for_path(scene.c_str(), &ref), B_OK);
+    BMessage refs(B_REFS_RECEIVED);
+    refs.AddRef("refs", &ref);
+    Raydock application;
+    // The window goes without asking the application to quit.
+    application.mainWindow->Lock();
+    application.mainWindow->Quit();
+    RunWhile(application, [&] { application.PostMessage(&refs); });
+    EXPECT_FALSE(application.runner->fileName.has_value());
 }
 
 TEST_F(Application, EditingOpensExactlyTheScenePath)

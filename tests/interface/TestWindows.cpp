@@ -1,9 +1,11 @@
 #include "kit/app/AppDefs.h"
+#include "kit/app/Application.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/StringView.h"
 
+#include "CapturedOutput.h"
 #include "InterfaceTesting.h"
 #include "Watchdog.h"
 
@@ -13,6 +15,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -206,4 +210,58 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     EXPECT_EQ(bits[4], 255);
     EXPECT_EQ(bits[7], 255);  // alpha
     EXPECT_EQ(kit::Display().DecodeImage("not a picture", 13), nullptr);
+}
+
+TEST(Windows, EachBeepIsSoundedOnTheDisplayInTurn)
+{
+    Watchdog watchdog("Beep");
+    int32 before = TheDisplay().BeepsSounded();
+    EXPECT_EQ(beep(), B_OK);
+    EXPECT_EQ(beep(), B_OK);
+    TheDisplay().Sync();
+    EXPECT_EQ(TheDisplay().BeepsSounded(), before + 2);
+}
+
+TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
+{
+    Watchdog watchdog("Restart");
+    // Qt's pixmap cache is made once for the process, with a timer on the
+    // thread that first used it.
+    auto usePixmapCache = [] {
+        OnDisplay([] {
+            QPixmap pixmap(4, 4);
+            pixmap.fill(Qt::red);
+            QPixmapCache::insert(QString("restart probe"), pixmap);
+        });
+    };
+    usePixmapCache();
+    kit::Display().Shutdown();
+
+    auto output = testing_support::Captured([&] {
+        auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "again");
+        window->Sync();
+        usePixmapCache();
+        CloseWindow(window);
+    });
+    // Qt warns of an application made off its main thread, and of timers
+    // that belong to a thread that is gone.
+    EXPECT_EQ(output.err.find("main() thread"), std::string::npos) << output.err;
+    EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
+}
+
+TEST(Windows, EveryApplicationShutsTheDisplayDownAtItsEnd)
+{
+    Watchdog watchdog("ApplicationsInTurn");
+    for (int round = 0; round < 2; ++round) {
+        {
+            BApplication application("application/x-vnd.kit-test");
+            auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "in turn");
+            window->Show();
+            window->Sync();
+            EXPECT_NE(QCoreApplication::instance(), nullptr);
+            CloseWindow(window);
+        }
+        // Qt's application goes with the program's, every time.
+        EXPECT_EQ(QCoreApplication::instance(), nullptr) << "round " << round;
+    }
 }

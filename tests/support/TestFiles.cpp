@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace testing_support {
 
 namespace {
@@ -144,6 +146,16 @@ std::string HelperPath(const char* name)
     std::string folder = self;
     folder = folder.substr(0, folder.rfind('/'));
     return folder + "/" + name;
+}
+
+SpawnEnvironment::SpawnEnvironment(const std::vector<std::string>& extra)
+    : variables(extra)
+{
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    for (std::string& variable : variables)
+        pointers.push_back(variable.data());
+    pointers.push_back(nullptr);
 }
 
 }

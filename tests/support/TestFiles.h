@@ -41,4 +41,19 @@ int CountThreads();
 // Path of a helper program built next to the tests.
 std::string HelperPath(const char* name);
 
+// The environment for a program a test starts: this process's, with the
+// given "NAME=value" variables in front, where they win over the same name
+// further on. Envp() is the array posix_spawn takes, valid while this lives.
+class SpawnEnvironment {
+public:
+    explicit SpawnEnvironment(const std::vector<std::string>& extra);
+    SpawnEnvironment(const SpawnEnvironment&) = delete;
+    SpawnEnvironment& operator=(const SpawnEnvironment&) = delete;
+    char** Envp() { return pointers.data(); }
+
+private:
+    std::vector<std::string> variables;
+    std::vector<char*> pointers;
+};
+
 }

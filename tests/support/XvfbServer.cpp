@@ -17,8 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace testing_support {
 
 namespace {
@@ -30,13 +28,7 @@ pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::st
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> variables(extraEnvironment);
-    for (char** variable = environ; *variable; ++variable)
-        variables.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    SpawnEnvironment environment(extraEnvironment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,7 +38,7 @@ pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::st
     if (keepOpen >= 0)
         posix_spawn_file_actions_adddup2(&actions, keepOpen, keepOpen);  // clears close-on-exec
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.Envp()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(devnull);

@@ -1,0 +1,165 @@
+// The whole program's start: from spawning build/scenecaster to its main
+// window being mapped by the X server (a private Xvfb, without a window
+// manager, so the window is mapped the moment the program asks), against a
+// plain Qt program that shows the same window; and the peak memory of both.
+#include "TestFiles.h"
+#include "XvfbServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+testing_support::XvfbServer* server = nullptr;
+testing_support::TemporaryFolder* home = nullptr;
+
+struct Run {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Watches the server for top-level windows being mapped.
+class MapWatcher {
+public:
+    explicit MapWatcher(const std::string& display)
+        : connection(xcb_connect(display.c_str(), nullptr))
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+    }
+    ~MapWatcher() { xcb_disconnect(connection); }
+
+    // Blocks until a window that is not a pop-up is mapped.
+    void WaitForMap()
+    {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+            bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            std::free(event);
+            if (mapped)
+                return;
+        }
+    }
+
+private:
+    xcb_connection_t* connection;
+};
+
+Run StartToMapped(const std::string& program)
+{
+    MapWatcher watcher(server->Display());
+    testing_support::SpawnEnvironment environment({ "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
+        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / "config"), "XDG_RUNTIME_DIR=" + home->Path() });
+    char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.Envp());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    watcher.WaitForMap();
+    auto mapped = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return { std::chrono::duration<double>(mapped - start).count(), usage.ru_maxrss };
+}
+
+std::map<std::string, std::vector<Run>> runs;
+
+void Measure(benchmark::State& state, const std::string& name, const std::string& program)
+{
+    for (auto _ : state) {
+        Run run = StartToMapped(program);
+        if (run.seconds == 0) {
+            state.SkipWithError(("cannot start " + program).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        runs[name].push_back(run);
+    }
+    long peak = 0;
+    for (const Run& run : runs[name])
+        peak = std::max(peak, run.peakKilobytes);
+    state.counters["peak_rss_kB"] = static_cast<double>(peak);
+}
+
+void ScenecasterStartToWindow(benchmark::State& state)
+{
+    Measure(state, "scenecaster", SCENECASTER_PROGRAM);
+}
+
+void BareQtStartToWindow(benchmark::State& state)
+{
+    Measure(state, "bare Qt", BARE_QT_PROGRAM);
+}
+
+double MedianSeconds(const std::vector<Run>& measured)
+{
+    std::vector<double> seconds;
+    for (const Run& run : measured)
+        seconds.push_back(run.seconds);
+    if (seconds.empty())
+        return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+long PeakKilobytes(const std::vector<Run>& measured)
+{
+    long peak = 0;
+    for (const Run& run : measured)
+        peak = std::max(peak, run.peakKilobytes);
+    return peak;
+}
+
+}
+
+BENCHMARK(ScenecasterStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BareQtStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    testing_support::XvfbServer xvfb(false);
+    if (!xvfb.Running()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    testing_support::TemporaryFolder folder;
+    server = &xvfb;
+    home = &folder;
+    benchmark::RunSpecifiedBenchmarks();
+    double program = MedianSeconds(runs["scenecaster"]);
+    double bare = MedianSeconds(runs["bare Qt"]);
+    long programPeak = PeakKilobytes(runs["scenecaster"]);
+    long barePeak = PeakKilobytes(runs["bare Qt"]);
+    std::printf("start to window mapped, median: scenecaster %.1f ms, bare Qt %.1f ms: %.2fx (goal <= 1.15)\n",
+        program * 1000, bare * 1000, bare > 0 ? program / bare : 0);
+    std::printf("peak RSS: scenecaster %ld kB, bare Qt %ld kB: %.2fx (goal <= 1.1)\n", programPeak, barePeak,
+        barePeak > 0 ? static_cast<double>(programPeak) / static_cast<double>(barePeak) : 0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "ui/RDImgSizeWin.h"
+
+#include "app/Messages.h"
+#include "kit/app/Application.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Box.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/TextControl.h"
+#include "kit/interface/View.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// An entry's number as strtol reads it in base 10: blanks first, a sign,
+// digits up to the first other character; 0 when there is no digit. A
+// number beyond the int32 range gives that range's end, as it would on a
+// machine whose long is 32 bits wide.
+int32 NumberIn(const char* text)
+{
+    long number = std::strtol(text, nullptr, 10);
+    return static_cast<int32>(std::clamp<long>(number, std::numeric_limits<int32>::min(),
+        std::numeric_limits<int32>::max()));
+}
+
+constexpr uint32 EntryFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+}
+
+RDImgSizeWin::RDImgSizeWin(BWindow* target)
+    : BWindow(BRect(0, 0, 150, 135), "Custom size", B_MODAL_WINDOW, B_NOT_RESIZABLE, B_CURRENT_WORKSPACE)
+    , targetWindow(target)
+    , target(targetWindow)
+{
+    backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
+    backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    AddChild(backView);
+
+    BRect frame = backView->Bounds();
+    frame.InsetBySelf(6, 6);
+    box = new BBox(frame, nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP,
+        B_FANCY_BORDER);
+    box->SetLabel("Custom size");
+    backView->AddChild(box);
+
+    frame.Set(5, 25, 105, 45);
+    widthControl = new BTextControl(frame, "width ctrl", "Width:", nullptr, nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        EntryFlags);
+    widthControl->SetDivider(50);
+    widthControl->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_CENTER);
+    box->AddChild(widthControl);
+
+    frame.OffsetBy(0, 25);
+    heightControl = new BTextControl(frame, "height ctrl", "Height:", nullptr, nullptr,
+        B_FOLLOW_LEFT | B_FOLLOW_TOP, EntryFlags);
+    heightControl->SetDivider(50);
+    heightControl->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_CENTER);
+    box->AddChild(heightControl);
+
+    // Two buttons with a margin of 7 on each side and 5 between them.
+    BRect inside = box->Bounds();
+    float width = (inside.right - inside.left - 14 - 5) * 0.5f;
+    frame.Set(7, inside.bottom - 35, width + 7, inside.bottom - 10);
+    okButton = new BButton(frame, "ok button", "Set", new BMessage(ZV_SIZE_OK), B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        EntryFlags);
+    box->AddChild(okButton);
+    okButton->MakeDefault(true);
+
+    frame.OffsetBy(width + 5, 0);
+    cancelButton = new BButton(frame, "cancel button", "Cancel", new BMessage(ZV_SIZE_CANCEL),
+        B_FOLLOW_LEFT | B_FOLLOW_TOP, EntryFlags);
+    box->AddChild(cancelButton);
+}
+
+RDImgSizeWin::~RDImgSizeWin() = default;
+
+void RDImgSizeWin::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case ZV_SIZE_OK:
+        SetPressed();
+        break;
+    case ZV_SIZE_CANCEL:
+        Hide();
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        break;
+    }
+}
+
+bool RDImgSizeWin::QuitRequested()
+{
+    // The window manager's close button only hides the dialog; the main
+    // window keeps showing this same one. The application's quit closes it.
+    if (be_app && be_app->IsQuitting())
+        return true;
+    Hide();
+    return false;
+}
+
+void RDImgSizeWin::SetPressed()
+{
+    int32 width = NumberIn(widthControl->Text());
+    int32 height = NumberIn(heightControl->Text());
+    // A 0 (an empty entry, a word) leaves the dialog open with the text as
+    // typed; every other pair goes, negative numbers too.
+    if (width == 0 || height == 0)
+        return;
+    BMessage size(ZV_NEW_SIZE);
+    size.AddInt32(ZV_FIELD_WIDTH, width);
+    size.AddInt32(ZV_FIELD_HEIGHT, height);
+    target.SendMessage(&size);
+    Hide();
+}

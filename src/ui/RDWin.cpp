@@ -1,0 +1,499 @@
+#include "ui/RDWin.h"
+
+#include "app/Messages.h"
+#include "app/Raydock.h"
+#include "kit/app/AppDefs.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Alert.h"
+#include "kit/interface/Box.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/MenuField.h"
+#include "kit/interface/MenuItem.h"
+#include "kit/interface/Picture.h"
+#include "kit/interface/PictureButton.h"
+#include "kit/interface/PopUpMenu.h"
+#include "kit/interface/View.h"
+#include "kit/storage/Entry.h"
+#include "kit/storage/FilePanel.h"
+#include "kit/storage/Path.h"
+#include "render/Scenecaster.h"
+#include "settings/RDPrefs.h"
+#include "ui/FixedText.h"
+#include "ui/RDImgSizeWin.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr rgb_color BoxColor { 234, 234, 234, 255 };
+constexpr rgb_color MoreColor { 160, 48, 48, 255 };
+constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+constexpr int32 RecentScenes = 10;
+constexpr int32 CustomSizes = 5;
+
+struct Size {
+    const char* label;
+    int32 width;
+    int32 height;
+};
+
+constexpr Size Presets[] = {
+    { "160x120", 160, 120 },
+    { "320x240", 320, 240 },
+    { "480x360", 480, 360 },
+    { "640x480", 640, 480 },
+    { "800x600", 800, 600 },
+    { "1024x768", 1024, 768 },
+    { "1280x1024", 1280, 1024 },
+};
+
+// POV-Ray's quality levels 0 to 11, in menu order.
+constexpr const char* QualityLabels[] = {
+    "0  (quick colors, full ambient light)",
+    "1",
+    "2  (show specified diffuse and ambient light)",
+    "3",
+    "4  (render shadows, but no extended lights)",
+    "5  (render shadows, including extended lights)",
+    "6  (compute texture patterns)",
+    "7",
+    "8  (compute reflected, refracted and transmitted rays)",
+    "9  (compute media)",
+    "10 (compute radiosity but no media)",
+    "11 (compute radiosity and media)",
+};
+constexpr int32 DefaultQuality = 9;
+
+Raydock* App()
+{
+    return static_cast<Raydock*>(be_app);
+}
+
+BMessage* SizeMessage(int32 width, int32 height)
+{
+    auto* message = new BMessage(ZV_SET_SIZE);
+    message->AddInt32(ZV_FIELD_WIDTH, width);
+    message->AddInt32(ZV_FIELD_HEIGHT, height);
+    return message;
+}
+
+BMessage* SceneMessage(const char* path)
+{
+    auto* message = new BMessage(ZV_FILE_CHOSEN);
+    message->AddString(ZV_FIELD_FILE_NAME, path);
+    return message;
+}
+
+// Every field shows its label right-aligned in the first 90 pixels, so the
+// five labels end flush, and its menu bar only as wide as its label.
+BMenuField* MenuField(BRect frame, const char* name, const char* label, BPopUpMenu* menu)
+{
+    auto* field = new BMenuField(frame, name, label, menu, false, B_FOLLOW_LEFT | B_FOLLOW_TOP, ControlFlags);
+    field->SetDivider(90);
+    field->SetAlignment(B_ALIGN_RIGHT);
+    return field;
+}
+
+BPopUpMenu* QualityMenu()
+{
+    auto* menu = new BPopUpMenu("Image Quality");
+    for (int32 level = 0; level < static_cast<int32>(std::size(QualityLabels)); ++level) {
+        auto* message = new BMessage(ZV_QUALITY);
+        message->AddInt32(ZV_FIELD_QUALITY, level);
+        menu->AddItem(new BMenuItem(QualityLabels[level], message));
+    }
+    menu->ItemAt(DefaultQuality)->SetMarked(true);
+    return menu;
+}
+
+BPopUpMenu* AntiAliasMenu()
+{
+    auto* menu = new BPopUpMenu("Anti-Aliasing");
+    auto* off = new BMessage(ZV_ANTIALIAS);
+    off->AddFloat(ZV_FIELD_ANTIALIAS, 0.0f);
+    menu->AddItem(new BMenuItem("Off", off));
+    auto* on = new BMessage(ZV_ANTIALIAS);
+    on->AddFloat(ZV_FIELD_ANTIALIAS, 0.3f);
+    auto* onItem = new BMenuItem("On", on);
+    menu->AddItem(onItem);
+    onItem->SetMarked(true);
+    return menu;
+}
+
+BPopUpMenu* DisplayMenu()
+{
+    auto* menu = new BPopUpMenu("Display");
+    auto* off = new BMessage(ZV_DISPLAY);
+    off->AddBool(ZV_FIELD_DISPLAY, false);
+    auto* offItem = new BMenuItem("Off", off);
+    menu->AddItem(offItem);
+    auto* on = new BMessage(ZV_DISPLAY);
+    on->AddBool(ZV_FIELD_DISPLAY, true);
+    menu->AddItem(new BMenuItem("On", on));
+    offItem->SetMarked(true);
+    return menu;
+}
+
+// The recent-scene item with that label. Only scenes count: a scene that
+// happens to be called "Browse..." must not take over the item that browses.
+BMenuItem* FindScene(BMenu* menu, const char* label)
+{
+    for (int32 index = 0; index < menu->CountItems(); ++index) {
+        BMenuItem* item = menu->ItemAt(index);
+        if (item->Command() == ZV_FILE_CHOSEN && std::strcmp(item->Label(), label) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+// "%f" in the C locale whatever the user's: the display's toolkit adopts
+// the user's locale for the whole process.
+std::string Fixed(float value)
+{
+    char number[64];
+    auto written = std::to_chars(number, number + sizeof number - 1, value, std::chars_format::fixed, 6);
+    if (written.ec != std::errc())
+        return "nan";
+    *written.ptr = '\0';
+    return number;
+}
+
+// Both strings at one place: on the box's colour only the second shows.
+BPicture* RecordLabel(BView* view, const char* hidden, const char* shown)
+{
+    auto* picture = new BPicture;
+    view->BeginPicture(picture);
+    view->SetHighColor(BoxColor);
+    view->DrawString(hidden, BPoint(0, 20));
+    view->SetHighColor(MoreColor);
+    view->DrawString(shown, BPoint(0, 20));
+    return view->EndPicture();
+}
+
+}
+
+RDWin::RDWin()
+    : BWindow(BRect(50, 50, 350, 225), "Raydock", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
+    , filePanel(nullptr)
+    , moreShown(false)
+    , sizeWindow(nullptr)
+{
+    char title[64] = {};
+    FormatInto(title, sizeof title, "Scenecaster %s", SCENECASTER_VERSION);
+    SetTitle(title);
+
+    RDPrefs* prefs = App()->prefs;
+    MoveTo(prefs->GetXPos(), prefs->GetYPos());
+    ResizeTo(prefs->GetWidth(), prefs->GetHeight());
+    // After the stored frame, which is applied as it was saved.
+    SetSizeLimits(300, 10000, 100, 10000);
+
+    backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
+    backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    AddChild(backView);
+
+    // The box leaves a strip 30 high at the bottom for the buttons.
+    BRect frame = backView->Bounds();
+    frame.bottom -= 30;
+    frame.InsetBy(6, 6);
+    box = new BBox(frame, nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP,
+        B_FANCY_BORDER);
+    backView->AddChild(box);
+    box->SetViewColor(BoxColor);
+
+    auto* fileMenu = new BPopUpMenu("Choose File to Render");
+    fileMenuField = MenuField(BRect(5, 5, 255, 25), "file text control", "POV-Ray File:", fileMenu);
+    AddMenuField(fileMenuField);
+    AddRecentScenes(fileMenu);
+    fileMenu->AddSeparatorItem();
+    fileMenu->AddItem(new BMenuItem("Browse...", new BMessage(ZV_BROWSE)));
+
+    sizeMenuField = MenuField(BRect(5, 30, 255, 50), "size control", "Image Size:", MakeSizeMenu());
+    AddMenuField(sizeMenuField);
+    qualityMenuField = MenuField(BRect(5, 55, 255, 75), "quality control", "Image Quality:", QualityMenu());
+    AddMenuField(qualityMenuField);
+    antialiasMenuField = MenuField(BRect(5, 80, 255, 100), "antialias control", "Anti-Aliasing:", AntiAliasMenu());
+    AddMenuField(antialiasMenuField);
+    displayMenuField = MenuField(BRect(5, 105, 255, 125), "display control", "Display:", DisplayMenu());
+    AddMenuField(displayMenuField);
+
+    BuildMoreButton();
+    BuildButtons();
+}
+
+void RDWin::AddMenuField(BMenuField* field)
+{
+    box->AddChild(field);
+    field->SetViewColor(box->ViewColor());
+}
+
+void RDWin::AddRecentScenes(BMenu* menu)
+{
+    RDPrefs* prefs = App()->prefs;
+    for (int32 index = 0; index < RecentScenes; ++index) {
+        const char* path = prefs->GetPovFile(index);
+        if (path == nullptr || path[0] == '\0')
+            continue;
+        std::printf("RDWin::RDWin() : GetPovFile[%d] = %s\n", index, path);
+        BPath scene(path, nullptr, false);
+        const char* leaf = scene.Leaf() ? scene.Leaf() : path;
+        menu->AddItem(new BMenuItem(leaf, SceneMessage(path)));
+    }
+}
+
+BPopUpMenu* RDWin::MakeSizeMenu()
+{
+    auto* menu = new BPopUpMenu("Choose Image Size");
+    for (const Size& preset : Presets)
+        menu->AddItem(new BMenuItem(preset.label, SizeMessage(preset.width, preset.height)));
+    menu->AddSeparatorItem();
+    RDPrefs* prefs = App()->prefs;
+    for (int32 index = 0; index < CustomSizes; ++index) {
+        int32 width = 0;
+        int32 height = 0;
+        prefs->GetSize(index, &width, &height);
+        if (width <= 0 || height <= 0)
+            continue;
+        char label[32];
+        FormatInto(label, sizeof label, "%dx%d", width, height);
+        menu->AddItem(new BMenuItem(label, SizeMessage(width, height)));
+    }
+    menu->AddSeparatorItem();
+    menu->AddItem(new BMenuItem("Custom...", new BMessage(ZV_CUSTOM_SIZE)));
+    return menu;
+}
+
+void RDWin::BuildMoreButton()
+{
+    // The pictures are recorded through the back view, in its font.
+    BPicture* more = RecordLabel(backView, "Less...", "More...");
+    BPicture* less = RecordLabel(backView, "More...", "Less...");
+    BRect inside = box->Bounds();
+    BRect frame(inside.right - 46, inside.bottom - 31, inside.right - 6, inside.bottom - 6);
+    moreButton = new BPictureButton(frame, "more button", more, less, new BMessage(ZV_MORE), B_TWO_STATE_BUTTON,
+        B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, ControlFlags);
+    moreButton->SetViewColor(box->ViewColor());
+    // The button keeps copies of both.
+    delete more;
+    delete less;
+}
+
+void RDWin::BuildButtons()
+{
+    // Both buttons keep the width they get from the width at construction,
+    // 10 apart about the window's centre line, Edit on the left.
+    BRect bounds = backView->Bounds();
+    float width = bounds.Width() / 3 - 10;
+    BRect frame(0, 0, width, 25);
+    frame.OffsetTo(bounds.Width() * 0.5f + 5, bounds.Height() - 30);
+    renderButton = new BButton(frame, "render button", "Render", new BMessage(ZV_START_RENDER),
+        B_FOLLOW_H_CENTER | B_FOLLOW_BOTTOM, ControlFlags);
+    renderButton->SetTarget(this);
+    backView->AddChild(renderButton);
+    renderButton->MakeDefault(true);
+
+    frame.OffsetTo(bounds.Width() * 0.5f - frame.Width() - 5, bounds.Height() - 30);
+    editButton = new BButton(frame, "edit button", "Edit", new BMessage(ZV_EDIT), B_FOLLOW_H_CENTER | B_FOLLOW_BOTTOM,
+        ControlFlags);
+    editButton->SetTarget(this);
+    backView->AddChild(editButton);
+}
+
+RDWin::~RDWin()
+{
+    Hide();
+    Sync();
+    delete filePanel;
+    // Nothing took the button into its tree, so it is still this window's.
+    if (moreButton->Parent() == nullptr)
+        delete moreButton;
+}
+
+bool RDWin::QuitRequested()
+{
+    App()->prefs->windowFrame = Frame();
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+}
+
+void RDWin::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case ZV_BROWSE:
+        ShowFilePanel();
+        break;
+    case B_REFS_RECEIVED:
+        AdoptScene(message);
+        break;
+    case ZV_FILE_CHOSEN:
+        ChooseScene(message);
+        break;
+    case ZV_SET_SIZE:
+        App()->SetRenderSize(message->FindInt32(ZV_FIELD_WIDTH), message->FindInt32(ZV_FIELD_HEIGHT));
+        break;
+    case ZV_CUSTOM_SIZE:
+        ShowSizeWindow();
+        break;
+    case ZV_NEW_SIZE:
+        AddCustomSize(message);
+        break;
+    case ZV_QUALITY:
+        App()->runner->SetQuality(message->FindInt32(ZV_FIELD_QUALITY));
+        break;
+    case ZV_ANTIALIAS:
+        App()->runner->SetAntiAlias(message->FindFloat(ZV_FIELD_ANTIALIAS));
+        break;
+    case ZV_DISPLAY:
+        App()->runner->SetDisplay(message->FindBool(ZV_FIELD_DISPLAY));
+        break;
+    case ZV_START_RENDER:
+        RequestRender(message);
+        break;
+    case ZV_EDIT:
+        std::printf("[message] ZV_EDIT\n");
+        App()->EditFile();
+        break;
+    case ZV_RENDER_DONE:
+        RenderDone();
+        break;
+    case ZV_MORE:
+        ToggleMore();
+        break;
+    case B_MOUSE_WHEEL_CHANGED: {
+        float delta = 0.0f;
+        message->FindFloat("be:wheel_delta_y", &delta);
+        std::printf("Wheel moved : %s\n", Fixed(delta).c_str());
+        break;
+    }
+    default:
+        BWindow::MessageReceived(message);
+        break;
+    }
+}
+
+void RDWin::ShowFilePanel()
+{
+    // Made on first use in the stored folder; later it opens wherever the
+    // user left it.
+    if (filePanel == nullptr) {
+        filePanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, false, true);
+        filePanel->SetPanelDirectory(App()->prefs->GetOpenDirectory());
+    }
+    filePanel->Show();
+}
+
+void RDWin::AdoptScene(BMessage* message)
+{
+    // Only the first file of the message is taken.
+    entry_ref ref;
+    if (message->FindRef("refs", 0, &ref) != B_OK || ref.name == nullptr)
+        return;
+    // The runner and the settings get the file a link points to; the title
+    // and the menu show the name the user picked.
+    BEntry entry(&ref, true);
+    BPath path;
+    if (entry.GetPath(&path) != B_OK || path.Path() == nullptr)
+        return;
+    App()->SetFile(&path);
+    ShowSceneInTitle(ref.name);
+
+    BMenu* menu = fileMenuField->Menu();
+    BMessage* chosen = SceneMessage(path.Path());
+    BMenuItem* item = FindScene(menu, ref.name);
+    if (item) {
+        item->SetMessage(chosen);
+    } else {
+        item = new BMenuItem(ref.name, chosen);
+        menu->AddItem(item, 0);
+        App()->prefs->SetPovFile(path.Path());
+    }
+    item->SetMarked(true);
+
+    if (path.GetParent(&path) == B_OK)
+        App()->prefs->SetOpenDirectory(path.Path());
+}
+
+void RDWin::ChooseScene(BMessage* message)
+{
+    const char* path = nullptr;
+    if (message->FindString(ZV_FIELD_FILE_NAME, &path) != B_OK)
+        return;
+    App()->SetFile(path);
+    BPath scene(path, nullptr, false);
+    ShowSceneInTitle(scene.Leaf() ? scene.Leaf() : path);
+}
+
+void RDWin::ShowSceneInTitle(const char* name)
+{
+    char title[64];
+    FormatInto(title, sizeof title, "Scenecaster : %s", name);
+    SetTitle(title);
+}
+
+void RDWin::ShowSizeWindow()
+{
+    if (sizeWindow == nullptr)
+        sizeWindow = new RDImgSizeWin(this);
+    // Near this window's corner wherever it has been moved, every time.
+    BRect frame = Frame();
+    sizeWindow->MoveTo(frame.left + 20, frame.top + 20);
+    sizeWindow->Show();
+}
+
+void RDWin::AddCustomSize(BMessage* message)
+{
+    int32 width = message->FindInt32(ZV_FIELD_WIDTH);
+    int32 height = message->FindInt32(ZV_FIELD_HEIGHT);
+    char label[64];
+    FormatInto(label, sizeof label, "%dx%d", width, height);
+    BMenu* menu = sizeMenuField->Menu();
+    BMenuItem* item = menu->FindItem(label);
+    if (item == nullptr) {
+        // At the end of the custom sizes, before the separator and
+        // "Custom...".
+        item = new BMenuItem(label, SizeMessage(width, height));
+        menu->AddItem(item, menu->CountItems() - 2);
+        App()->prefs->SetSize(width, height);
+    }
+    item->SetMarked(true);
+    App()->SetRenderSize(width, height);
+}
+
+void RDWin::RequestRender(BMessage* message)
+{
+    std::printf("[RDWin::MessageReceived] ZV_RENDER\n");
+    // The same button asks for a render and for its end.
+    if (std::strcmp(renderButton->Label(), "Render") == 0) {
+        renderButton->SetLabel("Stop!");
+    } else {
+        message->what = ZV_STOP_RENDER;
+        renderButton->SetLabel("Render");
+    }
+    be_app->PostMessage(message);
+}
+
+void RDWin::RenderDone()
+{
+    Scenecaster* runner = App()->runner;
+    renderButton->SetLabel("Render");
+    // POV-Ray's own display shows the end well enough.
+    if (!runner->display)
+        beep();
+    if (runner->exitStatus == 0)
+        return;
+    std::string error = runner->GetLastErrorMsg();
+    char text[2048];
+    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
+    // Waits here until the user has read it; the alert frees itself.
+    (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
+}
+
+void RDWin::ToggleMore()
+{
+    moreShown = !moreShown;
+    ResizeBy(0, moreShown ? 200 : -200);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "kit/interface/Window.h"
+
+class BBox;
+class BButton;
+class BFilePanel;
+class BMenu;
+class BMenuField;
+class BMessage;
+class BPictureButton;
+class BPopUpMenu;
+class BView;
+class RDImgSizeWin;
+
+// The main window: the scene, size, quality, anti-aliasing and display
+// menus in a box, with Edit and Render below it.
+//
+// The window renders nothing itself. It hands the scene and the size to the
+// application, sets the other options on the render runner, asks the
+// application by message to start or stop POV-Ray, and tells the settings
+// store of new scenes, custom sizes, the browse folder and its last frame.
+// The render button's label is its only record of whether a render was
+// asked for.
+class RDWin : public BWindow {
+public:
+    // Builds the whole window from the settings store, hidden; the
+    // application shows it.
+    RDWin();
+    ~RDWin() override;
+
+    void MessageReceived(BMessage* message) override;
+    // Saves the frame and asks the application to quit; always agrees.
+    bool QuitRequested() override;
+
+private:
+    // Building.
+    void AddMenuField(BMenuField* field);
+    void AddRecentScenes(BMenu* menu);
+    BPopUpMenu* MakeSizeMenu();
+    void BuildMoreButton();
+    void BuildButtons();
+
+    // Handling.
+    void ShowFilePanel();
+    void AdoptScene(BMessage* message);
+    void ChooseScene(BMessage* message);
+    void ShowSizeWindow();
+    void AddCustomSize(BMessage* message);
+    void RequestRender(BMessage* message);
+    void RenderDone();
+    void ToggleMore();
+    void ShowSceneInTitle(const char* name);
+
+    BView* backView;
+    BBox* box;
+    BMenuField* fileMenuField;
+    BMenuField* sizeMenuField;
+    BFilePanel* filePanel;
+    BButton* renderButton;
+    BButton* editButton;
+    BMenuField* qualityMenuField;
+    BMenuField* antialiasMenuField;
+    BMenuField* displayMenuField;
+    // Built, but in no view: nothing shows it, so nothing sends ZV_MORE.
+    BPictureButton* moreButton;
+    bool moreShown;
+    RDImgSizeWin* sizeWindow;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace testing_support {
+
+// Keeps POV-Ray busy for minutes: soft shadows, radiosity and focal blur
+// over four hundred reflecting spheres. For tests that stop a render.
+inline constexpr const char* SlowScene = R"(
+global_settings { radiosity { count 2000 recursion_limit 5 } }
+camera { location <0, 3, -8> look_at 0 focal_point 0 aperture 0.8 blur_samples 400 }
+light_source { <5, 10, -5> color rgb 1 area_light <4, 0, 0>, <0, 0, 4>, 32, 32 }
+#declare I = 0;
+#while (I < 400)
+  sphere { <mod(I, 20) - 10, 0, div(I, 20)>, 0.45 pigment { rgb 1 } finish { reflection 0.6 } }
+  #declare I = I + 1;
+#end
+plane { y, -0.5 pigment { checker rgb 0 rgb 1 } }
+)";
+
+}

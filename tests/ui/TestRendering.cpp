@@ -1,0 +1,138 @@
+// Render and Stop! from the window, with a stand-in POV-Ray that records its
+// command line and ends as the test says: what reaches POV-Ray, and what the
+// window does at the end of a render.
+#include "UiTesting.h"
+
+#include "app/Messages.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Button.h"
+
+#include "CapturedOutput.h"
+#include "ScopedVariable.h"
+#include "StandIn.h"
+
+using namespace ui_testing;
+using testing_support::Captured;
+using testing_support::ScopedVariable;
+using testing_support::StandIn;
+
+namespace {
+
+const char* const LeadIn = "POV-Ray returned an error with the following message :\n\n";
+
+class Rendering : public MainWindowTest {
+protected:
+    // POV-Ray is looked for when the program starts: the stand-in comes
+    // first.
+    void SetUp() override { Start(); }
+
+    StandIn povray { "povray" };
+};
+
+}
+
+TEST_F(Rendering, WithoutASceneTheButtonReadsStopUntilPressedAgain)
+{
+    BButton* render = Button("render button");
+    auto first = Captured([&] {
+        Click(render);
+        WaitUntilHandled(&App());
+    });
+    EXPECT_EQ(LabelOf(render), "Stop!");
+    EXPECT_EQ(first.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n");
+    EXPECT_EQ(first.err, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+
+    // Enter presses the same button.
+    auto second = Captured([&] {
+        PressEnter(Window());
+        WaitUntilHandled(&App());
+    });
+    EXPECT_EQ(LabelOf(render), "Render");
+    EXPECT_EQ(second.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_STOP_RENDER\n");
+    EXPECT_EQ(second.err, "");
+    EXPECT_TRUE(povray.Record().empty());
+}
+
+TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
+{
+    std::string scene = Scene("scenes/glass.pov");
+    Open({ scene });
+    Choose(Field("size control"), "640x480");
+    Choose(Field("quality control"), "4  (render shadows, but no extended lights)");
+    Choose(Field("antialias control"), "Off");
+    Choose(Field("display control"), "On");
+    Captured([&] { RenderToTheEnd(); });
+    std::string folder = scene.substr(0, scene.rfind('/'));
+    EXPECT_EQ(povray.Record(),
+        std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W640", "+H480", "+Q4", "-A", "-P", "+D",
+            "+B", "+GFpovrayfatal.txt", "+L" + folder, "+FN" }));
+
+    // Back to the marks the window starts with; a quality message without
+    // its field sets level 0.
+    Choose(Field("antialias control"), "On");
+    Choose(Field("display control"), "Off");
+    Window()->PostMessage(ZV_QUALITY);
+    Captured([&] { RenderToTheEnd(); });
+    std::vector<std::string> record = povray.Record();
+    ASSERT_EQ(record.size(), 13u);
+    EXPECT_EQ(record[5], "+Q0");
+    EXPECT_EQ(record[6], "+A0.300000");
+    EXPECT_EQ(record[8], "-D");
+}
+
+TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailure)
+{
+    struct Case {
+        const char* status;
+        bool display;
+        const char* fatalText;  // null: POV-Ray leaves no fatal-error file
+        bool beeps;
+        const char* alert;      // null: no alert
+    };
+    const Case cases[] = {
+        { "0", false, nullptr, true, nullptr },
+        { "0", true, nullptr, false, nullptr },
+        { "3", true, "Parse Error: No matching } in object", false, "Parse Error: No matching } in object" },
+        { "1", false, nullptr, true, "" },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << ", display " << c.display);
+        std::string scene = Scene("round" + std::to_string(++round) + "/scene.pov");
+        Open({ scene });
+        Choose(Field("display control"), c.display ? "On" : "Off");
+        ScopedVariable status("RECORDER_STATUS", c.status);
+        ScopedVariable file("RECORDER_FILE", c.fatalText ? "povrayfatal.txt" : "");
+        ScopedVariable text("RECORDER_FILE_TEXT", c.fatalText ? c.fatalText : "");
+        int32 beepsBefore = TheDisplay().BeepsSounded();
+        BButton* render = Button("render button");
+        Captured([&] { Click(render); });
+        if (c.alert) {
+            std::optional<std::string> shown = AlertText();
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_EQ(*shown, std::string(LeadIn) + c.alert);
+            AnswerAlert("Ok");
+        }
+        ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+        WaitUntilHandled(Window());
+        TheDisplay().Sync();
+        EXPECT_EQ(TheDisplay().BeepsSounded() - beepsBefore, c.beeps ? 1 : 0);
+        EXPECT_FALSE(AnyAlertShown());
+    }
+}
+
+TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
+{
+    Open({ Scene("scenes/long.pov") });
+    // 1990 characters, then one of two bytes that would end one byte past
+    // the area.
+    std::string error = std::string(1990, 'x') + "\xC3\xA9" + std::string(200, 'y');
+    ScopedVariable status("RECORDER_STATUS", "2");
+    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable text("RECORDER_FILE_TEXT", error);
+    Captured([&] { Click(Button("render button")); });
+    std::optional<std::string> shown = AlertText();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));
+    AnswerAlert("Ok");
+}

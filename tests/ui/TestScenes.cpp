@@ -1,0 +1,280 @@
+// Choosing the scene: files opened with the program, the recent-scene menu,
+// the file panel, and opening the scene for editing.
+#include "UiTesting.h"
+
+#include "app/Messages.h"
+#include "kit/app/AppDefs.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuItem.h"
+#include "render/Scenecaster.h"
+
+#include "CapturedOutput.h"
+#include "StandIn.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <unistd.h>
+
+using namespace ui_testing;
+using settings_testing::TextBytes;
+using testing_support::Captured;
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+class Scenes : public MainWindowTest {
+protected:
+    std::optional<std::string> RunnerScene()
+    {
+        // The window sets the scene on its own thread; it is read here once
+        // the window has handled what it was sent.
+        WaitUntilHandled(Window());
+        return App().runner->fileName;
+    }
+
+    // The file panel on screen, if any.
+    QFileDialog* ShownPanel()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    int PanelCount()
+    {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QFileDialog*>(widget) != nullptr;
+        return count;
+    }
+};
+
+}
+
+TEST_F(Scenes, AnOpenedFileBecomesTheSceneATitleAndARecentScene)
+{
+    std::string scene = Scene("scenes/glass.pov");
+    Start();
+    auto output = Captured([&] { Open({ scene }); });
+    EXPECT_EQ(output.out, "RDPrefs::SetPovFile : fileName=\"" + scene + "\"");
+    EXPECT_EQ(Title(), "Scenecaster : glass.pov");
+    EXPECT_EQ(RunnerScene(), scene);
+    BMenu* menu = Menu("file text control");
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "glass.pov", "-", "Browse..." }));
+    EXPECT_EQ(Marked(Window(), menu), "glass.pov");
+    BMessage chosen = MessageOf("file text control", "glass.pov");
+    EXPECT_EQ(chosen.what, ZV_FILE_CHOSEN);
+    EXPECT_STREQ(chosen.FindString("file name"), scene.c_str());
+
+    // A second scene goes to the top.
+    std::string wood = Scene("other/wood.pov");
+    Captured([&] { Open({ wood }); });
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "wood.pov", "glass.pov", "-", "Browse..." }));
+    EXPECT_EQ(Marked(Window(), menu), "wood.pov");
+
+    program->CloseWindow();
+    EXPECT_EQ(TextSetting("prev0"), wood);
+    EXPECT_EQ(TextSetting("prev1"), scene);
+    EXPECT_EQ(TextSetting("opendir"), FolderOf(wood));
+}
+
+TEST_F(Scenes, TheSameFileNameInAnotherFolderRepointsItsItem)
+{
+    std::string first = Scene("a/glass.pov");
+    std::string second = Scene("b/glass.pov");
+    GivenSettings({ { "prev0", TextBytes(first) } });
+    Start();
+    auto output = Captured([&] { Open({ second }); });
+    EXPECT_EQ(output.out, "");
+    BMenu* menu = Menu("file text control");
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "glass.pov", "-", "Browse..." }));
+    EXPECT_EQ(Marked(Window(), menu), "glass.pov");
+    EXPECT_STREQ(MessageOf("file text control", "glass.pov").FindString("file name"), second.c_str());
+    EXPECT_EQ(RunnerScene(), second);
+
+    program->CloseWindow();
+    EXPECT_EQ(TextSetting("prev0"), first);
+    EXPECT_FALSE(settings.Attribute("prev1").has_value());
+    EXPECT_EQ(TextSetting("opendir"), FolderOf(second));
+}
+
+TEST_F(Scenes, ASceneReachedThroughALinkShowsTheLinkAndRendersTheTarget)
+{
+    std::string target = Scene("real/scene.pov");
+    std::string link = settings.HomeFolder() + "/links/shortcut.pov";
+    Scene("links/.keep");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    Start();
+    Captured([&] { Open({ link }); });
+    EXPECT_EQ(Title(), "Scenecaster : shortcut.pov");
+    BMenu* menu = Menu("file text control");
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "shortcut.pov", "-", "Browse..." }));
+    std::string resolved = testing_support::RealPath(target);
+    EXPECT_STREQ(MessageOf("file text control", "shortcut.pov").FindString("file name"), resolved.c_str());
+    EXPECT_EQ(RunnerScene(), resolved);
+
+    program->CloseWindow();
+    EXPECT_EQ(TextSetting("prev0"), resolved);
+    EXPECT_EQ(TextSetting("opendir"), FolderOf(resolved));
+}
+
+TEST_F(Scenes, OnlyTheFirstOfSeveralFilesIsTaken)
+{
+    std::string first = Scene("scenes/first.pov");
+    std::string second = Scene("scenes/second.pov");
+    Start();
+    Captured([&] { Open({ first, second }); });
+    EXPECT_EQ(Title(), "Scenecaster : first.pov");
+    EXPECT_EQ(Labels(Window(), Menu("file text control")), std::vector<std::string>({ "first.pov", "-", "Browse..." }));
+    EXPECT_EQ(RunnerScene(), first);
+}
+
+TEST_F(Scenes, MessagesWithoutAUsableFileChangeNothing)
+{
+    std::string scene = Scene("scenes/glass.pov");
+    std::string dangling = settings.HomeFolder() + "/scenes/gone.pov";
+    ASSERT_EQ(symlink((settings.HomeFolder() + "/nowhere.pov").c_str(), dangling.c_str()), 0);
+    Start();
+    auto output = Captured([&] {
+        Window()->PostMessage(B_REFS_RECEIVED);
+        Window()->PostMessage(ZV_FILE_CHOSEN);
+        Open({ dangling });
+        // Dropped on the window, a file is no scene.
+        BMessage drop(B_SIMPLE_DATA);
+        entry_ref ref;
+        get_ref_for_path(scene.c_str(), &ref);
+        drop.AddRef("refs", &ref);
+        Window()->PostMessage(&drop);
+        WaitUntilHandled(Window());
+    });
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(Title(), "Scenecaster 1.0.1");
+    EXPECT_EQ(Labels(Window(), Menu("file text control")), std::vector<std::string>({ "-", "Browse..." }));
+    EXPECT_FALSE(RunnerScene().has_value());
+}
+
+TEST_F(Scenes, ASceneCalledLikeTheBrowseItemLeavesBrowsingAlone)
+{
+    std::string scene = Scene("odd/Browse...");
+    Start();
+    Captured([&] { Open({ scene }); });
+    BMenu* menu = Menu("file text control");
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "Browse...", "-", "Browse..." }));
+    WindowLock lock(Window());
+    EXPECT_EQ(menu->ItemAt(0)->Command(), ZV_FILE_CHOSEN);
+    EXPECT_EQ(menu->ItemAt(2)->Command(), ZV_BROWSE);
+}
+
+TEST_F(Scenes, ARecentSceneChosenFromTheMenuBecomesTheScene)
+{
+    std::string glass = Scene("a/glass.pov");
+    std::string wood = Scene("b/wood.pov");
+    GivenSettings({ { "prev0", TextBytes(glass) }, { "prev1", TextBytes(wood) } });
+    Start();
+    auto output = Captured([&] { Choose(Field("file text control"), "wood.pov"); });
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(Title(), "Scenecaster : wood.pov");
+    EXPECT_EQ(Marked(Window(), Menu("file text control")), "wood.pov");
+    EXPECT_EQ(RunnerScene(), wood);
+
+    program->CloseWindow();
+    EXPECT_EQ(TextSetting("prev0"), glass);
+    EXPECT_EQ(TextSetting("prev1"), wood);
+    // Choosing from the menu leaves the browse folder where it was: home.
+    EXPECT_EQ(TextSetting("opendir"), settings.HomeFolder());
+}
+
+TEST_F(Scenes, ALongFileNameIsCutInTheTitleAtAWholeCharacter)
+{
+    // "Scenecaster : " and 48 letters leave one byte of the title's 64 for
+    // a character of two.
+    std::string name = std::string(48, 'a') + "\xC3\xA9" + ".pov";
+    std::string scene = Scene("scenes/" + name);
+    Start();
+    Captured([&] { Open({ scene }); });
+    EXPECT_EQ(Title(), "Scenecaster : " + std::string(48, 'a'));
+    EXPECT_EQ(Labels(Window(), Menu("file text control"))[0], name);
+
+    std::string longer = Scene("scenes/" + std::string(60, 'b') + ".pov");
+    Captured([&] { Open({ longer }); });
+    EXPECT_EQ(Title(), "Scenecaster : " + std::string(49, 'b'));
+}
+
+TEST_F(Scenes, BrowseOpensTheFilePanelInTheStoredFolderOnceThenWhereTheUserLeftIt)
+{
+    std::string stored = FolderOf(Scene("stored/first.pov"));
+    std::string elsewhere = FolderOf(Scene("elsewhere/second.pov"));
+    GivenSettings({ { "opendir", TextBytes(stored) } });
+    Start();
+    Choose(Field("file text control"), "Browse...");
+    QString shownFolder;
+    ASSERT_TRUE(Eventually([&] {
+        OnDisplay([&] {
+            if (QFileDialog* panel = ShownPanel())
+                shownFolder = panel->directory().absolutePath();
+        });
+        return !shownFolder.isEmpty();
+    }));
+    EXPECT_EQ(shownFolder.toStdString(), stored);
+    // The user goes elsewhere and gives up.
+    OnDisplay([&] {
+        ShownPanel()->setDirectory(QString::fromStdString(elsewhere));
+        ShownPanel()->reject();
+    });
+
+    Choose(Field("file text control"), "Browse...");
+    int panels = 0;
+    shownFolder.clear();
+    ASSERT_TRUE(Eventually([&] {
+        OnDisplay([&] {
+            if (QFileDialog* panel = ShownPanel())
+                shownFolder = panel->directory().absolutePath();
+            panels = PanelCount();
+        });
+        return !shownFolder.isEmpty();
+    }));
+    EXPECT_EQ(shownFolder.toStdString(), elsewhere);
+    EXPECT_EQ(panels, 1);
+
+    // The chosen file goes to the application, which hands it on.
+    Captured([&] {
+        OnDisplay([&] {
+            // The user types the name and presses Open.
+            QFileDialog* panel = ShownPanel();
+            panel->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(elsewhere + "/second.pov"));
+            static_cast<QDialog*>(panel)->accept();
+        });
+        ASSERT_TRUE(Eventually([&] { return Title() == "Scenecaster : second.pov"; }));
+    });
+    EXPECT_EQ(RunnerScene(), elsewhere + "/second.pov");
+    bool hidden = false;
+    OnDisplay([&] { hidden = ShownPanel() == nullptr; });
+    EXPECT_TRUE(hidden);
+}
+
+TEST_F(Scenes, EditOpensTheSceneInItsApplication)
+{
+    testing_support::StandIn opener("xdg-open");
+    std::string scene = Scene("scenes/glass.pov");
+    Start();
+    auto nothing = Captured([&] { Click(Button("edit button")); });
+    EXPECT_EQ(nothing.out, "[message] ZV_EDIT\n");
+    EXPECT_TRUE(opener.Record().empty());
+
+    Captured([&] { Open({ scene }); });
+    auto output = Captured([&] { Click(Button("edit button")); });
+    EXPECT_EQ(output.out, "[message] ZV_EDIT\n");
+    testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
+    EXPECT_EQ(opener.Record()[1], opener.Path());
+    EXPECT_EQ(opener.Record()[2], scene);
+}

@@ -1,0 +1,156 @@
+// Image sizes: the presets and the custom sizes that come from the dialog,
+// as the window lists, marks and remembers them and hands them to POV-Ray.
+#include "UiTesting.h"
+
+#include "app/Messages.h"
+#include "kit/app/Message.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/TextControl.h"
+#include "ui/RDImgSizeWin.h"
+
+#include "CapturedOutput.h"
+#include "StandIn.h"
+
+using namespace ui_testing;
+using settings_testing::Int32Of;
+using testing_support::Captured;
+
+namespace {
+
+class Sizes : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        Start();
+        Captured([&] { Open({ Scene("scenes/glass.pov") }); });
+    }
+
+    RDImgSizeWin* Dialog()
+    {
+        for (int32 i = 0; i < App().CountWindows(); ++i) {
+            if (auto* dialog = dynamic_cast<RDImgSizeWin*>(App().WindowAt(i)))
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // The user picks "Custom...", types the two numbers and presses Set.
+    testing_support::Output EnterCustomSize(const std::string& width, const std::string& height)
+    {
+        return Captured([&] {
+            Choose(Field("size control"), "Custom...");
+            RDImgSizeWin* dialog = Dialog();
+            ASSERT_NE(dialog, nullptr);
+            dialog->Sync();
+            Type(Find<BTextControl>(dialog, "width ctrl"), width);
+            Type(Find<BTextControl>(dialog, "height ctrl"), height);
+            Click(Find<BButton>(dialog, "ok button"));
+            // The size travels from the dialog to this window.
+            WaitUntilHandled(Window());
+        });
+    }
+
+    // The size POV-Ray is given.
+    std::vector<std::string> RenderedSize()
+    {
+        Captured([&] { RenderToTheEnd(); });
+        std::vector<std::string> record = povray.Record();
+        if (record.size() < 5)
+            return {};
+        return { record[3], record[4] };
+    }
+
+    std::vector<std::string> SizeLabels() { return Labels(Window(), Menu("size control")); }
+
+    testing_support::StandIn povray { "povray" };
+};
+
+
+}
+
+TEST_F(Sizes, APresetSetsTheRenderSize)
+{
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W16", "+H16" }));
+    Choose(Field("size control"), "1024x768");
+    EXPECT_EQ(Marked(Window(), Menu("size control")), "1024x768");
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W1024", "+H768" }));
+}
+
+TEST_F(Sizes, ANewCustomSizeIsAddedMarkedRememberedAndRendered)
+{
+    auto output = EnterCustomSize("  1000px", "562");
+    EXPECT_EQ(output.out, "RDPrefs::SetSize : width=1000 height=562\n");
+    EXPECT_TRUE(Hidden(Dialog()));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "1000x562" }));
+    EXPECT_EQ(Marked(Window(), Menu("size control")), "1000x562");
+    BMessage carried = MessageOf("size control", "1000x562");
+    EXPECT_EQ(carried.what, ZV_SET_SIZE);
+    EXPECT_EQ(carried.FindInt32("width"), 1000);
+    EXPECT_EQ(carried.FindInt32("height"), 562);
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W1000", "+H562" }));
+
+    // The next one goes after it, and both are saved, the newest first.
+    EnterCustomSize("720", "576");
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "1000x562", "720x576" }));
+    program->CloseWindow();
+    EXPECT_EQ(settings.Attribute("size0"), settings_testing::Bytes({ 0xD0, 0x02, 0, 0, 0x40, 0x02, 0, 0 }));
+    EXPECT_EQ(settings.Attribute("size1"), settings_testing::Bytes({ 0xE8, 0x03, 0, 0, 0x32, 0x02, 0, 0 }));
+}
+
+TEST_F(Sizes, ACustomSizeEqualToAListedOneMarksItAndAddsNothing)
+{
+    auto output = EnterCustomSize("640", "480");
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
+    EXPECT_EQ(Marked(Window(), Menu("size control")), "640x480");
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W640", "+H480" }));
+    program->CloseWindow();
+    EXPECT_FALSE(settings.Attribute("size0").has_value());
+}
+
+TEST_F(Sizes, ANegativeCustomSizeIsListedAndStoredWhilePovRayKeepsTheWidth)
+{
+    Choose(Field("size control"), "800x600");
+    auto output = EnterCustomSize("-100", "480");
+    EXPECT_EQ(output.out, "RDPrefs::SetSize : width=-100 height=480\n");
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "-100x480" }));
+    EXPECT_EQ(Marked(Window(), Menu("size control")), "-100x480");
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W800", "+H480" }));
+    program->CloseWindow();
+    auto stored = settings.Attribute("size0");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(Int32Of(settings_testing::Bytes(stored->begin(), stored->begin() + 4)), -100);
+}
+
+TEST_F(Sizes, TheDialogComesUpBesideTheWindowWhereverItIsAndKeepsItsText)
+{
+    Choose(Field("size control"), "Custom...");
+    RDImgSizeWin* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    BRect frame = Window()->Frame();
+    EXPECT_EQ(dialog->Frame().LeftTop(), BPoint(frame.left + 20, frame.top + 20));
+    EXPECT_FALSE(Hidden(dialog));
+    dialog->Sync();
+    Type(Find<BTextControl>(dialog, "width ctrl"), "1234");
+    Click(Find<BButton>(dialog, "cancel button"));
+    EXPECT_TRUE(Hidden(dialog));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
+
+    Window()->MoveTo(300, 200);
+    Choose(Field("size control"), "Custom...");
+    EXPECT_EQ(Dialog(), dialog);
+    EXPECT_EQ(dialog->Frame().LeftTop(), BPoint(320, 220));
+    EXPECT_FALSE(Hidden(dialog));
+    WindowLock lock(dialog);
+    EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), "1234");
+}
+
+TEST_F(Sizes, TheDialogClosesWithTheApplication)
+{
+    Choose(Field("size control"), "Custom...");
+    ASSERT_NE(Dialog(), nullptr);
+    // Quitting asks every window; a dialog that refused would keep the
+    // application, and this test, from ending.
+    program->CloseWindow();
+}

@@ -1,0 +1,102 @@
+// The window driving the real POV-Ray 3.7: an image at the chosen size next
+// to the scene, POV-Ray's own error text in the alert, and Stop! ending a
+// long render.
+#include "UiTesting.h"
+
+#include "kit/interface/Button.h"
+#include "render/Scenecaster.h"
+
+#include "CapturedOutput.h"
+#include "ScopedVariable.h"
+#include "StandIn.h"
+#include "TestScenes.h"
+#include "XvfbServer.h"
+
+using namespace ui_testing;
+using testing_support::Captured;
+
+using testing_support::SlowScene;
+
+namespace {
+
+const char* const PovRay = "/usr/bin/povray";
+
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+class WithPovRay : public MainWindowTest {
+protected:
+    void SetUp() override { Start(); }
+
+    // POV-Ray itself, not a stand-in a neighbour left on the path.
+    testing_support::ScopedVariable path { "PATH", "/usr/bin:/bin" };
+};
+
+}
+
+TEST_F(WithPovRay, RendersTheImageBesideTheSceneAtTheChosenSize)
+{
+    std::string scene = Scene("demo/scenecaster-demo.pov",
+        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    int32 beeps = TheDisplay().BeepsSounded();
+    auto output = Captured([&] { RenderToTheEnd(); });
+    EXPECT_EQ(App().runner->exitStatus, 0) << output.err;
+    EXPECT_FALSE(AnyAlertShown());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(testing_support::PngSize(FolderOf(scene) + "/scenecaster-demo.png", &width, &height));
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+    TheDisplay().Sync();
+    EXPECT_EQ(TheDisplay().BeepsSounded(), beeps + 1);
+}
+
+TEST_F(WithPovRay, AParseErrorShowsPovRaysTextInTheAlert)
+{
+    std::string scene = Scene("broken/broken.pov", "camera { location <0, 0, -3> look_at 0 }\n"
+                                                   "sphere { 0, 1 pigment { color rgb <1, 0, 0> }\n");
+    Captured([&] { Open({ scene }); });
+    BButton* render = Button("render button");
+    std::optional<std::string> shown;
+    Captured([&] {
+        Click(render);
+        shown = AlertText();
+    });
+    ASSERT_TRUE(shown.has_value());
+    std::string expected = "POV-Ray returned an error with the following message :\n\nFile: " + scene + "  Line: 2\n";
+    EXPECT_EQ(shown->rfind(expected, 0), 0u) << *shown;
+    EXPECT_NE(shown->find("Parse Error: No matching } in 'sphere'"), std::string::npos) << *shown;
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    EXPECT_NE(App().runner->exitStatus, 0);
+}
+
+TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
+{
+    std::string scene = Scene("slow/slow.pov", SlowScene);
+    std::string folder = FolderOf(scene);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "1280x1024");
+    BButton* render = Button("render button");
+    int32 beeps = TheDisplay().BeepsSounded();
+    Captured([&] {
+        Click(render);
+        EXPECT_EQ(LabelOf(render), "Stop!");
+        testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, folder).empty(); });
+        Click(render);
+        EXPECT_EQ(LabelOf(render), "Render");
+        WaitUntilHandled(&App());
+        testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, folder).empty(); });
+    });
+    // A render the user stopped is not reported: no beep, no alert.
+    WaitUntilHandled(Window());
+    TheDisplay().Sync();
+    EXPECT_EQ(TheDisplay().BeepsSounded(), beeps);
+    EXPECT_FALSE(AnyAlertShown());
+    EXPECT_EQ(LabelOf(render), "Render");
+}
