@@ -37,3 +37,18 @@ void FormatInto(char* area, size_t size, const char* format, ...)
     if (start > 0 && start - 1 + Utf8Length(static_cast<unsigned char>(area[start - 1])) > kept)
         area[start - 1] = '\0';
 }
+
+std::string LastLines(const std::string& text, size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    size_t start = text.size() - room;
+    size_t line = text.find('\n', start == 0 ? 0 : start - 1);
+    if (line != std::string::npos && line + 1 < text.size())
+        return text.substr(line + 1);
+    // One line longer than the room: its end, not starting inside a
+    // character.
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return text.substr(start);
+}

@@ -20,6 +20,7 @@
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
 #include "ui/RDImgSizeWin.h"
+#include "ui/RDProgressLine.h"
 
 #include <charconv>
 #include <cstdio>
@@ -32,6 +33,9 @@ namespace {
 constexpr rgb_color BoxColor { 234, 234, 234, 255 };
 constexpr rgb_color MoreColor { 160, 48, 48, 255 };
 constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+// Of the alert's 2048 bytes, what the lead-in leaves for POV-Ray's text.
+constexpr size_t AlertErrorRoom = 1991;
 constexpr int32 RecentScenes = 10;
 constexpr int32 CustomSizes = 5;
 
@@ -223,6 +227,8 @@ RDWin::RDWin()
 
     BuildMoreButton();
     BuildButtons();
+    progressLine = new RDProgressLine(Bounds());
+    AddChild(progressLine);
 }
 
 void RDWin::AddMenuField(BMenuField* field)
@@ -360,6 +366,9 @@ void RDWin::MessageReceived(BMessage* message)
     case ZV_RENDER_DONE:
         RenderDone();
         break;
+    case ZV_RENDER_PROGRESS:
+        ShowProgress(message);
+        break;
     case ZV_MORE:
         ToggleMore();
         break;
@@ -472,20 +481,38 @@ void RDWin::RequestRender(BMessage* message)
     } else {
         message->what = ZV_STOP_RENDER;
         renderButton->SetLabel("Render");
+        progressLine->Clear();
     }
     be_app->PostMessage(message);
+}
+
+void RDWin::ShowProgress(BMessage* message)
+{
+    // Reports that come in after Stop! belong to a render that is over.
+    if (std::strcmp(renderButton->Label(), "Render") == 0)
+        return;
+    int32 pixels = message->FindInt32(ZV_FIELD_PIXELS);
+    int32 total = message->FindInt32(ZV_FIELD_TOTAL);
+    float fraction = total > 0 ? static_cast<float>(pixels) / static_cast<float>(total)
+                               : static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f;
+    progressLine->ShowFraction(fraction);
 }
 
 void RDWin::RenderDone()
 {
     Scenecaster* runner = App()->runner;
     renderButton->SetLabel("Render");
+    progressLine->Clear();
     // POV-Ray's own display shows the end well enough.
     if (!runner->display)
         beep();
     if (runner->exitStatus == 0)
         return;
     std::string error = runner->GetLastErrorMsg();
+    // POV-Ray fails without an error file when it cannot even write one (a
+    // folder it may not write to): its console says why.
+    if (error.empty())
+        error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
     char text[2048];
     FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     // Waits here until the user has read it; the alert frees itself.

@@ -12,6 +12,7 @@ class BPictureButton;
 class BPopUpMenu;
 class BView;
 class RDImgSizeWin;
+class RDProgressLine;
 
 // The main window: the scene, size, quality, anti-aliasing and display
 // menus in a box, with Edit and Render below it.
@@ -49,6 +50,7 @@ private:
     void AddCustomSize(BMessage* message);
     void RequestRender(BMessage* message);
     void RenderDone();
+    void ShowProgress(BMessage* message);
     void ToggleMore();
     void ShowSceneInTitle(const char* name);
 
@@ -66,4 +68,6 @@ private:
     BPictureButton* moreButton;
     bool moreShown;
     RDImgSizeWin* sizeWindow;
+    // How far the render has got, in the bottom margin.
+    RDProgressLine* progressLine;
 };

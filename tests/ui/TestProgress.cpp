@@ -1,0 +1,152 @@
+// The render's progress in the window's bottom margin, and POV-Ray's own
+// words in the alert when it leaves no error file.
+#include "UiTesting.h"
+
+#include "app/Messages.h"
+#include "kit/interface/Button.h"
+#include "render/Scenecaster.h"
+#include "ui/FixedText.h"
+
+#include "CapturedOutput.h"
+#include "ScopedVariable.h"
+#include "TestScenes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ui_testing;
+using testing_support::Captured;
+
+namespace {
+
+const char* const Scene = R"(
+#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { location <0, 1, -4> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 0.3 } }
+sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
+)";
+
+// The line's frame and whether it shows, read under the window's lock.
+struct LineState {
+    BRect frame;
+    bool hidden;
+};
+
+class Progress : public MainWindowTest {
+protected:
+    void SetUp() override { Start(); }
+
+    LineState Line()
+    {
+        WindowLock lock(Window());
+        BView* line = Window()->FindView("render progress");
+        return { line->Frame(), line->IsHidden() };
+    }
+
+    testing_support::ScopedVariable path { "PATH", "/usr/bin:/bin" };
+};
+
+}
+
+TEST_F(Progress, TheLineIsHiddenUntilARenderReportsAndSitsBelowTheButtons)
+{
+    LineState line = Line();
+    EXPECT_TRUE(line.hidden);
+    BRect bounds = Window()->Bounds();
+    EXPECT_EQ(line.frame.bottom, bounds.bottom);
+    // Below the buttons, which end 5 above the bottom edge.
+    EXPECT_GT(line.frame.top, bounds.bottom - 5);
+
+    // A report while no render was asked for changes nothing.
+    BMessage report(ZV_RENDER_PROGRESS);
+    report.AddInt32(ZV_FIELD_PERCENT, 50);
+    report.AddInt32(ZV_FIELD_PIXELS, 500);
+    report.AddInt32(ZV_FIELD_TOTAL, 1000);
+    Window()->PostMessage(&report);
+    WaitUntilHandled(Window());
+    EXPECT_TRUE(Line().hidden);
+}
+
+TEST_F(Progress, ARenderFillsTheLineAndItGoesAtTheEnd)
+{
+    std::string scene = Scene("progress/progress.pov", ::Scene);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "1280x1024");
+    BButton* render = Button("render button");
+    std::vector<float> widths;
+    Captured([&] {
+        Click(render);
+        // Watch the line while POV-Ray renders.
+        while (LabelOf(render) == "Stop!") {
+            LineState line = Line();
+            if (!line.hidden && (widths.empty() || line.frame.Width() != widths.back()))
+                widths.push_back(line.frame.Width());
+            snooze(5000);
+        }
+    });
+    EXPECT_EQ(App().runner->exitStatus, 0);
+    ASSERT_GE(widths.size(), 2u);
+    for (size_t i = 1; i < widths.size(); ++i)
+        EXPECT_GT(widths[i], widths[i - 1]);
+    EXPECT_LE(widths.back(), Window()->Bounds().Width());
+    WaitUntilHandled(Window());
+    EXPECT_TRUE(Line().hidden);
+}
+
+TEST_F(Progress, StopHidesTheLineAtOnce)
+{
+    std::string scene = Scene("slow/slow.pov", testing_support::SlowScene);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "1280x1024");
+    BButton* render = Button("render button");
+    Captured([&] {
+        Click(render);
+        ASSERT_TRUE(Eventually([&] { return !Line().hidden; }));
+        Click(render);
+        EXPECT_TRUE(Line().hidden);
+        WaitUntilHandled(&App());
+    });
+    // Reports still on their way find the line stays hidden.
+    snooze(200000);
+    WaitUntilHandled(Window());
+    EXPECT_TRUE(Line().hidden);
+}
+
+TEST_F(Progress, AFailureWithoutAnErrorFileShowsPovRaysLastWords)
+{
+    // A folder POV-Ray may not write to: it can write neither the image nor
+    // its error file. Root writes anywhere; there a folder in the image's
+    // place does the same.
+    std::string scene = Scene("locked/locked.pov", ::Scene);
+    std::string folder = scene.substr(0, scene.rfind('/'));
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) {
+        chmod(folder.c_str(), 0755);
+        mkdir((folder + "/locked.png").c_str(), 0755);
+    }
+    Captured([&] { Open({ scene }); });
+    std::optional<std::string> shown;
+    Captured([&] {
+        Click(Button("render button"));
+        shown = AlertText();
+    });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->rfind("POV-Ray returned an error with the following message :\n\n", 0), 0u);
+    EXPECT_NE(shown->find("Cannot open file"), std::string::npos) << *shown;
+    EXPECT_NE(shown->find("Render failed"), std::string::npos) << *shown;
+    EXPECT_LE(shown->size(), 2047u);
+    AnswerAlert("Ok");
+    chmod(folder.c_str(), 0755);
+}
+
+TEST(LastLines, KeepsTheEndWholeLinesFirst)
+{
+    EXPECT_EQ(LastLines("short\ntext\n", 100), "short\ntext\n");
+    EXPECT_EQ(LastLines("first line\nsecond\nthird\n", 14), "second\nthird\n");
+    EXPECT_EQ(LastLines("one very long line without end", 8), "hout end");
+    // Never from the middle of a character: "é" is two bytes.
+    std::string accented = "éééé";
+    EXPECT_EQ(LastLines(accented, 5), "éé");
+}
