@@ -37,9 +37,8 @@ BAlert::~BAlert()
     delete invoker;
 }
 
-int32 BAlert::Go()
+void BAlert::ShowAndRun()
 {
-    std::shared_ptr<Answer> waiting = answer;
     kit::AlertState state;
     state.title = Title();
     state.text = text;
@@ -48,6 +47,13 @@ int32 BAlert::Go()
     state.port = Port();
     kit::Display().ShowAlert(Token(), state);
     Run();
+}
+
+int32 BAlert::Go()
+{
+    // Kept here: the alert may be gone by the time the answer is read.
+    std::shared_ptr<Answer> waiting = answer;
+    ShowAndRun();
     std::unique_lock guard(waiting->mutex);
     waiting->given.wait(guard, [&] { return waiting->done; });
     return waiting->index;
@@ -56,14 +62,7 @@ int32 BAlert::Go()
 status_t BAlert::Go(BInvoker* newInvoker)
 {
     invoker = newInvoker;
-    kit::AlertState state;
-    state.title = Title();
-    state.text = text;
-    state.buttons = buttons;
-    state.warning = alertType == B_WARNING_ALERT || alertType == B_STOP_ALERT;
-    state.port = Port();
-    kit::Display().ShowAlert(Token(), state);
-    Run();
+    ShowAndRun();
     return B_OK;
 }
 

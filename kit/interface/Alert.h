@@ -47,6 +47,7 @@ public:
 private:
     struct Answer;
 
+    void ShowAndRun();
     void Answered(int32 index);
 
     std::string text;

@@ -9,6 +9,7 @@
 #include "RenderTesting.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +82,6 @@ private:
     LooperType* looper;
 };
 
-const char* const Scene = R"(
-#version 3.7;
-global_settings { assumed_gamma 1.0 }
-camera { location <0, 1, -4> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 0.3 } }
-sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
-)";
 
 // Drops what differs from one run of POV-Ray to the next: lines that
 // name times, and the progress it writes by the clock.
@@ -166,7 +159,7 @@ protected:
 TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundred)
 {
     std::string scene = scenes / "progress.pov";
-    testing_support::WriteFile(scene, Scene);
+    testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
     runner.SetTarget(nullptr, recorder.get());
@@ -189,7 +182,7 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundre
 TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
 {
     std::string scene = scenes / "same.pov";
-    testing_support::WriteFile(scene, Scene);
+    testing_support::WriteFile(scene, testing_support::GlassScene);
     // One worker thread makes POV-Ray's statistics the same from run to run.
     testing_support::WriteFile(scenes / "povray.ini", "Work_Threads=1\n");
     Scenecaster runner;
@@ -218,7 +211,7 @@ TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
     std::string folder = scenes / "read-only";
     mkdir(folder.c_str(), 0755);
     std::string scene = folder + "/locked.pov";
-    testing_support::WriteFile(scene, Scene);
+    testing_support::WriteFile(scene, testing_support::GlassScene);
     chmod(folder.c_str(), 0555);
     if (access(folder.c_str(), W_OK) == 0) {
         chmod(folder.c_str(), 0755);
@@ -240,7 +233,7 @@ TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
 TEST_F(ConsoleOfRealPovRay, StoppingMidRenderLeavesNoReaderOrPipe)
 {
     std::string scene = scenes / "long.pov";
-    testing_support::WriteFile(scene, Scene);
+    testing_support::WriteFile(scene, testing_support::GlassScene);
     int threadsBefore = testing_support::CountThreads();
     int descriptorsBefore = testing_support::CountOpenDescriptors();
     {

@@ -16,4 +16,15 @@ light_source { <5, 10, -5> color rgb 1 area_light <4, 0, 0>, <0, 0, 4>, 32, 32 }
 plane { y, -0.5 pigment { checker rgb 0 rgb 1 } }
 )";
 
+// Renders in about a second at 1280 x 1024: a glass sphere over a mirroring
+// floor. For tests that watch a render go by.
+inline constexpr const char* GlassScene = R"(
+#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { location <0, 1, -4> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 0.3 } }
+sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
+)";
+
 }

@@ -19,14 +19,6 @@ using testing_support::Captured;
 
 namespace {
 
-const char* const Scene = R"(
-#version 3.7;
-global_settings { assumed_gamma 1.0 }
-camera { location <0, 1, -4> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 0.3 } }
-sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
-)";
 
 // The line's frame and whether it shows, read under the window's lock.
 struct LineState {
@@ -71,7 +63,7 @@ TEST_F(Progress, TheLineIsHiddenUntilARenderReportsAndSitsBelowTheButtons)
 
 TEST_F(Progress, ARenderFillsTheLineAndItGoesAtTheEnd)
 {
-    std::string scene = Scene("progress/progress.pov", ::Scene);
+    std::string scene = Scene("progress/progress.pov", testing_support::GlassScene);
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "1280x1024");
     BButton* render = Button("render button");
@@ -119,7 +111,7 @@ TEST_F(Progress, AFailureWithoutAnErrorFileShowsPovRaysLastWords)
     // A folder POV-Ray may not write to: it can write neither the image nor
     // its error file. Root writes anywhere; there a folder in the image's
     // place does the same.
-    std::string scene = Scene("locked/locked.pov", ::Scene);
+    std::string scene = Scene("locked/locked.pov", testing_support::GlassScene);
     std::string folder = scene.substr(0, scene.rfind('/'));
     chmod(folder.c_str(), 0555);
     if (access(folder.c_str(), W_OK) == 0) {
