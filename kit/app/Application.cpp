@@ -116,14 +116,17 @@ void InstallDisplay(DisplayLink* display)
 
 BApplication::BApplication(const char* signature)
     : BLooper(signature)
-    , quitSignals(std::make_unique<kit::QuitSignals>())
     , signature(signature ? signature : "")
 {
     if (be_app != nullptr) {
         std::fprintf(stderr, "BApplication: an application object exists already\n");
         std::abort();
     }
+    // NOTE: be_app first. Once the quit signals are blocked, one sent to the
+    // program waits for the listener, and a listener that found no
+    // application yet would drop it: the program would not end.
     be_app = this;
+    quitSignals = std::make_unique<kit::QuitSignals>();
     PostLaunchMessages();
 }
 
