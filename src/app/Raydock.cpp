@@ -2,12 +2,13 @@
 
 #include "app/Locations.h"
 #include "app/Messages.h"
-#include "kit/app/Looper.h"
 #include "kit/app/Message.h"
+#include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "ui/RDAboutWin.h"
 
 #include <cstdio>
 #include <string>
@@ -58,6 +59,17 @@ void Raydock::RefsReceived(BMessage* message)
 {
     if (mainWindow)
         mainWindow->PostMessage(message);
+}
+
+void Raydock::AboutRequested()
+{
+    if (!aboutWindow)
+        aboutWindow = new RDAboutWin;
+    // Until there is a main window, the about window goes where the main
+    // window first opens.
+    BRect frame = mainWindow ? mainWindow->Frame() : BRect(50, 50, 350, 225);
+    aboutWindow->MoveTo(frame.left + 30, frame.top + 80);
+    aboutWindow->Show();
 }
 
 void Raydock::EditFile()

@@ -3,18 +3,19 @@
 #include "kit/app/Application.h"
 #include "kit/support/SupportDefs.h"
 
-class BLooper;
 class BMessage;
 class BPath;
+class BWindow;
+class RDAboutWin;
 class RDPrefs;
 class Scenecaster;
 
 // The application object. It owns the settings store and the render
 // runner, turns the render and
 // stop requests that the main window forwards into calls on the runner,
-// passes files opened with the application on to the main window, and
-// serves the main window with the scene and the image size. Other threads
-// reach it through be_app.
+// passes files opened with the application on to the main window, shows the
+// about window when the platform asks for it, and serves the main window
+// with the scene and the image size. Other threads reach it through be_app.
 class Raydock : public BApplication {
 public:
     Raydock();
@@ -22,6 +23,9 @@ public:
 
     void MessageReceived(BMessage* message) override;
     void RefsReceived(BMessage* message) override;
+    // Shows the about window over the main window, made on the first
+    // request and the same one every time after.
+    void AboutRequested() override;
 
     // Called by the main window, on its own thread.
     void EditFile();
@@ -32,5 +36,8 @@ public:
     RDPrefs* prefs = nullptr;
     Scenecaster* runner = nullptr;
     // The main window, once there is one; the application does not free it.
-    BLooper* mainWindow = nullptr;
+    BWindow* mainWindow = nullptr;
+    // Null until the first about request; the window frees itself when the
+    // application quits.
+    RDAboutWin* aboutWindow = nullptr;
 };

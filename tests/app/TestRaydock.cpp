@@ -2,8 +2,8 @@
 
 #include "app/Messages.h"
 #include "kit/app/AppDefs.h"
-#include "kit/app/Looper.h"
 #include "kit/app/Message.h"
+#include "kit/interface/Window.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
@@ -30,11 +30,12 @@ using testing_support::Watchdog;
 
 namespace {
 
-// Stands in for the main window: keeps every message it is sent.
-class WindowStandIn : public BLooper {
+// Stands in for the main window: a hidden window at the main window's first
+// frame that keeps every message it is sent.
+class WindowStandIn : public BWindow {
 public:
     WindowStandIn()
-        : BLooper("main window stand-in")
+        : BWindow(BRect(50, 50, 350, 225), "main window stand-in", B_TITLED_WINDOW, 0)
     {
     }
 
@@ -70,16 +71,9 @@ protected:
     {
     }
 
-    ~Application() override
-    {
-        if (window) {
-            window->Lock();
-            window->Quit();
-        }
-    }
-
     // Plays the main window's part: the stand-in window becomes the
-    // runner's target, as the application does with its real one.
+    // runner's target, as the application does with its real one. The
+    // application closes it with its other windows as it goes.
     void AttachWindow(Raydock& application)
     {
         window = new WindowStandIn;
