@@ -49,6 +49,11 @@ RDAboutWin* AboutFixture::AboutWindowOf(Raydock& application)
 RDAboutWin* AboutFixture::RequestAbout(Raydock& application, BPoint where)
 {
     application.PostMessage(B_ABOUT_REQUESTED);
+    return ShownAt(application, where);
+}
+
+RDAboutWin* AboutFixture::ShownAt(Raydock& application, BPoint where)
+{
     RDAboutWin* window = nullptr;
     testing_support::WaitUntil([&] {
         window = AboutWindowOf(application);

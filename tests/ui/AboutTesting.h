@@ -35,6 +35,8 @@ protected:
 
     // The application's about window, read between two of its messages.
     static RDAboutWin* AboutWindowOf(Raydock& application);
+    // Waits until the application's about window is shown at where.
+    static RDAboutWin* ShownAt(Raydock& application, BPoint where);
     // Asks for the about window as the platform does, and waits until it is
     // shown at where.
     static RDAboutWin* RequestAbout(Raydock& application, BPoint where);
