@@ -28,6 +28,9 @@ public:
     std::string Output();
     std::string Errors();
 
+    // Waits until the program's main thread blocks the signal, that is
+    // until it has taken charge of it; false after limit.
+    bool WaitUntilBlocking(int signal, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     void Signal(int signal) const;
     // The exit status, or 128 plus the signal that ended it; -1 when the
     // program is still running after limit.
