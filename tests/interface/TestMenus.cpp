@@ -65,7 +65,10 @@ TEST(Menus, InsertingAtTheFrontAndBeforeTheLastTwo)
     ASSERT_TRUE(menu.AddItem(Item("640x400", 1), menu.CountItems() - 2));
     ASSERT_TRUE(menu.AddItem(Item("800x700", 2), menu.CountItems() - 2));
     ASSERT_TRUE(menu.AddItem(Item("first", 3), 0));
-    EXPECT_FALSE(menu.AddItem(Item("nowhere", 4), 99));
+    // A refused item stays the caller's.
+    BMenuItem* nowhere = Item("nowhere", 4);
+    EXPECT_FALSE(menu.AddItem(nowhere, 99));
+    delete nowhere;
 
     const char* expected[] = { "first", "160x120", "", "640x400", "800x700", "", "Custom..." };
     ASSERT_EQ(menu.CountItems(), 7);
