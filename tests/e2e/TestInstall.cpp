@@ -29,6 +29,8 @@ protected:
     {
         ChildProcess install({ CMAKE_COMMAND, "--install", SCENECASTER_BUILD_DIR, "--prefix", prefix });
         int status = install.Wait(std::chrono::seconds(60));
+        if (status >= 0)
+            install.WaitForStreamsToClose();
         installOutput = install.Output() + install.Errors();
         return status;
     }
@@ -39,6 +41,8 @@ protected:
     {
         ChildProcess program(argv, environment);
         int status = program.Wait(std::chrono::seconds(60));
+        if (status >= 0)
+            program.WaitForStreamsToClose();
         if (output)
             *output = program.Output() + program.Errors();
         return status;
@@ -55,6 +59,8 @@ protected:
             return -1;
         program.Signal(SIGTERM);
         int status = program.Wait(std::chrono::seconds(30));
+        if (status >= 0)
+            program.WaitForStreamsToClose();
         programErrors = program.Errors();
         return status;
     }

@@ -59,10 +59,7 @@ ChildProcess::~ChildProcess()
         kill(pid, SIGKILL);
         Wait(std::chrono::seconds(10));
     }
-    if (outReader.joinable())
-        outReader.join();
-    if (errReader.joinable())
-        errReader.join();
+    WaitForStreamsToClose();
 }
 
 void ChildProcess::Collect(int fd, std::string& into)
@@ -120,6 +117,14 @@ bool ChildProcess::WaitUntilBlocking(int signal, std::chrono::milliseconds limit
         std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
+}
+
+void ChildProcess::WaitForStreamsToClose()
+{
+    if (outReader.joinable())
+        outReader.join();
+    if (errReader.joinable())
+        errReader.join();
 }
 
 void ChildProcess::Signal(int signal) const

@@ -27,6 +27,10 @@ public:
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::string Output();
     std::string Errors();
+    // Waits until the program (and whatever it left running) has closed
+    // its standard output and standard error, so Output and Errors are
+    // whole: they may lag behind the exit itself.
+    void WaitForStreamsToClose();
 
     // Waits until the program's main thread blocks the signal, that is
     // until it has taken charge of it; false after limit.

@@ -48,6 +48,12 @@ RDAboutWin* AboutFixture::AboutWindowOf(Raydock& application)
 
 RDAboutWin* AboutFixture::RequestAbout(Raydock& application, BPoint where)
 {
+    // NOTE: a window already shown at where would satisfy the wait before
+    // the application has handled the request, and the request's Show
+    // could then come after what the test does next. Moved away first, the
+    // window is back at where only once the request has been handled.
+    if (RDAboutWin* shown = AboutWindowOf(application))
+        shown->MoveTo(where.x + 101, where.y + 57);
     application.PostMessage(B_ABOUT_REQUESTED);
     return ShownAt(application, where);
 }

@@ -37,8 +37,8 @@ protected:
     static RDAboutWin* AboutWindowOf(Raydock& application);
     // Waits until the application's about window is shown at where.
     static RDAboutWin* ShownAt(Raydock& application, BPoint where);
-    // Asks for the about window as the platform does, and waits until it is
-    // shown at where.
+    // Asks for the about window as the platform does, and waits until the
+    // application has handled the request: the window is shown at where.
     static RDAboutWin* RequestAbout(Raydock& application, BPoint where);
 
     testing_support::Watchdog watchdog { "about window", std::chrono::seconds(60) };
