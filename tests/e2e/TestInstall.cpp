@@ -84,8 +84,8 @@ std::string DesktopValue(const std::string& entry, const std::string& key)
     return {};
 }
 
-// The command line an Exec value stands for, as the desktop entry
-// specification reads it: the string's escapes first, then quoted
+// The command line an Exec value stands for, read by freedesktop.org's
+// desktop entry rules: the string's escapes first, then quoted
 // arguments, then the field codes, %F being the files opened.
 std::vector<std::string> ExecCommand(const std::string& exec, const std::vector<std::string>& files)
 {
