@@ -3,6 +3,7 @@
 #include "app/AppResources.h"
 #include "kit/app/AppDefs.h"
 #include "ui/RDAboutWin.h"
+#include "ui/RDWin.h"
 
 #include "InterfaceTesting.h"
 #include "StandIn.h"
@@ -33,9 +34,9 @@ void AboutFixture::RunWhile(Raydock& application, const std::function<void()>& u
 
 BWindow* AboutFixture::AttachMainWindow(Raydock& application)
 {
-    auto* window = new BWindow(BRect(50, 50, 350, 225), "main window stand-in", B_TITLED_WINDOW, 0);
-    application.mainWindow = window;
-    return window;
+    // The application's own main window, at its first frame: the settings
+    // of a fresh home folder hold none.
+    return application.mainWindow;
 }
 
 RDAboutWin* AboutFixture::AboutWindowOf(Raydock& application)

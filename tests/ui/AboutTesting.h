@@ -28,9 +28,8 @@ protected:
     // own, then quits the application; returns once the loop has ended.
     void RunWhile(Raydock& application, const std::function<void()>& user);
 
-    // A hidden plain window at the main window's first frame, (50, 50, 350,
-    // 225), made the application's main window. The application closes it
-    // when it quits.
+    // The application's main window, at its first frame (50, 50, 350,
+    // 225) in a home folder without settings.
     BWindow* AttachMainWindow(Raydock& application);
 
     // The application's about window, read between two of its messages.

@@ -55,7 +55,7 @@ TEST_F(AboutOnXServer, F1AndTheWindowMenuOpenItOverTheMainWindowAndEnterAndClose
     RunWhile(application, [&] {
         main->Show();
         main->Sync();
-        std::string mainId = server.Run("xdotool search --sync --onlyvisible --name 'main window stand-in' | head -1");
+        std::string mainId = server.Run("xdotool search --sync --onlyvisible --name '^Scenecaster 1.0.1$' | head -1");
         ASSERT_FALSE(mainId.empty());
         // The window manager may have placed the main window anew; the
         // kit knows where.
