@@ -175,7 +175,9 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundre
     ASSERT_GE(percents.size(), 3u);
     for (size_t i = 1; i < percents.size(); ++i)
         EXPECT_GT(percents[i], percents[i - 1]);
-    EXPECT_EQ(percents.back(), 100);
+    // POV-Ray's own last words tell a render that ended early (a signal from
+    // outside ends it as if it had finished) from a report that went astray.
+    EXPECT_EQ(percents.back(), 100) << runner.GetConsoleTail();
     EXPECT_EQ(runner.exitStatus.load(), 0);
 }
 
