@@ -1,0 +1,239 @@
+#include "DrivenProgram.h"
+
+#include "StandIn.h"
+#include "TestFiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <sstream>
+#include <thread>
+
+using testing_support::XvfbServer;
+
+namespace e2e_testing {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+int Field(const std::string& info, const std::string& label)
+{
+    size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+int CountEntries(const std::string& folder)
+{
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return -1;
+    int count = 0;
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(directory);
+    return count;
+}
+
+// The selection the program holds, read with the helper built beside the
+// tests; empty when nobody holds one.
+std::string PrimarySelection(const XvfbServer& server)
+{
+    return server.Run(testing_support::HelperPath("selection-reader") + " 2>/dev/null");
+}
+
+}
+
+WindowGeometry GeometryOf(const XvfbServer& server, const std::string& window)
+{
+    std::string info = server.Run("xwininfo -id " + window);
+    return { Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
+        Field(info, "Height:") };
+}
+
+DrivenProgram::DrivenProgram(const XvfbServer& server, const std::vector<std::string>& arguments,
+    const std::vector<std::string>& launcher)
+    : server(server)
+    , process(
+          [&] {
+              std::vector<std::string> argv = launcher;
+              argv.push_back(SCENECASTER_PROGRAM);
+              argv.insert(argv.end(), arguments.begin(), arguments.end());
+              return argv;
+          }(),
+          ProgramEnvironment(server))
+{
+}
+
+const std::string& DrivenProgram::MainWindow()
+{
+    // The program's only window with that title; the wait ends with the
+    // test's watchdog if it never comes.
+    while (mainWindow.empty() && process.Wait(std::chrono::milliseconds(0)) < 0) {
+        mainWindow = server.Run("xdotool search --sync --onlyvisible --all --pid " + std::to_string(Pid())
+            + " --name '^Scenecaster' | head -1");
+    }
+    return mainWindow;
+}
+
+void DrivenProgram::Activate(const std::string& window) const
+{
+    server.Run("xdotool windowactivate --sync " + window);
+}
+
+void DrivenProgram::Press(const std::string& window, const std::string& keys) const
+{
+    server.Run("xdotool windowactivate --sync " + window + " key " + keys);
+}
+
+void DrivenProgram::Type(const std::string& keys) const
+{
+    server.Run("xdotool key " + keys);
+}
+
+int DrivenProgram::Close(std::chrono::seconds limit)
+{
+    Press(MainWindow(), "alt+F4");
+    return process.Wait(limit);
+}
+
+std::vector<std::string> DrivenProgram::OtherWindows() const
+{
+    std::vector<std::string> others;
+    for (const std::string& window :
+        Words(server.Run("xdotool search --onlyvisible --pid " + std::to_string(Pid()) + " 2>/dev/null"))) {
+        if (window != mainWindow)
+            others.push_back(window);
+    }
+    return others;
+}
+
+std::string DrivenProgram::WaitForAlert() const
+{
+    std::vector<std::string> others;
+    testing_support::WaitUntil([&] {
+        others = OtherWindows();
+        return !others.empty();
+    });
+    return others.front();
+}
+
+void DrivenProgram::WaitUntilNoAlert() const
+{
+    testing_support::WaitUntil([&] { return OtherWindows().empty(); });
+}
+
+std::string DrivenProgram::AlertText(const std::string& alert) const
+{
+    // Pressed in the first line of the text, away from the icon: dragged up
+    // past the text's start, then from the same point down past its end,
+    // the two selections hold the text before and after that point.
+    WindowGeometry frame = GeometryOf(server, alert);
+    std::string anchor = std::to_string(frame.x + frame.width / 4) + " " + std::to_string(frame.y + 16);
+    auto drag = [&](int toX, int toY, const std::string& before) {
+        server.Run("xdotool mousemove " + anchor + " mousedown 1 mousemove " + std::to_string(toX) + " "
+            + std::to_string(toY) + " mouseup 1");
+        std::string selected;
+        // The program takes the selection when it has handled the release.
+        testing_support::WaitUntil([&] {
+            selected = PrimarySelection(server);
+            return !selected.empty() && selected != before;
+        });
+        return selected;
+    };
+    std::string head = drag(frame.x + 1, frame.y + 1, PrimarySelection(server));
+    std::string tail = drag(frame.x + frame.width - 2, frame.y + frame.height - 2, head);
+    return head + tail;
+}
+
+void DrivenProgram::AnswerAlert(const std::string& alert) const
+{
+    Press(alert, "Return");
+    testing_support::WaitUntil([&] {
+        std::vector<std::string> others = OtherWindows();
+        return std::find(others.begin(), others.end(), alert) == others.end();
+    });
+}
+
+int DrivenProgram::OpenDescriptors() const
+{
+    return CountEntries("/proc/" + std::to_string(Pid()) + "/fd");
+}
+
+int DrivenProgram::Threads() const
+{
+    return CountEntries("/proc/" + std::to_string(Pid()) + "/task");
+}
+
+std::vector<pid_t> DrivenProgram::Children() const
+{
+    // Each thread lists the children it started.
+    std::vector<pid_t> children;
+    std::string tasks = "/proc/" + std::to_string(Pid()) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr)
+        return children;
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        for (const std::string& child :
+            Words(testing_support::ReadFile(tasks + "/" + entry->d_name + "/children")))
+            children.push_back(static_cast<pid_t>(std::atoi(child.c_str())));
+    }
+    closedir(directory);
+    return children;
+}
+
+std::vector<pid_t> DrivenProgram::PovRaysRunning() const
+{
+    std::vector<pid_t> found;
+    for (pid_t child : Children()) {
+        // An ended child that is not yet reaped has no command line.
+        std::string commandLine = testing_support::ReadFile("/proc/" + std::to_string(child) + "/cmdline");
+        if (commandLine.substr(0, commandLine.find('\0')) == "/usr/bin/povray")
+            found.push_back(child);
+    }
+    return found;
+}
+
+std::vector<std::string> InPrivateMounts(const std::string& mounts, const std::vector<std::string>& extras)
+{
+    // sh -c SCRIPT sh EXTRAS... PROGRAM ARGUMENTS...: the script mounts with
+    // the extras, drops them and becomes the program.
+    std::vector<std::string> launcher { "/usr/bin/unshare", "-Urm", "sh", "-c",
+        mounts + " && shift " + std::to_string(extras.size()) + " && exec \"$@\"", "sh" };
+    launcher.insert(launcher.end(), extras.begin(), extras.end());
+    return launcher;
+}
+
+bool PrivateMountsAllowed()
+{
+    return std::system("unshare -Urm true 2>/dev/null") == 0;
+}
+
+bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::vector<std::string> ProgramEnvironment(const XvfbServer& server)
+{
+    return { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin" };
+}
+
+}
