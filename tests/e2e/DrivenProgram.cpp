@@ -44,6 +44,10 @@ int CountEntries(const std::string& folder)
     return count;
 }
 
+// The strip at the bottom of an alert that holds its button, with the
+// margin below: what lies above it is the icon and the text.
+constexpr int ButtonRowHeight = 45;
+
 // The selection the program holds, read with the helper built beside the
 // tests; empty when nobody holds one.
 std::string PrimarySelection(const XvfbServer& server)
@@ -134,30 +138,25 @@ void DrivenProgram::WaitUntilNoAlert() const
 
 std::string DrivenProgram::AlertText(const std::string& alert) const
 {
-    // Pressed in the first line of the text, away from the icon: dragged up
-    // past the text's start, then from the same point down past its end,
-    // the two selections hold the text before and after that point.
+    // A click in the text gives it the focus; select-all there hands the
+    // whole text to the X selection.
+    server.Run(testing_support::HelperPath("selection-reader") + " --clear");
     WindowGeometry frame = GeometryOf(server, alert);
-    std::string anchor = std::to_string(frame.x + frame.width / 4) + " " + std::to_string(frame.y + 16);
-    auto drag = [&](int toX, int toY, const std::string& before) {
-        server.Run("xdotool mousemove " + anchor + " mousedown 1 mousemove " + std::to_string(toX) + " "
-            + std::to_string(toY) + " mouseup 1");
-        std::string selected;
-        // The program takes the selection when it has handled the release.
-        testing_support::WaitUntil([&] {
-            selected = PrimarySelection(server);
-            return !selected.empty() && selected != before;
-        });
-        return selected;
-    };
-    std::string head = drag(frame.x + 1, frame.y + 1, PrimarySelection(server));
-    std::string tail = drag(frame.x + frame.width - 2, frame.y + frame.height - 2, head);
-    return head + tail;
+    int x = frame.x + frame.width / 2;
+    int y = frame.y + (frame.height - ButtonRowHeight) / 2;
+    server.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 key ctrl+a");
+    std::string selected;
+    testing_support::WaitUntil([&] {
+        selected = PrimarySelection(server);
+        return !selected.empty();
+    });
+    return selected;
 }
 
 void DrivenProgram::AnswerAlert(const std::string& alert) const
 {
-    Press(alert, "Return");
+    // The text may have the focus: Tab brings it back to the button.
+    Press(alert, "Tab Return");
     testing_support::WaitUntil([&] {
         std::vector<std::string> others = OtherWindows();
         return std::find(others.begin(), others.end(), alert) == others.end();
@@ -229,6 +228,14 @@ bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds li
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 std::vector<std::string> ProgramEnvironment(const XvfbServer& server)

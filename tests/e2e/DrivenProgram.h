@@ -52,10 +52,10 @@ public:
     // Waits until an alert is shown and gives its id.
     std::string WaitForAlert() const;
     void WaitUntilNoAlert() const;
-    // The whole text of the alert, selected with the mouse as a person
-    // would and read back from the X selection.
+    // The whole text of the alert, selected as a person would (a click in
+    // it, Ctrl+A) and read back from the X selection.
     std::string AlertText(const std::string& alert) const;
-    // Presses Enter in the alert, its "Ok", and waits until it is gone.
+    // Presses the alert's "Ok" with the keyboard and waits until it is gone.
     void AnswerAlert(const std::string& alert) const;
 
     // Counted from outside: /proc/<pid>/fd, /proc/<pid>/task.
@@ -83,6 +83,9 @@ bool PrivateMountsAllowed();
 // whose failure should be reported with what was found rather than end the
 // run through the watchdog.
 bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds limit);
+
+// How often part stands in text, without overlaps.
+size_t Occurrences(const std::string& text, const std::string& part);
 
 // The environment the program runs in: the test's X server, Qt's X11
 // platform, and a search path of the system's own folders.

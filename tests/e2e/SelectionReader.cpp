@@ -1,17 +1,24 @@
 // Prints the X server's primary selection as UTF-8 text: what a person
-// selected with the mouse in some window. Exits 1 when nobody holds a
-// selection, 2 without a display, 3 when the holder never answers.
+// selected in some window. Exits 1 when nobody holds a selection, 2 without
+// a display, 3 when the holder never answers. With --clear it ends the
+// selection instead, so that the next one is surely new.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 
-int main()
+int main(int argc, char** argv)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return 2;
+    if (argc > 1 && std::strcmp(argv[1], "--clear") == 0) {
+        XSetSelectionOwner(display, XA_PRIMARY, None, CurrentTime);
+        XCloseDisplay(display);
+        return 0;
+    }
     // The holder writes the text into a property of a window of ours.
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     Atom text = XInternAtom(display, "UTF8_STRING", False);

@@ -18,18 +18,6 @@ using settings_testing::SettingsFolder;
 using testing_support::Watchdog;
 using testing_support::XvfbServer;
 
-namespace {
-
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
-}
-
 TEST(RenderStopCycles, AThousandLeaveNoPovRayAndNothingOpenBehind)
 {
     constexpr int Cycles = 1000;
@@ -72,9 +60,9 @@ TEST(RenderStopCycles, AThousandLeaveNoPovRayAndNothingOpenBehind)
     std::string output;
     testing_support::WaitUntil([&] {
         output = program.Process().Output();
-        return Occurrences(output, "[Raydock::MessageReceived] ZV_STOP_RENDER\n") == Cycles;
+        return e2e_testing::Occurrences(output, "[Raydock::MessageReceived] ZV_STOP_RENDER\n") == Cycles;
     });
-    EXPECT_EQ(Occurrences(output, "[Raydock::MessageReceived] ZV_START_RENDER\n"), size_t(Cycles));
+    EXPECT_EQ(e2e_testing::Occurrences(output, "[Raydock::MessageReceived] ZV_START_RENDER\n"), size_t(Cycles));
     EXPECT_EQ(program.Process().Errors().find("ZV_START_RENDER error"), std::string::npos);
 
     // What a stopped render held goes once its POV-Ray has been reaped.
