@@ -80,12 +80,15 @@ DrivenProgram::DrivenProgram(const XvfbServer& server, const std::vector<std::st
 
 const std::string& DrivenProgram::MainWindow()
 {
-    // The program's only window with that title; the wait ends with the
-    // test's watchdog if it never comes.
-    while (mainWindow.empty() && process.Wait(std::chrono::milliseconds(0)) < 0) {
-        mainWindow = server.Run("xdotool search --sync --onlyvisible --all --pid " + std::to_string(Pid())
-            + " --name '^Scenecaster' | head -1");
-    }
+    // Looked for until it is shown or the program has ended; a window that
+    // never comes ends the wait through the test's watchdog.
+    std::string search = "xdotool search --onlyvisible --all --pid " + std::to_string(Pid())
+        + " --name '^Scenecaster' 2>/dev/null | head -1";
+    testing_support::WaitUntil([&] {
+        if (mainWindow.empty())
+            mainWindow = server.Run(search);
+        return !mainWindow.empty() || process.Wait(std::chrono::milliseconds(0)) >= 0;
+    });
     return mainWindow;
 }
 
@@ -240,7 +243,13 @@ size_t Occurrences(const std::string& text, const std::string& part)
 
 std::vector<std::string> ProgramEnvironment(const XvfbServer& server)
 {
-    return { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin" };
+    // NOTE: a test's X server comes without a session bus. Without an
+    // address the D-Bus library that Qt uses forks from one of the
+    // program's threads to launch one, and under AddressSanitizer that
+    // child can hang for good on a lock another thread held at the fork.
+    // An address where no bus listens makes it give up at once instead.
+    return { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus" };
 }
 
 }

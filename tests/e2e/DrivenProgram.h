@@ -35,7 +35,8 @@ public:
     testing_support::ChildProcess& Process() { return process; }
     pid_t Pid() const { return process.Pid(); }
 
-    // The main window's id, once it is shown.
+    // The main window's id, once it is shown; empty when the program ended
+    // without showing it.
     const std::string& MainWindow();
     // Brings the window to the front with the input focus.
     void Activate(const std::string& window) const;
@@ -88,7 +89,7 @@ bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds li
 size_t Occurrences(const std::string& text, const std::string& part);
 
 // The environment the program runs in: the test's X server, Qt's X11
-// platform, and a search path of the system's own folders.
+// platform, a search path of the system's own folders, and no session bus.
 std::vector<std::string> ProgramEnvironment(const testing_support::XvfbServer& server);
 
 }
