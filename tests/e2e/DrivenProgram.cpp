@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <sstream>
 #include <thread>
@@ -55,6 +56,27 @@ std::string PrimarySelection(const XvfbServer& server)
     return server.Run(testing_support::HelperPath("selection-reader") + " 2>/dev/null");
 }
 
+std::string Leaf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// A text as an extended regular expression that matches it alone, inside
+// the shell's single quotes.
+std::string Pattern(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (c == '\'')
+            pattern += "'\\''";
+        else if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr)
+            pattern += std::string("\\") + c;
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
 }
 
 WindowGeometry GeometryOf(const XvfbServer& server, const std::string& window)
@@ -75,15 +97,17 @@ DrivenProgram::DrivenProgram(const XvfbServer& server, const std::vector<std::st
               return argv;
           }(),
           ProgramEnvironment(server))
+    , titlePattern(arguments.empty() ? "^Scenecaster" : "^Scenecaster : " + Pattern(Leaf(arguments.front())) + "$")
 {
 }
 
 const std::string& DrivenProgram::MainWindow()
 {
-    // Looked for until it is shown or the program has ended; a window that
-    // never comes ends the wait through the test's watchdog.
-    std::string search = "xdotool search --onlyvisible --all --pid " + std::to_string(Pid())
-        + " --name '^Scenecaster' 2>/dev/null | head -1";
+    // Looked for until it is shown, with the scene it was opened with, or
+    // until the program has ended; a window that never comes ends the wait
+    // through the test's watchdog.
+    std::string search = "xdotool search --onlyvisible --all --pid " + std::to_string(Pid()) + " --name '"
+        + titlePattern + "' 2>/dev/null | head -1";
     testing_support::WaitUntil([&] {
         if (mainWindow.empty())
             mainWindow = server.Run(search);

@@ -35,8 +35,9 @@ public:
     testing_support::ChildProcess& Process() { return process; }
     pid_t Pid() const { return process.Pid(); }
 
-    // The main window's id, once it is shown; empty when the program ended
-    // without showing it.
+    // The main window's id, once it is shown and, when the program was
+    // opened with a scene, titled with it: until then Enter would find no
+    // scene to render. Empty when the program ended without showing it.
     const std::string& MainWindow();
     // Brings the window to the front with the input focus.
     void Activate(const std::string& window) const;
@@ -70,6 +71,7 @@ public:
 private:
     const testing_support::XvfbServer& server;
     testing_support::ChildProcess process;
+    std::string titlePattern;
     std::string mainWindow;
 };
 
