@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 using testing_support::XvfbServer;
@@ -29,20 +30,6 @@ int Field(const std::string& info, const std::string& label)
 {
     size_t at = info.find(label);
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-int CountEntries(const std::string& folder)
-{
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-        return -1;
-    int count = 0;
-    while (dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] != '.')
-            ++count;
-    }
-    closedir(directory);
-    return count;
 }
 
 // The strip at the bottom of an alert that holds its button, with the
@@ -192,12 +179,12 @@ void DrivenProgram::AnswerAlert(const std::string& alert) const
 
 int DrivenProgram::OpenDescriptors() const
 {
-    return CountEntries("/proc/" + std::to_string(Pid()) + "/fd");
+    return testing_support::CountEntries("/proc/" + std::to_string(Pid()) + "/fd");
 }
 
 int DrivenProgram::Threads() const
 {
-    return CountEntries("/proc/" + std::to_string(Pid()) + "/task");
+    return testing_support::CountEntries("/proc/" + std::to_string(Pid()) + "/task");
 }
 
 std::vector<pid_t> DrivenProgram::Children() const
@@ -255,6 +242,14 @@ bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds li
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+std::string WriteScene(const std::string& folder, const std::string& name, const char* text)
+{
+    mkdir(folder.c_str(), 0700);
+    std::string scene = folder + "/" + name;
+    testing_support::WriteFile(scene, text);
+    return scene;
 }
 
 size_t Occurrences(const std::string& text, const std::string& part)

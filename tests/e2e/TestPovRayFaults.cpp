@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/stat.h>
 
 using e2e_testing::DrivenProgram;
 using settings_testing::SettingsFolder;
@@ -26,11 +25,7 @@ constexpr const char* LeadIn = "POV-Ray returned an error with the following mes
 // A scene that keeps POV-Ray busy, in a folder of the test's home.
 std::string SlowSceneIn(const SettingsFolder& settings)
 {
-    std::string folder = settings.HomeFolder() + "/scenes";
-    mkdir(folder.c_str(), 0700);
-    std::string scene = folder + "/slow.pov";
-    testing_support::WriteFile(scene, testing_support::SlowScene);
-    return scene;
+    return e2e_testing::WriteScene(settings.HomeFolder() + "/scenes", "slow.pov", testing_support::SlowScene);
 }
 
 // Enter in the main window starts a render that runs until it is stopped:

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using e2e_testing::DrivenProgram;
 using settings_testing::SettingsFolder;
 using testing_support::Watchdog;
@@ -26,9 +24,7 @@ TEST(RenderStopCycles, AThousandLeaveNoPovRayAndNothingOpenBehind)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/scenes";
-    mkdir(folder.c_str(), 0700);
-    std::string scene = folder + "/slow.pov";
-    testing_support::WriteFile(scene, testing_support::SlowScene);
+    std::string scene = e2e_testing::WriteScene(folder, "slow.pov", testing_support::SlowScene);
 
     DrivenProgram program(server, { scene });
     ASSERT_TRUE(program.Process().Started());
