@@ -92,9 +92,12 @@ int main()
 {
     // The stream passes through to this program's standard error; a
     // terminal would measure itself, not the window.
+    // So do the summoner's traces, to standard output.
     int quiet = open("/dev/null", O_WRONLY);
-    int saved = dup(STDERR_FILENO);
+    int savedErrors = dup(STDERR_FILENO);
+    int savedOutput = dup(STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
+    dup2(quiet, STDOUT_FILENO);
 
     char folder[] = "/tmp/scenecaster-flood-XXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -115,19 +118,18 @@ int main()
 
     std::vector<double> busy;
     auto start = Clock::now();
-    // The summoner traces every argument on standard output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        return 1;
     runner.Start();
     while (!window->Done())
         busy.push_back(window->Ping());
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-    dup2(saved, STDERR_FILENO);
+    std::fflush(stdout);
+    dup2(savedErrors, STDERR_FILENO);
+    dup2(savedOutput, STDOUT_FILENO);
     double ratio = Median(idle) > 0 ? Median(busy) / Median(idle) : 0;
-    std::fprintf(stderr, "window message round trip: %.1f us at rest, %.1f us during a 100 MB status stream (%.0f MB/s)\n",
+    std::printf("window message round trip: %.1f us at rest, %.1f us during a 100 MB status stream (%.0f MB/s)\n",
         Median(idle), Median(busy), 100.0 / seconds);
-    std::fprintf(stderr, "window during a 100 MB status stream vs at rest: %.2fx, %d progress reports (goal <= 1.5x: %s)\n",
+    std::printf("window during a 100 MB status stream vs at rest: %.2fx, %d progress reports (goal <= 1.5x: %s)\n",
         ratio, window->Progress(), ratio > 0 && ratio <= 1.5 ? "met" : "missed");
 
     window->Lock();

@@ -122,6 +122,9 @@ BApplication::BApplication(const char* signature)
         std::fprintf(stderr, "BApplication: an application object exists already\n");
         std::abort();
     }
+    // NOTE: be_app first. Once the quit signals are blocked, one sent to the
+    // program waits for the listener, and a listener that found no
+    // application yet would drop it: the program would not end.
     be_app = this;
     quitSignals = std::make_unique<kit::QuitSignals>(kit::Messenger::ForPort(Port()));
     PostLaunchMessages();

@@ -59,6 +59,17 @@ bool Messenger::IsTargetLocal() const
     return !port.expired();
 }
 
+BLooper* Messenger::LockLooper() const
+{
+    std::shared_ptr<LooperPort> target = port.lock();
+    // A looper frees itself only with its lock held and once it is marked
+    // quitting, when the lock can no longer be had: holding it keeps the
+    // looper alive.
+    if (!target || !target->Lock())
+        return nullptr;
+    return target->looper;
+}
+
 BLooper* Messenger::Looper() const
 {
     std::shared_ptr<LooperPort> target = port.lock();
@@ -78,6 +89,11 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 bool BMessenger::IsValid() const
 {
     return made && target.IsValid();
+}
+
+BLooper* BMessenger::LockTarget() const
+{
+    return made ? target.LockLooper() : nullptr;
 }
 
 status_t BMessenger::SendMessage(uint32 command) const

@@ -30,6 +30,8 @@ public:
     // The target as it was set; not safe to use once its looper has quit.
     BHandler* Handler() const { return handler; }
     BLooper* Looper() const;
+    // The looper, locked, or null when it has quit. The caller unlocks it.
+    BLooper* LockLooper() const;
     // The handler's token, or -1 for the looper's preferred handler.
     int32 Token() const { return preferred ? -1 : token; }
 
@@ -50,6 +52,9 @@ public:
     BMessenger(const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
 
     bool IsValid() const;
+    // Locks the target's looper and gives it, or null once it has quit; a
+    // looper is not freed while it is locked. The caller unlocks it.
+    BLooper* LockTarget() const;
     status_t SendMessage(uint32 command) const;
     status_t SendMessage(BMessage* message) const;
 

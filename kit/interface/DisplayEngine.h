@@ -8,7 +8,8 @@
 // and never answers, except for Sync and the few calls marked as waiting.
 // What the user does comes back as messages posted to the window: a click, a
 // menu choice, typing, a move or resize, the close button — each in the order
-// it happened.
+// it happened. Requests meant for the application itself (the about
+// request) go to the application object instead.
 //
 // The engine is installed once, on first use; kit/qt holds the only one.
 // Nothing here knows of Qt. Internal to the kit.
@@ -95,6 +96,9 @@ struct WindowState {
     window_type type = B_TITLED_WINDOW;
     uint32 flags = 0;
     std::weak_ptr<LooperPort> port;  // where the display posts what the user does
+    // Where the user's requests to the whole application go (the about
+    // request); empty when there is no application object.
+    std::weak_ptr<LooperPort> application;
 };
 
 struct AlertState {

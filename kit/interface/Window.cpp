@@ -1,6 +1,7 @@
 #include "kit/interface/Window.h"
 
 #include "kit/app/AppDefs.h"
+#include "kit/app/Application.h"
 #include "kit/app/ApplicationPrivate.h"
 #include "kit/app/Invoker.h"
 #include "kit/app/Message.h"
@@ -24,6 +25,8 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
     state.type = type;
     state.flags = flags;
     state.port = Port();
+    if (be_app)
+        state.application = be_app->Port();
     kit::Display().CreateWindow(Token(), state);
     onDisplay = true;
     topView->AttachTo(this);

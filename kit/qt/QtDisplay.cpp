@@ -1,6 +1,7 @@
 #include "kit/qt/QtDisplay.h"
 
 #include "kit/qt/AlertContent.h"
+#include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
 #include "kit/qt/ViewPeers.h"
@@ -13,7 +14,6 @@
 #include <QPalette>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace kit {
 
@@ -50,19 +50,6 @@ public:
 private:
     std::function<void()> drain;
 };
-
-// The program's file name: Qt takes it as the application's name, which
-// the window system shows with its windows.
-std::string ProgramName()
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "kit";
-    path[length] = '\0';
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
 
 }
 

@@ -2,13 +2,16 @@
 
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
+#include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/QtDisplay.h"
 #include "kit/qt/ViewPeers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -17,12 +20,15 @@ namespace kit::qt {
 WindowPeer::WindowPeer(PeerId id, const WindowState& state)
     : QWidget(nullptr, state.type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window)
     , Peer(id, Messenger::ForPort(state.port))
+    , application(Messenger::ForPort(state.application))
     , resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
 {
     if (state.type == B_MODAL_WINDOW)
         setWindowModality(Qt::ApplicationModal);
     setWindowTitle(ToQString(state.title));
     setObjectName(ToQString(state.title));
+    if (QIcon icon = ApplicationIcon(); !icon.isNull())
+        setWindowIcon(icon);
     SetFrame(state.frame, 0);
 }
 
@@ -84,8 +90,36 @@ void WindowPeer::resizeEvent(QResizeEvent* event)
     ReportFrame();
 }
 
+void WindowPeer::RequestAbout() const
+{
+    application.Send(BMessage(B_ABOUT_REQUESTED));
+}
+
+void WindowPeer::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Views that have a menu of their own (a text field's) take the event
+    // before it reaches the window.
+    if (!application.IsValid()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    // NOTE: popup, not exec: the display thread never waits in a nested
+    // loop while the windows' requests queue up behind it.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("window menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* about = menu->addAction(AboutItemLabel(), this, [this] { RequestAbout(); });
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void WindowPeer::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && application.IsValid()) {
+        RequestAbout();
+        return;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QWidget::keyPressEvent(event);
         return;

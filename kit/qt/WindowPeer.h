@@ -9,6 +9,10 @@ namespace kit::qt {
 // A window's counterpart on screen. Its geometry is the window's content
 // area; what the user does to it (moving, resizing, closing, Enter, the
 // wheel) is reported to the window in the order it happens.
+//
+// Every window also lets the user ask the application for its about
+// window, the way a Linux desktop expects: F1, or "About <name>..." in the
+// menu that a right click on the window opens.
 class WindowPeer : public QWidget, public Peer {
 public:
     WindowPeer(PeerId id, const WindowState& state);
@@ -28,10 +32,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void ReportFrame();
+    void RequestAbout() const;
 
+    Messenger application;
     bool resizable;
     int32 appliedSerial = 0;
     PeerId defaultButton = -1;

@@ -17,6 +17,8 @@ enum : uint32 {
 inline constexpr int32 B_FILE_NAME_LENGTH = 256;
 inline constexpr int32 B_PATH_NAME_LENGTH = 4096;
 inline constexpr int32 B_ATTR_NAME_LENGTH = 250;
+// A MIME type's text with its closing NUL, such as an application's signature.
+inline constexpr int32 B_MIME_TYPE_LENGTH = B_ATTR_NAME_LENGTH - 15;
 
 struct attr_info {
     type_code type;

@@ -19,6 +19,7 @@ const char* status_text(status_t status)
     case B_MISMATCHED_VALUES: return "Mismatched values";
     case B_NOT_A_MESSAGE: return "Not a message";
     case B_DONT_DO_THAT: return "Operation not allowed here";
+    case B_BAD_DATA: return "Bad data";
     default: break;
     }
     if (int error = B_TO_POSIX_ERROR(status)) {

@@ -38,6 +38,7 @@ enum : status_t {
     B_MISMATCHED_VALUES = -11,
     B_NOT_A_MESSAGE = -12,
     B_DONT_DO_THAT = -13,
+    B_BAD_DATA = -14,
 
     // Failures the operating system reports; aliases of errno values.
     B_NOT_ALLOWED = B_FROM_POSIX_ERROR(EPERM),

@@ -3,10 +3,12 @@
 #include "app/Locations.h"
 #include "app/Messages.h"
 #include "kit/app/Message.h"
+#include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "ui/RDAboutWin.h"
 #include "ui/RDWin.h"
 
 #include <cstdio>
@@ -60,6 +62,21 @@ void Raydock::MessageReceived(BMessage* message)
 void Raydock::RefsReceived(BMessage* message)
 {
     mainWindowMessenger.SendMessage(message);
+}
+
+void Raydock::AboutRequested()
+{
+    if (!aboutWindow)
+        aboutWindow = new RDAboutWin;
+    // Over the main window; where it first opens when there is none, or
+    // when it has closed (and freed itself) already.
+    BRect frame(50, 50, 350, 225);
+    if (BLooper* window = mainWindowMessenger.LockTarget()) {
+        frame = mainWindow->Frame();
+        window->Unlock();
+    }
+    aboutWindow->MoveTo(frame.left + 30, frame.top + 80);
+    aboutWindow->Show();
 }
 
 void Raydock::EditFile()

@@ -6,6 +6,8 @@
 
 class BMessage;
 class BPath;
+class BWindow;
+class RDAboutWin;
 class RDPrefs;
 class RDWin;
 class Scenecaster;
@@ -13,7 +15,8 @@ class Scenecaster;
 // The application object. It owns the settings store and the render
 // runner, creates the main window, turns the render and stop requests that
 // the main window forwards into calls on the runner, passes files opened
-// with the application on to the main window, and serves the main window
+// with the application on to the main window, shows the about window when
+// the platform asks for it, and serves the main window
 // with the scene and the image size. Other threads reach it through be_app.
 class Raydock : public BApplication {
 public:
@@ -22,6 +25,9 @@ public:
 
     void MessageReceived(BMessage* message) override;
     void RefsReceived(BMessage* message) override;
+    // Shows the about window over the main window, made on the first
+    // request and the same one every time after.
+    void AboutRequested() override;
 
     // Called by the main window, on its own thread.
     void EditFile();
@@ -34,6 +40,9 @@ public:
     // The main window. It frees itself when it closes, and the pointer is
     // not to be followed after that.
     RDWin* mainWindow = nullptr;
+    // Null until the first about request; the window frees itself when the
+    // application quits.
+    RDAboutWin* aboutWindow = nullptr;
 
 private:
     // Files go to the main window through this, which fails quietly once

@@ -123,6 +123,7 @@ TEST(Application, TheSignalsThatEndAProgramBecomeAQuitRequest)
         ASSERT_TRUE(probe.WaitForOutput("ready\n")) << signal;
         probe.Signal(signal);
         EXPECT_EQ(probe.Wait(), 0) << signal;
+        probe.WaitForStreamsToClose();
         EXPECT_EQ(probe.Output(), "argv 2 [--wait-for-a-signal]\nready\nquit requested\ndone\n") << signal;
     }
 }

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <csignal>
+#include <fstream>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,10 +53,7 @@ ChildProcess::~ChildProcess()
         kill(pid, SIGKILL);
         Wait(std::chrono::seconds(10));
     }
-    if (outReader.joinable())
-        outReader.join();
-    if (errReader.joinable())
-        errReader.join();
+    WaitForStreamsToClose();
 }
 
 void ChildProcess::Collect(int fd, std::string& into)
@@ -90,6 +88,37 @@ std::string ChildProcess::Errors()
 {
     std::lock_guard guard(mutex);
     return err;
+}
+
+bool ChildProcess::WaitUntilBlocking(int signal, std::chrono::milliseconds limit) const
+{
+    if (pid <= 0)
+        return false;
+    // The kernel shows the main thread's blocked signals as a hexadecimal
+    // mask in which signal n is bit n - 1.
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string wanted = "SigBlk:";
+    do {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.compare(0, wanted.size(), wanted) != 0)
+                continue;
+            unsigned long long mask = std::stoull(line.substr(wanted.size()), nullptr, 16);
+            if (mask & (1ull << (signal - 1)))
+                return true;
+        }
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void ChildProcess::WaitForStreamsToClose()
+{
+    if (outReader.joinable())
+        outReader.join();
+    if (errReader.joinable())
+        errReader.join();
 }
 
 void ChildProcess::Signal(int signal) const

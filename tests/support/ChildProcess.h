@@ -27,7 +27,14 @@ public:
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::string Output();
     std::string Errors();
+    // Waits until the program (and whatever it left running) has closed
+    // its standard output and standard error, so Output and Errors are
+    // whole: they may lag behind the exit itself.
+    void WaitForStreamsToClose();
 
+    // Waits until the program's main thread blocks the signal, that is
+    // until it has taken charge of it; false after limit.
+    bool WaitUntilBlocking(int signal, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     void Signal(int signal) const;
     // The exit status, or 128 plus the signal that ended it; -1 when the
     // program is still running after limit. Once it has ended, Output and

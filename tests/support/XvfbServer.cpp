@@ -91,6 +91,24 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // NOTE: openbox claims the screen before it is done starting, and a
+        // window mapped in between may never be managed nor shown. It is
+        // ready once it has taken a window of its own in hand: a probe
+        // window, made again until one is.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            pid_t probe = Start({ "xmessage", "-name", "wm-probe", "-geometry", "+0+0", "probe" },
+                { "DISPLAY=" + Display() });
+            bool managed = false;
+            for (int i = 0; i < 25 && !managed; ++i) {
+                std::string id = Run("xdotool search --classname '^wm-probe$' 2>/dev/null | head -1");
+                managed = !id.empty() && Run("xprop -id " + id + " WM_STATE 2>/dev/null").find("Normal") != std::string::npos;
+                if (!managed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            Stop(probe);
+            if (managed)
+                break;
+        }
     }
 }
 
