@@ -24,20 +24,6 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
-int CountEntries(const char* folder)
-{
-    DIR* directory = opendir(folder);
-    if (directory == nullptr)
-        return -1;
-    int count = 0;
-    while (dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] != '.')
-            ++count;
-    }
-    closedir(directory);
-    return count;
-}
-
 }
 
 TemporaryFolder::TemporaryFolder(const char* under)
@@ -124,6 +110,20 @@ std::string UniqueMarker(const char* what)
 bool ProcessAlive(int pid)
 {
     return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+int CountEntries(const std::string& folder)
+{
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return -1;
+    int count = 0;
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(directory);
+    return count;
 }
 
 int CountOpenDescriptors()

@@ -34,6 +34,9 @@ std::vector<int> ProcessesRunning(const std::string& executable, const std::stri
 // own processes from those of tests running beside it.
 std::string UniqueMarker(const char* what);
 bool ProcessAlive(int pid);
+// Entries of a folder whose names do not start with a dot; -1 when it
+// cannot be read.
+int CountEntries(const std::string& folder);
 // Entries of /proc/self/fd and /proc/self/task.
 int CountOpenDescriptors();
 int CountThreads();
