@@ -9,6 +9,7 @@
 #include "kit/storage/File.h"
 #include "kit/storage/Path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -23,10 +24,14 @@
 //
 // A stop must leave no POV-Ray behind, whenever it comes. Stop marks the run
 // stopped and reads povRayThread under entriesLock; the summoner publishes
-// povRayThread under it right after load_image and kills the new team itself
+// povRayThread under it right after load_image, or kills the new team itself
 // when the run is already marked. Whichever comes first, one of them sees
 // the other's write. A team that was killed before anyone waited for it is
 // never started at all.
+//
+// A summoner knows its run from Start, not from startedRun: one that was
+// stopped before it got going may reach the lock only after the next Start,
+// and must then still see that its own run was stopped.
 
 namespace {
 
@@ -56,14 +61,14 @@ Scenecaster::~Scenecaster()
     // POV-Ray running: quitting the application does not stop a render.
     // NOTE: this waits in the kit, so the runner must not be freed on a
     // thread that can itself be killed; the application frees it on its own.
-    std::vector<thread_id> alive;
+    std::vector<Summoner> alive;
     {
         std::lock_guard guard(entriesLock);
         alive = summoners;
     }
-    for (thread_id summoner : alive) {
-        kill_thread(summoner);
-        wait_for_thread(summoner, nullptr);
+    for (const Summoner& summoner : alive) {
+        kill_thread(summoner.thread);
+        wait_for_thread(summoner.thread, nullptr);
     }
 }
 
@@ -241,9 +246,9 @@ int32 Scenecaster::Start()
     std::lock_guard guard(entriesLock);
     if (!fileName)
         return -1;
-    std::erase_if(summoners, [](thread_id summoner) {
+    std::erase_if(summoners, [](const Summoner& summoner) {
         thread_info info;
-        return get_thread_info(summoner, &info) != B_OK;
+        return get_thread_info(summoner.thread, &info) != B_OK;
     });
     thread_id summoner = spawn_thread(ThreadMain, SummonerName, B_NORMAL_PRIORITY, this);
     if (summoner < 0)
@@ -252,7 +257,7 @@ int32 Scenecaster::Start()
     launchError.clear();
     povRayThread = -1;
     summonerThread = summoner;
-    summoners.push_back(summoner);
+    summoners.push_back({ summoner, startedRun });
     // Running from here on, not only once the summoner gets going, so that
     // a stop that comes before it does is still honoured.
     running = true;
@@ -290,7 +295,12 @@ status_t Scenecaster::Summon()
     auto runConsole = std::make_shared<PovRayConsole>(Messenger());
     {
         std::lock_guard guard(entriesLock);
-        run = startedRun;
+        thread_id self = find_thread(nullptr);
+        auto own = std::find_if(summoners.begin(), summoners.end(),
+            [self](const Summoner& summoner) { return summoner.thread == self; });
+        if (own == summoners.end())
+            return B_INTERRUPTED;
+        run = own->run;
         if (stoppedRun >= run)
             return B_INTERRUPTED;
         launch = TakeLaunchLocked();
@@ -322,9 +332,11 @@ status_t Scenecaster::Summon()
 
     {
         std::lock_guard guard(entriesLock);
-        povRayThread = team;
+        // A stopped run's team is not published: a later run's may be there.
         if (stoppedRun >= run)
             KillTeamOf(team);
+        else
+            povRayThread = team;
     }
     // Waiting starts POV-Ray. When the wait itself fails, its status stands
     // in for POV-Ray's: it is not 0, so the run is not taken for a success.

@@ -135,6 +135,12 @@ private:
     // writes to it, which may be longer than this object when the
     // application quits during a render.
     std::shared_ptr<PovRayConsole> console;
-    // Summoners that may still be alive; the destructor waits for them.
-    std::vector<thread_id> summoners;
+    // Summoners that may still be alive, each with the run it was started
+    // for: a summoner may get going only after later starts, and must not
+    // take their run for its own. The destructor waits for them.
+    struct Summoner {
+        thread_id thread;
+        uint32 run;
+    };
+    std::vector<Summoner> summoners;
 };

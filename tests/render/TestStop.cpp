@@ -138,6 +138,52 @@ TEST_F(Stopping, ARestartRightAfterAStopRunsAndReportsOnce)
     WaitUntil([&] { return ProcessesIn("/bin/sleep", scenes.Path()).empty(); });
 }
 
+TEST_F(Stopping, ASummonerThatGetsGoingLateStillKnowsItsRunWasStopped)
+{
+    // A stopped summoner may reach its first lock only after the next Start,
+    // more so while the window's setters keep taking the same lock. It must
+    // still take itself for the run that was stopped: taken for the new run,
+    // it would launch a team nobody starts or kills and hide the new run's
+    // POV-Ray from the next Stop.
+    StandIn povray { "povray" };
+    ScopedVariable status("RECORDER_STATUS", "7");
+    std::string sleeper = scenes / "sleeper";
+    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
+    chmod(sleeper.c_str(), 0755);
+    Scenecaster runner;
+    Listening listening(runner);
+    runner.SetFilename(scene.c_str());
+    const int descriptorsBefore = testing_support::CountOpenDescriptors();
+
+    std::atomic<bool> done { false };
+    std::thread window([&] {
+        for (int turn = 0; !done; ++turn)
+            runner.SetQuality(turn % 12);
+    });
+    constexpr int Rounds = 100;
+    testing_support::Captured([&] {
+        for (int round = 0; round < Rounds; ++round) {
+            runner.SetPovRayPath(sleeper.c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            runner.Stop();
+            runner.SetPovRayPath(povray.Path().c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(static_cast<size_t>(round) + 1);
+            // A sleeper that a stale summoner hid from Stop would still run.
+            runner.SetPovRayPath(sleeper.c_str());
+            ASSERT_EQ(runner.Start(), 0);
+            snooze(2000);
+            runner.Stop();
+        }
+        WaitUntil([] { return !SummonerAlive(); });
+    });
+    done = true;
+    window.join();
+    EXPECT_EQ(listening->ReportsSoFar(), std::vector<status_t>(Rounds, 7));
+    WaitUntil([&] { return ProcessesIn("/bin/sleep", scenes.Path()).empty(); });
+    WaitUntil([&] { return testing_support::CountOpenDescriptors() == descriptorsBefore; });
+}
+
 TEST_F(Stopping, FreeingTheRunnerDuringARenderLeavesPovRayRunning)
 {
     StandIn povray { "povray" };
