@@ -63,6 +63,12 @@ void Stop(pid_t pid)
 
 XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
 {
+    // Without a session bus, the D-Bus library Qt uses would fork, from a
+    // process full of threads, to launch one; under AddressSanitizer the
+    // child can hang on a lock another thread held. An address where no bus
+    // listens keeps every program of the test from trying. A bus of a real
+    // session, where the tests run in one, is left alone.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
