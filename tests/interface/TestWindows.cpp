@@ -269,6 +269,21 @@ TEST(Windows, AnAlertTooLargeForTheScreenScrollsItsTextAndKeepsItsButtonsOnScree
     ASSERT_TRUE(shown.window->WaitFor(1));
 }
 
+TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
+{
+    Watchdog watchdog("AlertEnter");
+    AnsweredAlert shown("Select me, then press Enter.");
+    OnDisplay([&] {
+        // As after the user has clicked into the text to select it.
+        auto* label = TheDisplay().FindPeer(shown.token)->Widget()->findChild<QLabel*>("alert text");
+        label->setFocus(Qt::MouseFocusReason);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(label, &enter);
+    });
+    ASSERT_TRUE(shown.window->WaitFor(1));
+    EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
+}
+
 TEST(Windows, ABitmapDecodesFromPictureData)
 {
     // A 2 x 1 PNG: one black pixel, one white.
