@@ -39,9 +39,15 @@ QScrollArea* ScrollingText(QLabel* text, QWidget* window)
     text->setAutoFillBackground(false);
     int width = std::clamp(text->sizeHint().width(), TextMinimumWidth, TextMaximumWidth);
     int height = text->heightForWidth(width);
+    // The area is sized to the text: a scroll bar it does not need would
+    // narrow the text and make it higher than the area.
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A word longer than a line still shows, a scroll bar's height lower.
-    if (text->minimumSizeHint().width() > width)
+    if (text->minimumSizeHint().width() > width) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         height += area->horizontalScrollBar()->sizeHint().height();
+    }
     area->setFixedSize(width, height);
     return area;
 }
@@ -53,6 +59,7 @@ void FitOnScreen(QScrollArea* area, int excess)
     if (excess <= 0)
         return;
     int height = std::max(area->height() - excess, area->fontMetrics().lineSpacing() * 3);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setFixedSize(area->width() + area->verticalScrollBar()->sizeHint().width(), height);
 }
 

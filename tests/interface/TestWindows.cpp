@@ -21,6 +21,7 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -259,11 +260,20 @@ TEST(Windows, AnAlertTooLargeForTheScreenScrollsItsTextAndKeepsItsButtonsOnScree
         ASSERT_TRUE(shown.window->WaitFor(1));
         EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
     }
-    // A short text takes no more room than it needs.
-    AnsweredAlert shown("Short.");
+    // A text that fits takes no more room than it needs, and shows whole,
+    // without scroll bars.
+    AnsweredAlert shown(
+        "POV-Ray returned an error with the following message :\n\n"
+        "File: /tmp/scenecaster-test-ZH7vKu/home/scenes/broken.pov  Line: 2\nFile Context (5 lines):\n"
+        "camera { location <0, 0, -3> look_at 0 }\nsphere { 0, 1 pigment { color rgb 1 }\n\n"
+        "Parse Error: No matching } in 'sphere', End of File found instead");
     OnDisplay([&] {
         QWidget* alert = TheDisplay().FindPeer(shown.token)->Widget();
-        EXPECT_LT(alert->height(), 200);
+        EXPECT_LT(alert->height(), 400);
+        auto* label = alert->findChild<QLabel*>("alert text");
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        for (auto* bar : alert->findChildren<QScrollBar*>())
+            EXPECT_FALSE(bar->isVisible());
         alert->findChild<QPushButton*>("Ok")->click();
     });
     ASSERT_TRUE(shown.window->WaitFor(1));
