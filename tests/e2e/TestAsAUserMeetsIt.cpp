@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace e2e_testing;
@@ -56,6 +57,14 @@ protected:
     AsAUserMeetsIt()
     {
         mkdir(scenes.c_str(), 0700);
+    }
+
+    ~AsAUserMeetsIt() override
+    {
+        // A render goes on when the program ends, and a test that failed
+        // half-way ended it: its POV-Ray goes with the test.
+        for (int pid : testing_support::ProcessesIn("/usr/bin/povray", scenes))
+            kill(pid, SIGKILL);
     }
 
     // A scene file in the user's scenes folder.
