@@ -215,3 +215,42 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         EXPECT_EQ(FilesCalled("x", { settings.Root() }), std::vector<std::string>());
     }
 }
+
+TEST_F(HostileNames, AFatalErrorFileOfAMegabyteLeavesTheAlertOnTheScreenWithItsButton)
+{
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    // A stand-in POV-Ray that leaves a megabyte of error lines and fails.
+    StandIn povray("povray");
+    std::string povrayFolder = povray.Path().substr(0, povray.Path().rfind('/'));
+    std::string megabyte = settings.Root() + "/megabyte.txt";
+    std::string text;
+    for (int line = 1; text.size() < 1024 * 1024; ++line)
+        text += "Parse Error: line " + std::to_string(line) + "\n";
+    testing_support::WriteFile(megabyte, text);
+    std::string scene = settings.HomeFolder() + "/scene.pov";
+    testing_support::WriteFile(scene, Ball);
+
+    ProgramOnScreen program(server, { scene },
+        { "PATH=" + povrayFolder + ":/usr/bin:/bin", "RECORDER_STATUS=1", "RECORDER_FILE=povrayfatal.txt",
+            "RECORDER_FILE_FROM=" + megabyte });
+    std::string main = program.WaitForMainWindow("Scenecaster : scene.pov");
+    program.PressIn(main, "Return");
+    std::string alert = WaitForWindowBesides(server, { main });
+    Geometry where = GeometryOf(server, alert);
+    FrameExtents frame = FrameExtentsOf(server, alert);
+    Geometry framed { where.x - frame.left, where.y - frame.top, where.width + frame.left + frame.right,
+        where.height + frame.top + frame.bottom };
+    EXPECT_TRUE(framed.Inside(ScreenGeometry(server))) << where.y << " " << where.height;
+    server.Screenshot(testing_support::ArtifactFolder() + "/e2e-alert-megabyte.png", alert);
+    // The text scrolls in the alert, which has room for 1991 bytes of it:
+    // what shows of it at first is its beginning.
+    std::string whole = LeadIn + text.substr(0, 1991);
+    std::string shown = AlertText(program, alert);
+    EXPECT_GT(shown.size(), LeadIn.size() + 100);
+    EXPECT_LT(shown.size(), whole.size());
+    EXPECT_EQ(whole.substr(0, shown.size()), shown);
+    program.PressIn(alert, "Return");
+    WaitUntilUnmapped(server, alert);
+    program.ClickCloseButton(main);
+    EXPECT_EQ(program.Process().Wait(std::chrono::seconds(30)), 0) << program.Process().Errors();
+}
