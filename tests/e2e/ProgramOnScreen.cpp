@@ -25,6 +25,13 @@ std::vector<std::string> Environment(const XvfbServer& server, const std::vector
     std::vector<std::string> environment = extra;
     environment.push_back("DISPLAY=" + server.Display());
     environment.push_back("QT_QPA_PLATFORM=xcb");
+    // NOTE: a private X server comes without a session bus. Without an
+    // address, libdbus (which Qt's accessibility asks for the bus) starts a
+    // helper process to find one; in the AddressSanitizer build, with the
+    // whole suite running, Qt's start was seen to wait on that helper's pipe
+    // for good, and the window never came up. A bus address that leads
+    // nowhere is refused at once, as on a desktop without accessibility.
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/scenecaster-test-bus");
     return environment;
 }
 
