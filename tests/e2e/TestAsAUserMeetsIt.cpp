@@ -30,12 +30,6 @@ namespace {
 const char* const FirstTitle = "Scenecaster 1.0.1";
 const std::string LeadIn = "POV-Ray returned an error with the following message :\n\n";
 
-const char* const Ball = R"(
-camera { location <0, 0, -3> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-sphere { 0, 1 pigment { color rgb <1, 0.5, 0.2> } }
-)";
-
 std::pair<int, int> ImageSize(const std::string& path)
 {
     int width = 0, height = 0;
@@ -68,7 +62,7 @@ protected:
     }
 
     // A scene file in the user's scenes folder.
-    std::string Scene(const std::string& leaf, const std::string& text = Ball)
+    std::string Scene(const std::string& leaf, const std::string& text = testing_support::GlassScene)
     {
         testing_support::WriteFile(scenes + "/" + leaf, text);
         return scenes + "/" + leaf;

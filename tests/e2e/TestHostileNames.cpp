@@ -9,6 +9,7 @@
 #include "SettingsFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 #include "XvfbServer.h"
 
@@ -26,12 +27,6 @@ using testing_support::Watchdog;
 namespace {
 
 const std::string LeadIn = "POV-Ray returned an error with the following message :\n\n";
-
-const char* const Ball = R"(
-camera { location <0, 0, -3> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-sphere { 0, 1 pigment { color rgb <1, 0.5, 0.2> } }
-)";
 
 enum class Outcome {
     Renders,
@@ -139,7 +134,7 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         std::string folder = settings.HomeFolder() + "/" + test.folder;
         std::filesystem::create_directories(folder);
         std::string scene = folder + "/" + test.leaf;
-        testing_support::WriteFile(scene, Ball);
+        testing_support::WriteFile(scene, testing_support::GlassScene);
         std::string image = scene.substr(0, scene.size() - 4) + ".png";
         opener.ForgetRecord();
 
@@ -228,7 +223,7 @@ TEST_F(HostileNames, AFatalErrorFileOfAMegabyteLeavesTheAlertOnTheScreenWithItsB
         text += "Parse Error: line " + std::to_string(line) + "\n";
     testing_support::WriteFile(megabyte, text);
     std::string scene = settings.HomeFolder() + "/scene.pov";
-    testing_support::WriteFile(scene, Ball);
+    testing_support::WriteFile(scene, testing_support::GlassScene);
 
     ProgramOnScreen program(server, { scene },
         { "PATH=" + povrayFolder + ":/usr/bin:/bin", "RECORDER_STATUS=1", "RECORDER_FILE=povrayfatal.txt",
