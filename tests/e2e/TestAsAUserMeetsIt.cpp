@@ -136,8 +136,9 @@ TEST_F(AsAUserMeetsIt, AFirstRunIsChosenRenderedAndClosedAndTheNextStartsWhereIt
         for (const char* argument : { "\"+I", "\"+W240\"", "\"+H180\"", "\"+Q4\"", "\"-A\"", "\"-D\"" })
             EXPECT_NE(output.find(argument), std::string::npos) << argument;
 
-        // The wheel turned over the window is only noted.
-        program.ClickAt(main, 150, 80, 4);
+        // The wheel turned over the window, right of the menu fields, is
+        // only noted.
+        program.ClickAt(main, 280, 80, 4);
         EXPECT_TRUE(program.Process().WaitForOutput("Wheel moved : -1.000000\n"));
 
         // The window dragged by its title bar and made larger by its
