@@ -9,10 +9,61 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kit::qt {
+
+namespace {
+
+constexpr int TextMinimumWidth = 300;
+constexpr int TextMaximumWidth = 520;
+// What the window manager's frame may add around the alert.
+constexpr int FrameAllowance = 64;
+
+// The text in an area without a frame of its own, as wide as the text wants
+// within the alert's limits and as high as its lines: the same as a bare
+// label as long as the text fits the screen. Text that does not fit keeps
+// the alert on the screen and scrolls, so its buttons stay in reach.
+QScrollArea* ScrollingText(QLabel* text, QWidget* window)
+{
+    auto* area = new QScrollArea(window);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(text);
+    area->viewport()->setAutoFillBackground(false);
+    text->setAutoFillBackground(false);
+    int width = std::clamp(text->sizeHint().width(), TextMinimumWidth, TextMaximumWidth);
+    int height = text->heightForWidth(width);
+    // The area is sized to the text: a scroll bar it does not need would
+    // narrow the text and make it higher than the area.
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A word longer than a line still shows, a scroll bar's height lower.
+    if (text->minimumSizeHint().width() > width) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        height += area->horizontalScrollBar()->sizeHint().height();
+    }
+    area->setFixedSize(width, height);
+    return area;
+}
+
+// Takes the text area's excess height off it, and makes room for its
+// scroll bar beside it.
+void FitOnScreen(QScrollArea* area, int excess)
+{
+    if (excess <= 0)
+        return;
+    int height = std::max(area->height() - excess, area->fontMetrics().lineSpacing() * 3);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setFixedSize(area->width() + area->verticalScrollBar()->sizeHint().width(), height);
+}
+
+}
 
 void ShowAlertIn(WindowPeer* window, const AlertState& state)
 {
@@ -25,14 +76,14 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon);
     // The text is shown as it is: whatever it holds is never read as markup.
-    auto* text = new QLabel(ToQString(state.text), window);
+    auto* text = new QLabel(ToQString(state.text));
     text->setObjectName("alert text");
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setMinimumWidth(300);
-    text->setMaximumWidth(520);
-    row->addWidget(text, 1);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QScrollArea* textArea = ScrollingText(text, window);
+    row->addWidget(textArea, 1);
     layout->addLayout(row);
 
     auto* buttons = new QHBoxLayout;
@@ -58,9 +109,15 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
     window->setWindowTitle(ToQString(state.title));
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QScreen* screen = QApplication::primaryScreen();
+    if (screen) {
+        FitOnScreen(textArea, layout->sizeHint().height() - (screen->availableGeometry().height() - FrameAllowance));
+        row->invalidate();
+        layout->invalidate();
+    }
     QSize size = layout->sizeHint();
     window->setFixedSize(size);
-    if (QScreen* screen = QApplication::primaryScreen()) {
+    if (screen) {
         QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }

@@ -5,6 +5,11 @@
 #include "kit/qt/Conversions.h"
 #include "kit/storage/Entry.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QEvent>
+#include <QLineEdit>
+
 namespace kit::qt {
 
 FilePanelPeer::FilePanelPeer(PeerId id, const FilePanelState& state)
@@ -22,6 +27,33 @@ FilePanelPeer::FilePanelPeer(PeerId id, const FilePanelState& state)
     if (!state.directory.empty())
         setDirectory(ToQString(state.directory));
     connect(this, &QFileDialog::filesSelected, this, [this](const QStringList& files) { Chosen(files); });
+    if (QWidget* completions = Completions())
+        completions->installEventFilter(this);
+}
+
+// The name field's list of completions, made with the dialog.
+QWidget* FilePanelPeer::Completions() const
+{
+    auto* name = findChild<QLineEdit*>("fileNameEdit");
+    return name && name->completer() ? name->completer()->popup() : nullptr;
+}
+
+// NOTE: the name field's completer shows its list once the folder it waits
+// for has been read, also after the dialog has gone: a path typed quickly
+// and Enter left the list floating over the desktop until the next click.
+// The list goes with the dialog, and comes up only while it is shown.
+void FilePanelPeer::hideEvent(QHideEvent* event)
+{
+    if (QWidget* completions = Completions())
+        completions->hide();
+    QFileDialog::hideEvent(event);
+}
+
+bool FilePanelPeer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == Completions() && !isVisible())
+        QMetaObject::invokeMethod(Completions(), &QWidget::hide, Qt::QueuedConnection);
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void FilePanelPeer::ShowOnScreen()

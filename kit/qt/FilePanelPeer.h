@@ -16,8 +16,13 @@ public:
     void Apply(const ViewState&) override { }
     void ShowOnScreen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void Chosen(const QStringList& files);
+    QWidget* Completions() const;
 
     Messenger target;
 };

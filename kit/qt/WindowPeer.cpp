@@ -137,6 +137,14 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // An alert's buttons are the display's own, not views: its default one
+    // takes Enter wherever in the alert the focus is, also in its text.
+    for (auto* push : findChildren<QPushButton*>()) {
+        if (push->isDefault() && push->isEnabled()) {
+            push->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
 }
 

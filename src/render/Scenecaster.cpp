@@ -1,6 +1,7 @@
 #include "render/Scenecaster.h"
 
 #include "render/PovRayConsole.h"
+#include "render/PovRayText.h"
 
 #include "app/Locations.h"
 #include "app/Messages.h"
@@ -36,6 +37,16 @@
 namespace {
 
 constexpr const char* SummonerName = "POV-Ray summoner";
+
+// The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
+// in refused, and goes into its entry as it is only to keep the entries
+// whole: no run is launched with it.
+std::string OptionText(const std::string& path, std::string& refused)
+{
+    std::optional<std::string> text = PovRayPathText(path);
+    refused = text ? std::string() : path;
+    return text.value_or(path);
+}
 
 }
 
@@ -87,7 +98,8 @@ void Scenecaster::SetFilename(const char* name)
         return;
     std::lock_guard guard(entriesLock);
     fileName = name;
-    SetEntry(InputEntry, "+I%s", fileName->c_str());
+    std::string input = OptionText(*fileName, refusedInput);
+    SetEntry(InputEntry, "+I%s", input.c_str());
     // A path without a parent (the root, an empty text) leaves the library
     // entry, and with it the folder POV-Ray runs in, as it was.
     BPath folder(fileName->c_str(), nullptr, false);
@@ -176,7 +188,9 @@ void Scenecaster::SetLibraryPath(const char* folder)
 
 void Scenecaster::SetLibraryPathLocked(const char* folder)
 {
-    SetEntry(LibraryEntry, "+L%s", folder);
+    libraryFolder = folder;
+    std::string text = OptionText(libraryFolder, refusedLibrary);
+    SetEntry(LibraryEntry, "+L%s", text.c_str());
 }
 
 void Scenecaster::SetOutputFilename(const char*)
@@ -228,8 +242,7 @@ void Scenecaster::SetEntry(Entry entry, const char* format, ...)
 
 std::string Scenecaster::SceneFolderLocked() const
 {
-    const std::optional<std::string>& library = args[LibraryEntry];
-    return library ? library->substr(2) : std::string();  // after "+L"
+    return args[LibraryEntry] ? libraryFolder : std::string();
 }
 
 Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
@@ -238,6 +251,7 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
     for (int32 index = 0; index < MaxArguments && args[index]; ++index)
         launch.arguments.push_back(*args[index]);
     launch.folder = SceneFolderLocked();
+    launch.refused = !refusedInput.empty() ? refusedInput : refusedLibrary;
     return launch;
 }
 
@@ -307,6 +321,12 @@ status_t Scenecaster::Summon()
         console = runConsole;
     }
 
+    if (!launch.refused.empty()) {
+        std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
+        return EndUnlaunched(run, B_BAD_VALUE,
+            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"");
+    }
+
     argCount = 0;
     for (const std::string& argument : launch.arguments) {
         std::printf("argv[%d] = \"%s\"\n", argCount.load(), argument.c_str());
@@ -317,17 +337,8 @@ status_t Scenecaster::Summon()
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
-        {
-            std::lock_guard guard(entriesLock);
-            if (stoppedRun >= run)
-                return team;
-            std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
-            launchError = "POV-Ray could not be started: " + executable + ": " + status_text(team);
-            exitStatus = team;
-            running = false;
-        }
-        Invoke();
-        return team;
+        std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
+        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team));
     }
 
     {
@@ -348,6 +359,22 @@ status_t Scenecaster::Summon()
         std::lock_guard guard(entriesLock);
         if (stoppedRun >= run)
             return status;
+        exitStatus = status;
+        running = false;
+    }
+    Invoke();
+    return status;
+}
+
+// A run that ends before POV-Ray runs is reported like any other, with the
+// reason in place of POV-Ray's error text; unless it was stopped.
+status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason)
+{
+    {
+        std::lock_guard guard(entriesLock);
+        if (stoppedRun >= run)
+            return status;
+        launchError = std::move(reason);
         exitStatus = status;
         running = false;
     }

@@ -56,8 +56,9 @@ public:
     // The summoner thread's body; data is the runner.
     static int32 ThreadMain(void* data);
 
-    // Why the last run failed: the sentence of a launch that failed, else
-    // the text POV-Ray left in its fatal-error file, or the empty text.
+    // Why the last run failed: the sentence of a run that could not be
+    // launched (POV-Ray not started, or a scene path it cannot be given),
+    // else the text POV-Ray left in its fatal-error file, or the empty text.
     std::string GetLastErrorMsg();
     // The last lines POV-Ray wrote to its console in the last run: its
     // reason where it left no fatal-error file.
@@ -82,6 +83,7 @@ private:
     struct Launch {
         std::vector<std::string> arguments;
         std::string folder;  // the scene's folder, empty when unknown
+        std::string refused;  // a path POV-Ray cannot be given, if any
     };
 
     enum Entry {
@@ -104,6 +106,7 @@ private:
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked() const;
     status_t Summon();
+    status_t EndUnlaunched(uint32 run, status_t status, std::string reason);
     static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     static void KillTeamOf(thread_id thread);
 
@@ -131,6 +134,11 @@ private:
     uint32 startedRun = 0;
     uint32 stoppedRun = 0;
     std::string launchError;
+    // The folder of the library entry, and the paths of the input and the
+    // library entries that POV-Ray cannot be given (empty when it can).
+    std::string libraryFolder;
+    std::string refusedInput;
+    std::string refusedLibrary;
     // The console of the last run. A run's console lives as long as POV-Ray
     // writes to it, which may be longer than this object when the
     // application quits during a render.

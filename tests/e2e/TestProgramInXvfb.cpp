@@ -33,7 +33,9 @@ TEST(Program, EnterInItsWindowRendersTheSceneItWasOpenedWith)
         testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
 
     ChildProcess program({ SCENECASTER_PROGRAM, scene },
-        { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin" });
+        { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin",
+            // No session bus: refused at once rather than searched for.
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/scenecaster-test-bus" });
     ASSERT_TRUE(program.Started());
     // The file it was opened with is the scene by the time the title says so.
     std::string id = server.Run("timeout 30 xdotool search --sync --onlyvisible --name "

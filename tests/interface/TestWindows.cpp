@@ -1,5 +1,7 @@
 #include "kit/app/AppDefs.h"
 #include "kit/app/Application.h"
+#include "kit/app/Invoker.h"
+#include "kit/app/Messenger.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/Button.h"
@@ -18,6 +20,9 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <atomic>
@@ -188,6 +193,105 @@ TEST(Windows, AnAlertBlocksItsCallerWhileOtherWindowsGoOn)
     }));
     CloseWindow(caller);
     CloseWindow(other);
+}
+
+namespace {
+
+// An alert answered through an invoker, to the window that records it; its
+// peer on the display once it is on screen.
+struct AnsweredAlert {
+    explicit AnsweredAlert(const std::string& text)
+        : window(new RecordingWindow(BRect(20, 20, 220, 120), "answers"))
+        , alert(new BAlert("", text.c_str(), "Cancel", "Ok", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))
+    {
+        token = alert->Token();
+        toAlert = BMessenger(alert);
+        window->Show();
+        alert->Go(new BInvoker(new BMessage('answ'), window));
+        Eventually([&] {
+            bool shown = false;
+            OnDisplay([&] {
+                auto* peer = TheDisplay().FindPeer(token);
+                shown = peer && peer->Widget()->isVisible();
+            });
+            return shown;
+        });
+    }
+    ~AnsweredAlert()
+    {
+        // An alert a failed test left unanswered goes, so the display can
+        // shut down; one that was answered is gone already.
+        toAlert.SendMessage(B_QUIT_REQUESTED);
+        CloseWindow(window);
+    }
+
+    RecordingWindow* window;
+    BAlert* alert;
+    kit::PeerId token;
+    BMessenger toAlert;
+};
+
+}
+
+TEST(Windows, AnAlertTooLargeForTheScreenScrollsItsTextAndKeepsItsButtonsOnScreen)
+{
+    Watchdog watchdog("LargeAlert");
+    std::string lines;
+    for (int line = 1; line <= 400; ++line)
+        lines += "Parse Error: line " + std::to_string(line) + "\n";
+    const std::vector<std::string> texts = { lines, std::string(3000, 'w'), "Short." };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        AnsweredAlert shown(text);
+        OnDisplay([&] {
+            QWidget* alert = TheDisplay().FindPeer(shown.token)->Widget();
+            QRect screen = QApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(alert->geometry())) << alert->geometry().height();
+            // All of the text is there to scroll to, and so are the buttons.
+            auto* label = alert->findChild<QLabel*>("alert text");
+            EXPECT_EQ(label->text().toStdString(), text);
+            for (const char* name : { "Cancel", "Ok" }) {
+                auto* button = alert->findChild<QPushButton*>(name);
+                QRect inAlert(button->mapTo(alert, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(alert->rect().contains(inAlert)) << name;
+            }
+            alert->findChild<QPushButton*>("Ok")->click();
+        });
+        ASSERT_TRUE(shown.window->WaitFor(1));
+        EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
+    }
+    // A text that fits takes no more room than it needs, and shows whole,
+    // without scroll bars.
+    AnsweredAlert shown(
+        "POV-Ray returned an error with the following message :\n\n"
+        "File: /tmp/scenecaster-test-ZH7vKu/home/scenes/broken.pov  Line: 2\nFile Context (5 lines):\n"
+        "camera { location <0, 0, -3> look_at 0 }\nsphere { 0, 1 pigment { color rgb 1 }\n\n"
+        "Parse Error: No matching } in 'sphere', End of File found instead");
+    OnDisplay([&] {
+        QWidget* alert = TheDisplay().FindPeer(shown.token)->Widget();
+        EXPECT_LT(alert->height(), 400);
+        auto* label = alert->findChild<QLabel*>("alert text");
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        for (auto* bar : alert->findChildren<QScrollBar*>())
+            EXPECT_FALSE(bar->isVisible());
+        alert->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(shown.window->WaitFor(1));
+}
+
+TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
+{
+    Watchdog watchdog("AlertEnter");
+    AnsweredAlert shown("Select me, then press Enter.");
+    OnDisplay([&] {
+        // As after the user has clicked into the text to select it.
+        auto* label = TheDisplay().FindPeer(shown.token)->Widget()->findChild<QLabel*>("alert text");
+        label->setFocus(Qt::MouseFocusReason);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(label, &enter);
+    });
+    ASSERT_TRUE(shown.window->WaitFor(1));
+    EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
 }
 
 TEST(Windows, ABitmapDecodesFromPictureData)

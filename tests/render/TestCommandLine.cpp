@@ -220,21 +220,76 @@ TEST_F(CommandLine, APathWithoutAParentKeepsTheFolderBefore)
     EXPECT_EQ(RecordedRun(runner), kept);
 }
 
-TEST_F(CommandLine, AnAwkwardScenePathArrivesAsOneArgument)
+TEST_F(CommandLine, AnAwkwardScenePathArrivesAsOneArgumentThatPovRayReadsAsOnePath)
 {
-    std::string folder = scenes / "it's \"quoted\" $(touch pwned); `touch pwned` nön-ÄSCII ✓";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    std::string awkward = folder + "/my scene; rm -rf x.pov";
-    Scenecaster runner;
-    runner.SetFilename(awkward.c_str());
-    std::vector<std::string> expected = Defaults();
-    expected[0] = testing_support::RealPath(folder);
-    expected[2] = "+I" + awkward;
-    expected[11] = "+L" + folder;
-    EXPECT_EQ(RecordedRun(runner), expected);
-    EXPECT_FALSE(testing_support::Exists(folder + "/pwned"));
+    // POV-Ray reads each argument again as option text: a path with its
+    // separators or quotes comes quoted, in the kind of quote it does not
+    // hold; any other comes as it is.
+    struct Case {
+        std::string folder;
+        std::string leaf;
+        std::string sceneQuote;
+        std::string folderQuote;
+    };
+    const std::vector<Case> cases = {
+        { "nön-ÄSCII-✓-$(touch-pwned)-`touch-pwned`", "plain,{so}(far)%s.pov", "", "" },
+        { "it's $(touch pwned); `touch pwned`", "my scene; rm -rf x.pov", "\"", "\"" },
+        { "say \"cheese\" #1", "a=b [c].pov", "'", "'" },
+        { "tab\tand\nnewline", "scene.pov", "\"", "\"" },
+        { "plain", "options too.pov +W8 +O..", "\"", "" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder + "/" + test.leaf);
+        std::string folder = scenes / test.folder;
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string awkward = folder + "/" + test.leaf;
+        Scenecaster runner;
+        runner.SetFilename(awkward.c_str());
+        std::vector<std::string> expected = Defaults();
+        expected[0] = testing_support::RealPath(folder);
+        expected[2] = "+I" + test.sceneQuote + awkward + test.sceneQuote;
+        expected[11] = "+L" + test.folderQuote + folder + test.folderQuote;
+        EXPECT_EQ(RecordedRun(runner), expected);
+        EXPECT_FALSE(testing_support::Exists(folder + "/pwned"));
+    }
     EXPECT_FALSE(testing_support::Exists(scenes / "pwned"));
     EXPECT_FALSE(testing_support::Exists(CurrentFolder() + "/pwned"));
+}
+
+TEST_F(CommandLine, APathWithBothKindsOfQuoteIsNeverGivenToPovRay)
+{
+    std::string folder = scenes / "it's \"both\"";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string awkward = folder + "/scene.pov";
+    Scenecaster runner;
+    runner.SetFilename(awkward.c_str());
+    {
+        Listening listening(runner);
+        auto output = testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(1);
+        });
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, "Scenecaster::ThreadMain() : path not given to POV-Ray\n");
+        EXPECT_EQ(listening->ReportsSoFar(), std::vector<status_t>({ B_BAD_VALUE }));
+        EXPECT_EQ(runner.GetLastErrorMsg(),
+            "POV-Ray cannot be given " + awkward + ": its command line takes no path that holds both ' and \"");
+        EXPECT_TRUE(povray.Record().empty());
+        // Nothing runs, so there is nothing to stop.
+        runner.Stop();
+
+        // The folder alone is refused too.
+        runner.SetFilename(scene.c_str());
+        runner.SetLibraryPath(folder.c_str());
+        testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(2);
+        });
+        EXPECT_TRUE(povray.Record().empty());
+    }
+    // A scene POV-Ray can be given runs again.
+    runner.SetLibraryPath(scenes.Path().c_str());
+    EXPECT_EQ(RecordedRun(runner), Defaults());
 }
 
 TEST_F(CommandLine, AScenePathLongerThanTheFormattingAreaArrivesWhole)

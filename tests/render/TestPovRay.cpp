@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace render_testing;
 using testing_support::ScopedVariable;
 using testing_support::TemporaryFolder;
@@ -127,4 +129,33 @@ TEST_F(RealPovRay, RunsInTheScenesFolderSoAnIniFileBesideTheSceneCounts)
     ImageSize size = PngSize(scenes / "ball.png");
     EXPECT_EQ(size.width, 40u);
     EXPECT_EQ(size.height, 30u);
+}
+
+TEST_F(RealPovRay, AScenesNameIsOnePathToPovRayWhateverItHolds)
+{
+    // Each name holds something POV-Ray's option reading would otherwise
+    // take for its own: a blank before what looks like options, a comment
+    // sign, a quote of either kind, an equals sign, a line end.
+    const std::vector<std::string> leaves = {
+        "ball +W8 +H8",
+        "semi;colon #hash",
+        "it's",
+        "say \"cheese\"",
+        "a=b [c]",
+        "new\nline",
+    };
+    for (const std::string& leaf : leaves) {
+        SCOPED_TRACE(leaf);
+        std::string folder = scenes / ("in " + leaf);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        testing_support::WriteFile(folder + "/" + leaf + ".pov", Glass);
+        Scenecaster runner;
+        runner.SetFilename((folder + "/" + leaf + ".pov").c_str());
+        runner.SetWidth(40);
+        runner.SetHeight(30);
+        EXPECT_EQ(Render(runner), 0) << runner.GetLastErrorMsg();
+        ImageSize size = PngSize(folder + "/" + leaf + ".png");
+        EXPECT_EQ(size.width, 40u);
+        EXPECT_EQ(size.height, 30u);
+    }
 }

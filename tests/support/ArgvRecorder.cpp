@@ -7,12 +7,29 @@
 //   RECORDER_SLEEP   seconds to sleep before exiting
 //   RECORDER_STDERR  text to write to standard error
 //   RECORDER_FILE    a file to create in the working folder with the text
-//                    of RECORDER_FILE_TEXT
+//                    of RECORDER_FILE_TEXT, or with every byte of the file
+//                    RECORDER_FILE_FROM names (any bytes, any size)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+void CopyInto(FILE* file, const char* from)
+{
+    FILE* source = std::fopen(from, "rb");
+    if (source == nullptr)
+        return;
+    char chunk[65536];
+    size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, source)) > 0)
+        std::fwrite(chunk, 1, count, file);
+    std::fclose(source);
+}
+
+}
 
 int main(int argc, char** argv)
 {
@@ -34,6 +51,8 @@ int main(int argc, char** argv)
             const char* text = std::getenv("RECORDER_FILE_TEXT");
             if (text)
                 std::fputs(text, file);
+            if (const char* from = std::getenv("RECORDER_FILE_FROM"))
+                CopyInto(file, from);
             std::fclose(file);
         }
     }

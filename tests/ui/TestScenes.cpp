@@ -14,9 +14,14 @@
 #include "StandIn.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
+#include <atomic>
 #include <unistd.h>
 
 using namespace ui_testing;
@@ -260,6 +265,48 @@ TEST_F(Scenes, BrowseOpensTheFilePanelInTheStoredFolderOnceThenWhereTheUserLeftI
     bool hidden = false;
     OnDisplay([&] { hidden = ShownPanel() == nullptr; });
     EXPECT_TRUE(hidden);
+}
+
+TEST_F(Scenes, TheNameFieldsListOfCompletionsGoesWithThePanel)
+{
+    // The user types a path into a folder the panel has not read yet and
+    // presses Enter at once: the list of completions that comes once the
+    // folder has been read must not come up over the desktop.
+    std::string scene = Scene("unread/folder/scene.pov");
+    Start();
+    Choose(Field("file text control"), "Browse...");
+    ASSERT_TRUE(Eventually([&] {
+        bool shown = false;
+        OnDisplay([&] { shown = ShownPanel() != nullptr; });
+        return shown;
+    }));
+    std::atomic<bool> read { false };
+    QWidget* completions = nullptr;
+    Captured([&] {
+        OnDisplay([&] {
+            QFileDialog* panel = ShownPanel();
+            auto* model = panel->findChild<QFileSystemModel*>();
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, [&read, scene](const QString& folder) {
+                if (folder.toStdString() == FolderOf(scene))
+                    read = true;
+            });
+            auto* edit = panel->findChild<QLineEdit*>("fileNameEdit");
+            completions = edit->completer()->popup();
+            for (QChar c : QString::fromStdString(scene)) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &key);
+            }
+            static_cast<QDialog*>(panel)->accept();
+        });
+        ASSERT_TRUE(Eventually([&] { return Title() == "Scenecaster : scene.pov"; }));
+    });
+    ASSERT_TRUE(Eventually([&] { return read.load(); }));
+    // What the folder's arrival set off on the display has been handled.
+    OnDisplay([] {});
+    OnDisplay([] {});
+    bool shown = true;
+    OnDisplay([&] { shown = completions->isVisible(); });
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(Scenes, EditOpensTheSceneInItsApplication)

@@ -1,0 +1,204 @@
+#include "ProgramOnScreen.h"
+
+#include "StandIn.h"
+#include "XvfbServer.h"
+
+#include <cmath>
+
+namespace e2e_testing {
+
+namespace {
+
+std::vector<std::string> CommandLine(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    std::vector<std::string> command;
+    // env changes the folder and then becomes the program: one process.
+    if (!folder.empty())
+        command = { "/usr/bin/env", "-C", folder };
+    command.push_back(SCENECASTER_PROGRAM);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+std::vector<std::string> Environment(const XvfbServer& server, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> environment = extra;
+    environment.push_back("DISPLAY=" + server.Display());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    // NOTE: a private X server comes without a session bus. Without an
+    // address, libdbus (which Qt's accessibility asks for the bus) starts a
+    // helper process to find one; in the AddressSanitizer build, with the
+    // whole suite running, Qt's start was seen to wait on that helper's pipe
+    // for good, and the window never came up. A bus address that leads
+    // nowhere is refused at once, as on a desktop without accessibility.
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/scenecaster-test-bus");
+    return environment;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string Whole(double value)
+{
+    return std::to_string(std::lround(value));
+}
+
+// The main window's layout: each menu field's bar starts 90 into the field,
+// the fields 25 apart in the box, which is 6 in from the window's edges.
+constexpr double FieldBarLeft = 6 + 5 + 90;
+constexpr double FieldTop = 6 + 5;
+constexpr double FieldSpacing = 25;
+constexpr double FieldHeight = 20;
+
+// The custom size dialog's controls, in the dialog: the entries' text starts
+// 50 into each, the box is 6 in from the dialog's edges.
+constexpr double SizeEntryX = 6 + 5 + 50 + 25;
+constexpr double WidthEntryY = 6 + 25 + 10;
+constexpr double HeightEntryY = 6 + 50 + 10;
+constexpr double SetButtonX = 6 + 7 + 29.75;
+constexpr double SetButtonY = 6 + 88 + 12.5;
+
+}
+
+ProgramOnScreen::ProgramOnScreen(const XvfbServer& server, const std::vector<std::string>& arguments,
+    const std::vector<std::string>& extra, const std::string& folder)
+    : server(server)
+    , program(CommandLine(arguments, folder), Environment(server, extra))
+{
+}
+
+std::string ProgramOnScreen::WaitForMainWindow(const std::string& title)
+{
+    mainWindow = WaitForWindowTitled(server, title);
+    widthAtStart = static_cast<float>(MainGeometry().width - 1);
+    return mainWindow;
+}
+
+void ProgramOnScreen::ClickAt(const std::string& window, double x, double y, int button) const
+{
+    Geometry where = GeometryOf(server, window);
+    server.Run("xdotool mousemove --sync " + Whole(where.x + x) + " " + Whole(where.y + y) + " click "
+        + std::to_string(button));
+}
+
+void ProgramOnScreen::Press(const std::string& keys) const
+{
+    server.Run("xdotool key " + keys);
+}
+
+void ProgramOnScreen::PressIn(const std::string& window, const std::string& keys) const
+{
+    // Real key presses into the window the window manager has made active;
+    // keys sent to a window directly are marked as sent, and Qt's pop-ups
+    // pass them by.
+    server.Run("xdotool windowactivate --sync " + window + " 2>/dev/null");
+    testing_support::WaitUntil([&] { return server.Run("xdotool getactivewindow 2>/dev/null") == window; });
+    Press(keys);
+}
+
+void ProgramOnScreen::Type(const std::string& text) const
+{
+    server.Run("xdotool type -- " + Quoted(text));
+}
+
+void ProgramOnScreen::Drag(int fromX, int fromY, int toX, int toY) const
+{
+    // A person's drag takes a moment at each end; so does Qt's reading of
+    // one as a drag rather than a click.
+    server.Run("xdotool mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY)
+        + " sleep 0.1 mousedown 1 sleep 0.1 mousemove --sync " + std::to_string((fromX + toX) / 2) + " "
+        + std::to_string((fromY + toY) / 2) + " sleep 0.1 mousemove --sync " + std::to_string(toX) + " "
+        + std::to_string(toY) + " sleep 0.1 mouseup 1");
+}
+
+void ProgramOnScreen::PointerAway() const
+{
+    Geometry screen = ScreenGeometry(server);
+    server.Run("xdotool mousemove --sync " + std::to_string(screen.width - 1) + " " + std::to_string(screen.height - 1));
+}
+
+void ProgramOnScreen::ChooseFromMenu(int field, int item) const
+{
+    ClickAt(mainWindow, FieldBarLeft + 10, FieldTop + field * FieldSpacing + FieldHeight / 2);
+    testing_support::WaitUntil([&] { return AnyPopUp(server); });
+    std::string keys;
+    for (int step = 0; step <= item; ++step)
+        keys += "Down ";
+    Press(keys + "Return");
+    testing_support::WaitUntil([&] { return !AnyPopUp(server); });
+}
+
+Geometry ProgramOnScreen::RenderButtonArea() const
+{
+    Geometry window = MainGeometry();
+    double width = window.width - 1;
+    double height = window.height - 1;
+    double button = widthAtStart / 3 - 10;
+    return { static_cast<int>(std::lround(width / 2 + 5)), static_cast<int>(std::lround(height - 30)),
+        static_cast<int>(std::lround(button)) + 1, 26 };
+}
+
+void ProgramOnScreen::ClickRender() const
+{
+    Geometry button = RenderButtonArea();
+    ClickAt(mainWindow, button.x + button.width / 2.0, button.y + button.height / 2.0);
+}
+
+void ProgramOnScreen::ClickEdit() const
+{
+    Geometry window = MainGeometry();
+    double button = widthAtStart / 3 - 10;
+    ClickAt(mainWindow, (window.width - 1) / 2.0 - 5 - button / 2, (window.height - 1) - 17.5);
+}
+
+void ProgramOnScreen::ClickCloseButton(const std::string& window) const
+{
+    // The close button is the last of the title bar's buttons, a square as
+    // high as the bar less its margins, at the frame's right end.
+    Geometry content = GeometryOf(server, window);
+    FrameExtents frame = FrameExtentsOf(server, window);
+    int x = content.x + content.width + frame.right - frame.top / 2;
+    int y = content.y - frame.top / 2;
+    server.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+void ProgramOnScreen::BrowseTo(const std::string& path) const
+{
+    // "Browse..." closes the file menu; the arrow keys wrap round to it.
+    ClickAt(mainWindow, FieldBarLeft + 10, FieldTop + FieldHeight / 2);
+    testing_support::WaitUntil([&] { return AnyPopUp(server); });
+    Press("Up Return");
+    std::string dialog = WaitForWindowTitled(server, "Open");
+    // The name field has the focus when the dialog opens.
+    Type(path);
+    PressIn(dialog, "Return");
+    WaitUntilUnmapped(server, dialog);
+}
+
+std::string ProgramOnScreen::OpenCustomSizeDialog(int customSizes) const
+{
+    ChooseFromMenu(1, 7 + customSizes);
+    return WaitForWindowTitled(server, "Custom size");
+}
+
+void ProgramOnScreen::EnterCustomSize(const std::string& dialog, const std::string& width, const std::string& height) const
+{
+    ClickAt(dialog, SizeEntryX, WidthEntryY);
+    Press("ctrl+a");
+    Type(width);
+    ClickAt(dialog, SizeEntryX, HeightEntryY);
+    Press("ctrl+a");
+    Type(height);
+    ClickAt(dialog, SetButtonX, SetButtonY);
+}
+
+}
