@@ -27,6 +27,16 @@ namespace {
 const char* const PovRay = "/usr/bin/povray";
 
 
+// A POV-Ray in its place that runs long enough to be stopped, found by
+// ProcessesIn("/bin/sleep", folder).
+std::string WriteSleeper(const std::string& folder)
+{
+    std::string sleeper = folder + "/sleeper";
+    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
+    chmod(sleeper.c_str(), 0755);
+    return sleeper;
+}
+
 bool SummonerAlive()
 {
     return find_thread("POV-Ray summoner") >= 0;
@@ -116,9 +126,7 @@ TEST_F(Stopping, ARestartRightAfterAStopRunsAndReportsOnce)
     // that is stopped starts a program that sleeps, the next the stand-in.
     StandIn povray { "povray" };
     ScopedVariable status("RECORDER_STATUS", "7");
-    std::string sleeper = scenes / "sleeper";
-    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
-    chmod(sleeper.c_str(), 0755);
+    std::string sleeper = WriteSleeper(scenes.Path());
     Scenecaster runner;
     Listening listening(runner);
     runner.SetFilename(scene.c_str());
@@ -147,9 +155,7 @@ TEST_F(Stopping, ASummonerThatGetsGoingLateStillKnowsItsRunWasStopped)
     // POV-Ray from the next Stop.
     StandIn povray { "povray" };
     ScopedVariable status("RECORDER_STATUS", "7");
-    std::string sleeper = scenes / "sleeper";
-    testing_support::WriteFile(sleeper, "#!/bin/sh\nexec /bin/sleep 300\n");
-    chmod(sleeper.c_str(), 0755);
+    std::string sleeper = WriteSleeper(scenes.Path());
     Scenecaster runner;
     Listening listening(runner);
     runner.SetFilename(scene.c_str());
