@@ -38,8 +38,7 @@ TEST(Program, EnterInItsWindowRendersTheSceneItWasOpenedWith)
             "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/scenecaster-test-bus" });
     ASSERT_TRUE(program.Started());
     // The file it was opened with is the scene by the time the title says so.
-    std::string id = server.Run("timeout 30 xdotool search --sync --onlyvisible --name "
-                                "'^Scenecaster : scenecaster-demo.pov$' | head -1");
+    std::string id = server.WaitForVisibleWindow("^Scenecaster : scenecaster-demo.pov$");
     ASSERT_FALSE(id.empty()) << program.Errors();
     std::string info = server.Run("xwininfo -id " + id);
     EXPECT_NE(info.find("Width: 301\n"), std::string::npos) << info;

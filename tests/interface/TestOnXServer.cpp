@@ -51,7 +51,7 @@ TEST(OnXServer, AClickAtTheButtonsPlaceReachesTheWindow)
     window->Show();
     window->Sync();
 
-    std::string id = server.Run("xdotool search --sync --onlyvisible --name 'xvfb probe' | head -1");
+    std::string id = server.WaitForVisibleWindow("xvfb probe");
     ASSERT_FALSE(id.empty());
     // The window manager may have placed the window anew; the kit knows.
     ASSERT_TRUE(Eventually([&] {

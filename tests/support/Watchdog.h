@@ -20,8 +20,8 @@ public:
         reaper = std::thread([this, limit] {
             std::unique_lock guard(mutex);
             if (!done.wait_for(guard, limit, [this] { return finished; })) {
-                std::fprintf(stderr, "watchdog: \"%s\" did not finish within %lld s\n", this->what.c_str(),
-                    static_cast<long long>(limit.count()));
+                std::fprintf(stderr, "watchdog: \"%s\" did not finish within %lld s%s%s\n", this->what.c_str(),
+                    static_cast<long long>(limit.count()), stage.empty() ? "" : ", stuck at: ", stage.c_str());
                 std::fflush(stderr);
                 std::_Exit(86);
             }
@@ -38,11 +38,19 @@ public:
         reaper.join();
     }
 
+    // Names what the test is doing now, so that a hang says where it was.
+    void Stage(std::string now)
+    {
+        std::lock_guard guard(mutex);
+        stage = std::move(now);
+    }
+
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
     std::string what;
+    std::string stage;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;

@@ -89,33 +89,62 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
         return;
     }
     display = std::atoi(number.c_str());
-    if (withWindowManager) {
-        windowManager = Start({ "openbox", "--sm-disable" }, { "DISPLAY=" + Display() });
-        // The manager is ready once it has claimed the screen.
-        for (int i = 0; i < 300; ++i) {
-            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        // NOTE: openbox claims the screen before it is done starting, and a
-        // window mapped in between may never be managed nor shown. It is
-        // ready once it has taken a window of its own in hand: a probe
-        // window, made again until one is.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            pid_t probe = Start({ "xmessage", "-name", "wm-probe", "-geometry", "+0+0", "probe" },
-                { "DISPLAY=" + Display() });
-            bool managed = false;
-            for (int i = 0; i < 25 && !managed; ++i) {
-                std::string id = Run("xdotool search --classname '^wm-probe$' 2>/dev/null | head -1");
-                managed = !id.empty() && Run("xprop -id " + id + " WM_STATE 2>/dev/null").find("Normal") != std::string::npos;
-                if (!managed)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            Stop(probe);
-            if (managed)
-                break;
-        }
+    if (withWindowManager && !StartWindowManager()) {
+        // Windows mapped now might never be shown: better no server than a
+        // test that waits for them forever.
+        Stop(windowManager);
+        Stop(server);
+        windowManager = server = -1;
+        display = -1;
     }
+}
+
+bool XvfbServer::StartWindowManager()
+{
+    windowManager = Start({ "openbox", "--sm-disable" }, { "DISPLAY=" + Display() });
+    if (windowManager <= 0)
+        return false;
+    // A loaded machine (CI's two cores running X tests side by side) can
+    // take seconds for each step, so the steps share one generous deadline.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+    // The manager has claimed the screen once it names itself on the root.
+    while (Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") == std::string::npos) {
+        if (late())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // NOTE: openbox claims the screen before it is done starting, and a
+    // window mapped in between may never be managed nor shown. It is ready
+    // once it has taken a window of its own in hand: a probe window, made
+    // again until one is.
+    while (!late()) {
+        pid_t probe = Start({ "xmessage", "-name", "wm-probe", "-geometry", "+0+0", "probe" },
+            { "DISPLAY=" + Display() });
+        bool managed = false;
+        for (int i = 0; i < 50 && !managed && !late(); ++i) {
+            std::string id = Run("xdotool search --classname '^wm-probe$' 2>/dev/null | head -1");
+            managed = !id.empty() && Run("xprop -id " + id + " WM_STATE 2>/dev/null").find("Normal") != std::string::npos;
+            if (!managed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Stop(probe);
+        if (managed)
+            return true;
+    }
+    return false;
+}
+
+std::string XvfbServer::WaitForVisibleWindow(const std::string& namePattern, std::chrono::seconds limit) const
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        std::string id = Run("xdotool search --onlyvisible --name '" + namePattern + "' 2>/dev/null | head -1");
+        if (!id.empty())
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
 }
 
 XvfbServer::~XvfbServer()

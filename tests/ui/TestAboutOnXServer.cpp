@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QWindow>
 #include <QWidget>
 
 #include <cmath>
@@ -36,6 +38,18 @@ BPoint OnScreen(const XvfbServer& server, const std::string& id)
     return { value("Absolute upper-left X:"), value("Absolute upper-left Y:") };
 }
 
+// Keys typed go where the X server has its focus, and Qt takes them for
+// the window it has seen activated: both must be so before a key is sent.
+void Activate(const XvfbServer& server, const std::string& id, BWindow* window)
+{
+    server.Run("xdotool windowactivate --sync " + id);
+    WaitUntil([&] {
+        bool active = false;
+        interface_testing::OnDisplay([&] { active = QApplication::activeWindow() == WidgetOf(window); });
+        return active;
+    });
+}
+
 std::string Number(float value)
 {
     return std::to_string(std::lround(value));
@@ -53,18 +67,23 @@ TEST_F(AboutOnXServer, F1AndTheWindowMenuOpenItOverTheMainWindowAndEnterAndClose
     Raydock application;
     BWindow* main = AttachMainWindow(application);
     RunWhile(application, [&] {
+        watchdog.Stage("the main window shown");
         main->Show();
         main->Sync();
-        std::string mainId = server.Run("xdotool search --sync --onlyvisible --name '^Scenecaster 1.0.1$' | head -1");
+        std::string mainId = server.WaitForVisibleWindow("^Scenecaster 1.0.1$");
         ASSERT_FALSE(mainId.empty());
         // The window manager may have placed the main window anew; the
         // kit knows where.
+        watchdog.Stage("the main window's place on screen");
         WaitUntil([&] { return OnScreen(server, mainId) == main->Frame().LeftTop(); });
 
-        server.Run("xdotool windowactivate --sync " + mainId + " key F1");
+        watchdog.Stage("F1");
+        Activate(server, mainId, main);
+        server.Run("xdotool key F1");
         BRect frame = main->Frame();
         RDAboutWin* about = ShownAt(application, BPoint(frame.left + 30, frame.top + 80));
-        std::string aboutId = server.Run("xdotool search --sync --onlyvisible --name '^About\\.\\.\\.$' | head -1");
+        watchdog.Stage("the about window on screen");
+        std::string aboutId = server.WaitForVisibleWindow("^About\\.\\.\\.$");
         ASSERT_FALSE(aboutId.empty());
         WaitUntil([&] { return OnScreen(server, aboutId) == BPoint(frame.left + 30, frame.top + 80); });
         std::string shot = testing_support::ArtifactFolder() + "/about-window.png";
@@ -75,27 +94,35 @@ TEST_F(AboutOnXServer, F1AndTheWindowMenuOpenItOverTheMainWindowAndEnterAndClose
         EXPECT_EQ(height, 184);
 
         // Close is the default button: Enter presses it.
-        server.Run("xdotool windowactivate --sync " + aboutId + " key Return");
+        watchdog.Stage("Enter");
+        Activate(server, aboutId, about);
+        server.Run("xdotool key Return");
         WaitUntil([&] { return HiddenOnScreen(about); });
 
         // The menu of a right click on the main window.
+        watchdog.Stage("the main window moved");
         main->MoveTo(frame.left + 40, frame.top + 20);
         WaitUntil([&] { return OnScreen(server, mainId) == main->Frame().LeftTop(); });
         frame = main->Frame();
+        watchdog.Stage("the window menu");
         server.Run("xdotool mousemove " + Number(frame.left + 150) + " " + Number(frame.top + 90) + " click 3");
         WaitUntil([&] {
             bool up = false;
             interface_testing::OnDisplay([&] {
+                // Up on the screen, and taking the keys.
                 auto* menu = WidgetOf(main)->findChild<QMenu*>("window menu");
-                up = menu && menu->isVisible();
+                up = menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed()
+                    && QApplication::activePopupWidget() == menu;
             });
             return up;
         });
         ASSERT_TRUE(server.Screenshot(testing_support::ArtifactFolder() + "/about-window-menu.png"));
+        watchdog.Stage("the menu's about item");
         server.Run("xdotool key Down Return");
         EXPECT_EQ(ShownAt(application, BPoint(frame.left + 30, frame.top + 80)), about);
 
         // A click on Close.
+        watchdog.Stage("a click on Close");
         server.Run("xdotool mousemove " + Number(frame.left + 30 + 194) + " " + Number(frame.top + 80 + 160)
             + " click 1");
         WaitUntil([&] { return HiddenOnScreen(about); });
