@@ -56,13 +56,18 @@ void PovRayConsole::Put(char c)
         written += c;
         return;
     }
-    // Each status line ends with a carriage return (the last one with a line
-    // end): what was written since the previous one is a whole status.
+    // Each status line ends with a carriage return, and the last of a run of
+    // them is followed by a line end: what was written since the previous
+    // one is a whole status.
     ReadStatus(written);
     written.clear();
     column = 0;
     if (c == '\r')
         return;
+    // The status POV-Ray left standing is its last word on how far it got,
+    // however soon after the previous report it came.
+    if (held.percent >= 0)
+        Report(held);
     linesSize += line.size() + 1;
     lines.push_back(std::move(line));
     line.clear();
@@ -74,19 +79,28 @@ void PovRayConsole::Put(char c)
 
 void PovRayConsole::ReadStatus(const std::string& text)
 {
-    long pixels = 0, total = 0, percent = 0;
-    if (!ParseRendered(text, &pixels, &total, &percent))
+    Status status;
+    if (!ParseRendered(text, &status.pixels, &status.total, &status.percent))
         return;
-    auto now = std::chrono::steady_clock::now();
-    bool last = percent >= 100;
-    if (percent == reportedPercent || (!last && now - lastReport < ReportSpacing))
+    if (status.percent == reportedPercent)
         return;
-    reportedPercent = static_cast<int32>(percent);
-    lastReport = now;
+    bool last = status.percent >= 100;
+    if (!last && std::chrono::steady_clock::now() - lastReport < ReportSpacing) {
+        held = status;
+        return;
+    }
+    Report(status);
+}
+
+void PovRayConsole::Report(const Status& status)
+{
+    reportedPercent = static_cast<int32>(status.percent);
+    lastReport = std::chrono::steady_clock::now();
+    held = Status {};
     BMessage report(ZV_RENDER_PROGRESS);
     report.AddInt32(ZV_FIELD_PERCENT, reportedPercent);
-    report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(pixels));
-    report.AddInt32(ZV_FIELD_TOTAL, static_cast<int32>(total));
+    report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(status.pixels));
+    report.AddInt32(ZV_FIELD_TOTAL, static_cast<int32>(status.total));
     progress.Send(report);
 }
 

@@ -29,12 +29,19 @@ public:
 
     static constexpr size_t TailLimit = 4096;
     // Progress reports closer together than this are left out, but for the
-    // last one.
+    // last one of a run of status lines.
     static constexpr std::chrono::milliseconds ReportSpacing { 100 };
 
 private:
+    struct Status {
+        long pixels = 0;
+        long total = 0;
+        long percent = -1;
+    };
+
     void Put(char c);
     void ReadStatus(const std::string& text);
+    void Report(const Status& status);
 
     kit::Messenger progress;
     mutable std::mutex mutex;
@@ -46,5 +53,7 @@ private:
     std::deque<std::string> lines;
     size_t linesSize = 0;
     int32 reportedPercent = -1;
+    // The newest status left out for coming too soon; percent -1 for none.
+    Status held;
     std::chrono::steady_clock::time_point lastReport;
 };
