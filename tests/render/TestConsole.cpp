@@ -167,7 +167,7 @@ protected:
     ScopedVariable path { "PATH", "/usr/bin:/bin" };
 };
 
-TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtOneHundred)
+TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtPovRaysLastStatus)
 {
     std::string scene = scenes / "progress.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
