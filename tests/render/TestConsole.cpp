@@ -159,6 +159,18 @@ TEST(Console, TheTailKeepsTheLastKilobytes)
     EXPECT_TRUE(tail.starts_with("line ")) << "only whole lines";
 }
 
+// Renders scene through runner, with recorder as its target, until the
+// render has ended; what was printed meanwhile.
+testing_support::Output RenderToTheEnd(Scenecaster& runner, ProgressRecorder* recorder, const std::string& scene)
+{
+    runner.SetTarget(nullptr, recorder);
+    runner.SetFilename(scene.c_str());
+    return testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        recorder->WaitForEnds(1);
+    });
+}
+
 class ConsoleOfRealPovRay : public testing::Test {
 protected:
     Watchdog watchdog { "console of the real POV-Ray", std::chrono::seconds(120) };
@@ -173,15 +185,10 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtPovRaysLa
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    runner.SetTarget(nullptr, recorder.get());
-    runner.SetFilename(scene.c_str());
     // A render of a few seconds.
     runner.SetWidth(1280);
     runner.SetHeight(960);
-    auto output = testing_support::Captured([&] {
-        ASSERT_EQ(runner.Start(), 0);
-        recorder->WaitForEnds(1);
-    });
+    auto output = RenderToTheEnd(runner, recorder.get(), scene);
     std::vector<int32> percents = recorder->Percents();
     ASSERT_GE(percents.size(), 3u);
     for (size_t i = 1; i < percents.size(); ++i)
@@ -204,14 +211,9 @@ TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
     testing_support::WriteFile(scenes / "povray.ini", "Work_Threads=1\n");
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    runner.SetTarget(nullptr, recorder.get());
-    runner.SetFilename(scene.c_str());
     runner.SetWidth(64);
     runner.SetHeight(48);
-    auto throughRunner = testing_support::Captured([&] {
-        ASSERT_EQ(runner.Start(), 0);
-        recorder->WaitForEnds(1);
-    });
+    auto throughRunner = RenderToTheEnd(runner, recorder.get(), scene);
     std::string direct = "cd '" + scenes.Path() + "' && /usr/bin/povray '+I" + scene
         + "' +W64 +H48 +Q9 +A0.300000 -P -D +B +GFpovrayfatal.txt '+L" + scenes.Path() + "' +FN";
     auto byHand = testing_support::Captured([&] { ASSERT_EQ(std::system(direct.c_str()), 0); });
@@ -236,12 +238,7 @@ TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
     }
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    runner.SetTarget(nullptr, recorder.get());
-    runner.SetFilename(scene.c_str());
-    testing_support::Captured([&] {
-        ASSERT_EQ(runner.Start(), 0);
-        recorder->WaitForEnds(1);
-    });
+    RenderToTheEnd(runner, recorder.get(), scene);
     EXPECT_NE(runner.exitStatus.load(), 0);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");
     EXPECT_NE(runner.GetConsoleTail().find("Cannot open file"), std::string::npos) << runner.GetConsoleTail();
