@@ -9,6 +9,7 @@
 #include "kit/interface/PopUpMenu.h"
 #include "kit/interface/Window.h"
 #include "kit/qt/Peer.h"
+#include "kit/qt/QtBackend.h"
 #include "kit/qt/QtDisplay.h"
 
 #include "BareMainWindow.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
     // The offscreen platform paints like any other, without a screen's noise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    kit::qt::InstallDisplay();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

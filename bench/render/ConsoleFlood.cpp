@@ -2,7 +2,7 @@
 // the window takes to be handled while the runner passes a 100 MB stream of
 // status lines through, against the same while nothing renders. The
 // window here is a looper like the main window, and the runner's target.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"
 #include "render/Scenecaster.h"

@@ -2,7 +2,7 @@
 // request to ZV_RENDER_DONE at the target, measured in the same run as the
 // same POV-Ray command line started directly with posix_spawn and waitpid.
 // POV-Ray's own time dominates both; the difference is the runner's price.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"
 #include "render/Scenecaster.h"

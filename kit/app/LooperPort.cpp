@@ -6,6 +6,22 @@
 
 namespace kit {
 
+namespace {
+
+// Tells the processor the thread is spinning, so the core can ease off and
+// the other thread's write is seen sooner; nothing where there is no such
+// hint.
+inline void SpinHint()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+}
+
 LooperPort::LooperPort(BLooper* looper)
     : looper(looper)
 {
@@ -44,7 +60,7 @@ void LooperPort::TakeAll(std::deque<BMessage*>& batch)
     // the sleep and the wake-up. It never spins while idle: only right after
     // a batch.
     for (int spin = 0; spin < 200 && queued.load(std::memory_order_acquire) == 0 && !justStarted; ++spin)
-        __builtin_ia32_pause();
+        SpinHint();
     justStarted = false;
     std::unique_lock guard(queueMutex);
     while (queue.empty() && !closed) {

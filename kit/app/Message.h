@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/interface/Point.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Point.h"
+#include "kit/support/Rect.h"
 #include "kit/storage/Entry.h"
 #include "kit/support/SupportDefs.h"
 

@@ -2,7 +2,7 @@
 
 #include "kit/interface/DisplayEngine.h"
 #include "kit/interface/GraphicsDefs.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <memory>
 

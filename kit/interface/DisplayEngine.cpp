@@ -2,7 +2,9 @@
 
 #include "kit/app/ApplicationPrivate.h"
 
-#include <mutex>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kit {
 
@@ -21,6 +23,13 @@ private:
     DisplayEngine* engine;
 };
 
+std::atomic<DisplayEngineFactory> installedFactory { nullptr };
+
+}
+
+void InstallDisplayEngine(DisplayEngineFactory factory)
+{
+    installedFactory.store(factory);
 }
 
 DisplayEngine& Display()
@@ -28,7 +37,12 @@ DisplayEngine& Display()
     // Made once and never freed: windows of any thread may still hand it
     // their last requests while the process ends.
     static DisplayEngine* engine = [] {
-        DisplayEngine* made = CreateDisplayEngine().release();
+        DisplayEngineFactory factory = installedFactory.load();
+        if (factory == nullptr) {
+            std::fputs("kit: no display is installed; call kit::qt::InstallDisplay() before the first window\n", stderr);
+            std::abort();
+        }
+        DisplayEngine* made = factory().release();
         static DisplayShutdown link(made);
         InstallDisplay(&link);
         return made;

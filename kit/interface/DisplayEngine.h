@@ -11,13 +11,13 @@
 // it happened. Requests meant for the application itself (the about
 // request) go to the application object instead.
 //
-// The engine is installed once, on first use; kit/qt holds the only one.
+// The engine is installed once, at start-up; kit/qt holds the only one.
 // Nothing here knows of Qt. Internal to the kit.
 
 #include "kit/app/Messenger.h"
 #include "kit/interface/GraphicsDefs.h"
 #include "kit/interface/InterfaceDefs.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <memory>
 #include <string>
@@ -166,7 +166,10 @@ public:
 // The display, started on first use.
 DisplayEngine& Display();
 
-// Made by the backend; the kit calls it once.
-std::unique_ptr<DisplayEngine> CreateDisplayEngine();
+// The backend that draws the interface hands the kit a way to make its
+// engine once, at start-up, before the first window (kit/qt/QtBackend.h).
+// The interface layer itself links no toolkit.
+using DisplayEngineFactory = std::unique_ptr<DisplayEngine> (*)();
+void InstallDisplayEngine(DisplayEngineFactory factory);
 
 }

@@ -3,7 +3,7 @@
 #include "kit/app/Handler.h"
 #include "kit/interface/DisplayEngine.h"
 #include "kit/interface/InterfaceDefs.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "kit/app/Looper.h"
 #include "kit/interface/InterfaceDefs.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <mutex>
 #include <string>

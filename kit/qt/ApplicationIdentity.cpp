@@ -1,7 +1,7 @@
 #include "kit/qt/ApplicationIdentity.h"
 
 #include "kit/kernel/System.h"
-#include "kit/storage/AppFileInfo.h"
+#include "kit/interface/AppFileInfo.h"
 #include "kit/storage/Resources.h"
 
 #include <QImage>

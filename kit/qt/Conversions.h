@@ -4,7 +4,7 @@
 
 #include "kit/interface/GraphicsDefs.h"
 #include "kit/interface/InterfaceDefs.h"
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <QColor>
 #include <QRect>

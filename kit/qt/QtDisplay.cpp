@@ -15,15 +15,6 @@
 
 #include <cstring>
 
-namespace kit {
-
-std::unique_ptr<DisplayEngine> CreateDisplayEngine()
-{
-    return std::make_unique<qt::QtDisplay>();
-}
-
-}
-
 namespace kit::qt {
 
 namespace {

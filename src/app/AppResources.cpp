@@ -1,7 +1,7 @@
 #include "app/AppResources.h"
 
 #include "kit/app/AppDefs.h"
-#include "kit/storage/AppFileInfo.h"
+#include "kit/interface/AppFileInfo.h"
 #include "kit/storage/Resources.h"
 
 #include "EmbeddedResources.h"

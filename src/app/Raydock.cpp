@@ -1,7 +1,7 @@
 #include "app/Raydock.h"
 
-#include "app/Locations.h"
-#include "app/Messages.h"
+#include "base/Locations.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"

@@ -1,5 +1,6 @@
 #include "app/AppResources.h"
 #include "app/Raydock.h"
+#include "kit/qt/QtBackend.h"
 
 #include <cstdio>
 
@@ -8,6 +9,8 @@ int main()
     // Trace lines go out whole as they are written, also into a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RegisterAppResources();
+    // The windows are drawn by Qt; the rest of the program knows only the kit.
+    kit::qt::InstallDisplay();
     auto* application = new Raydock;
     application->Run();
     delete application;

@@ -1,6 +1,6 @@
 #include "render/PovRayConsole.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "render/PovRayConsole.h"
 #include "render/PovRayText.h"
 
-#include "app/Locations.h"
-#include "app/Messages.h"
+#include "base/Locations.h"
+#include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
 #include "kit/storage/File.h"

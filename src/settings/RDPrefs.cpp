@@ -1,6 +1,6 @@
 #include "settings/RDPrefs.h"
 
-#include "app/Locations.h"
+#include "base/Locations.h"
 #include "kit/storage/File.h"
 #include "kit/support/List.h"
 #include "settings/PrefsAttributes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
 
 class BList;

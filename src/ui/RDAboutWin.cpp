@@ -1,6 +1,6 @@
 #include "ui/RDAboutWin.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Bitmap.h"

@@ -1,6 +1,6 @@
 #include "ui/RDImgSizeWin.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"

@@ -1,6 +1,6 @@
 #include "ui/RDWin.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/Raydock.h"
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
@@ -14,7 +14,7 @@
 #include "kit/interface/PopUpMenu.h"
 #include "kit/interface/View.h"
 #include "kit/storage/Entry.h"
-#include "kit/storage/FilePanel.h"
+#include "kit/interface/FilePanel.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"

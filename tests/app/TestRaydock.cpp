@@ -1,6 +1,6 @@
 #include "app/Raydock.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/AppDefs.h"
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"

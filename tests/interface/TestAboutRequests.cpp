@@ -5,7 +5,7 @@
 #include "kit/app/AppDefs.h"
 #include "kit/app/Application.h"
 #include "kit/interface/Button.h"
-#include "kit/storage/AppFileInfo.h"
+#include "kit/interface/AppFileInfo.h"
 #include "kit/storage/Resources.h"
 
 #include "InterfaceTesting.h"

@@ -1,6 +1,6 @@
 #include "RenderTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "render/Scenecaster.h"
 

@@ -1,6 +1,6 @@
 // POV-Ray's console: passed on byte for byte, read for progress, kept for
 // the error alert.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "render/PovRayConsole.h"
 #include "render/Scenecaster.h"

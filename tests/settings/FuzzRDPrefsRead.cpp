@@ -4,7 +4,7 @@
 // within its buffers (AddressSanitizer), do nothing undefined
 // (UndefinedBehaviorSanitizer), leak nothing, and give values that survive a
 // Write and a second Read unchanged.
-#include "app/Locations.h"
+#include "base/Locations.h"
 #include "kit/storage/AttributeStore.h"
 #include "kit/storage/File.h"
 #include "settings/RDPrefs.h"

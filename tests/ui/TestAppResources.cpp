@@ -5,7 +5,7 @@
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Bitmap.h"
-#include "kit/storage/AppFileInfo.h"
+#include "kit/interface/AppFileInfo.h"
 #include "kit/storage/Resources.h"
 #include "kit/translation/TranslationUtils.h"
 

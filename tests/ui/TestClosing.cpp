@@ -4,7 +4,7 @@
 // the hidden More button's.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Menu.h"

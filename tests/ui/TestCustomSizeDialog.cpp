@@ -2,7 +2,7 @@
 // it is sent.
 #include "ui/RDImgSizeWin.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"
 #include "kit/interface/Button.h"

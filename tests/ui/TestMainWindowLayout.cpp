@@ -2,7 +2,7 @@
 // tree and its geometry, and every menu with its items and marks.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"
 #include "kit/interface/Button.h"

@@ -2,7 +2,7 @@
 // words in the alert when it leaves no error file.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/interface/Button.h"
 #include "render/Scenecaster.h"
 #include "ui/FixedText.h"

@@ -1,7 +1,7 @@
 // The about window as the application shows it: made once, placed over the
 // main window at every request, hidden by Close, Enter, Homepage... and the
 // window manager's close button, and gone when the application quits.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/Raydock.h"
 #include "kit/app/AppDefs.h"
 #include "kit/app/Messenger.h"

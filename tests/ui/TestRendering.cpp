@@ -3,7 +3,7 @@
 // window does at the end of a render.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 

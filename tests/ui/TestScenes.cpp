@@ -2,7 +2,7 @@
 // the file panel, and opening the scene for editing.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"

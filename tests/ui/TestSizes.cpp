@@ -2,7 +2,7 @@
 // as the window lists, marks and remembers them and hands them to POV-Ray.
 #include "UiTesting.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Menu.h"

@@ -1,4 +1,4 @@
-#include "kit/storage/FilePanel.h"
+#include "kit/interface/FilePanel.h"
 
 #include "kit/app/Application.h"
 #include "kit/app/Messenger.h"

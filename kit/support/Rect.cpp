@@ -1,4 +1,4 @@
-#include "kit/interface/Rect.h"
+#include "kit/support/Rect.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/Point.h"
+#include "kit/support/Point.h"
 
 // A rectangle given by its edges: (left, top, right, bottom). Its width is
 // right - left and its height bottom - top; as on the platform, a rectangle

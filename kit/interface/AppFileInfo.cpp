@@ -1,4 +1,4 @@
-#include "kit/storage/AppFileInfo.h"
+#include "kit/interface/AppFileInfo.h"
 
 #include "kit/app/Message.h"
 #include "kit/interface/Bitmap.h"
