@@ -49,8 +49,8 @@ struct Countdown {
 
 class CountingLooper : public BLooper {
 public:
-    explicit CountingLooper(Countdown* countdown)
-        : countdown(countdown)
+    explicit CountingLooper(Countdown* shared)
+        : countdown(shared)
     {
     }
     void MessageReceived(BMessage*) override { countdown->Tick(); }
@@ -61,8 +61,8 @@ private:
 
 class BouncingLooper : public BLooper {
 public:
-    BouncingLooper(Countdown* countdown)
-        : countdown(countdown)
+    BouncingLooper(Countdown* shared)
+        : countdown(shared)
     {
     }
     void MessageReceived(BMessage* message) override
@@ -86,8 +86,8 @@ const QEvent::Type CountType = static_cast<QEvent::Type>(QEvent::User + 1);
 
 class CountingObject : public QObject {
 public:
-    explicit CountingObject(Countdown* countdown)
-        : countdown(countdown)
+    explicit CountingObject(Countdown* shared)
+        : countdown(shared)
     {
     }
     bool event(QEvent* event) override
@@ -104,9 +104,9 @@ private:
 
 class BounceEvent : public QEvent {
 public:
-    explicit BounceEvent(int left)
+    explicit BounceEvent(int bouncesLeft)
         : QEvent(CountType)
-        , left(left)
+        , left(bouncesLeft)
     {
     }
     int left;
@@ -114,8 +114,8 @@ public:
 
 class BouncingObject : public QObject {
 public:
-    explicit BouncingObject(Countdown* countdown)
-        : countdown(countdown)
+    explicit BouncingObject(Countdown* shared)
+        : countdown(shared)
     {
     }
     bool event(QEvent* event) override

@@ -116,7 +116,7 @@ void InstallDisplay(DisplayLink* display)
 
 BApplication::BApplication(const char* signature)
     : BLooper(signature)
-    , signature(signature ? signature : "")
+    , m_signature(signature ? signature : "")
 {
     if (be_app != nullptr) {
         std::fprintf(stderr, "BApplication: an application object exists already\n");
@@ -126,7 +126,7 @@ BApplication::BApplication(const char* signature)
     // program waits for the listener, and a listener that found no
     // application yet would drop it: the program would not end.
     be_app = this;
-    quitSignals = std::make_unique<kit::QuitSignals>(kit::Messenger::ForPort(Port()));
+    m_quitSignals = std::make_unique<kit::QuitSignals>(kit::Messenger::ForPort(Port()));
     PostLaunchMessages();
 }
 
@@ -145,7 +145,7 @@ BApplication::~BApplication()
     }
     if (display)
         display->Shutdown();
-    quitSignals.reset();
+    m_quitSignals.reset();
     be_app = nullptr;
 }
 
@@ -224,11 +224,11 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
     }
     switch (message->what) {
     case B_QUIT_REQUESTED:
-        quitting = true;
+        m_quitting = true;
         if (QuitRequested())
             Quit();
         else
-            quitting = false;
+            m_quitting = false;
         break;
     case B_READY_TO_RUN:
         ReadyToRun();
@@ -278,12 +278,12 @@ void BApplication::AboutRequested()
 
 const char* BApplication::Signature() const
 {
-    return signature.c_str();
+    return m_signature.c_str();
 }
 
 bool BApplication::IsQuitting() const
 {
-    return quitting;
+    return m_quitting;
 }
 
 int32 BApplication::CountWindows() const

@@ -54,9 +54,9 @@ private:
     void PostLaunchMessages();
     void CloseRemainingWindows();
 
-    std::unique_ptr<kit::QuitSignals> quitSignals;
-    std::string signature;
-    std::atomic<bool> quitting { false };
+    std::unique_ptr<kit::QuitSignals> m_quitSignals;
+    std::string m_signature;
+    std::atomic<bool> m_quitting { false };
 };
 
 extern BApplication* be_app;

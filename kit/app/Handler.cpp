@@ -11,7 +11,7 @@ std::atomic<int32> nextToken { 1 };
 }
 
 BHandler::BHandler(const char* name)
-    : token(nextToken.fetch_add(1, std::memory_order_relaxed))
+    : m_token(nextToken.fetch_add(1, std::memory_order_relaxed))
 {
     SetName(name);
 }
@@ -20,8 +20,8 @@ BHandler::~BHandler()
 {
     // A handler still in a looper is taken out, so nothing can be
     // delivered to it once it is gone.
-    if (looper && looper != this)
-        looper->RemoveHandler(this);
+    if (m_looper && m_looper != this)
+        m_looper->RemoveHandler(this);
 }
 
 void BHandler::MessageReceived(BMessage*)
@@ -30,16 +30,16 @@ void BHandler::MessageReceived(BMessage*)
 
 BLooper* BHandler::Looper() const
 {
-    return looper;
+    return m_looper;
 }
 
 void BHandler::SetName(const char* newName)
 {
-    hasName = newName != nullptr;
-    name = newName ? newName : "";
+    m_hasName = newName != nullptr;
+    m_name = newName ? newName : "";
 }
 
 const char* BHandler::Name() const
 {
-    return hasName ? name.c_str() : nullptr;
+    return m_hasName ? m_name.c_str() : nullptr;
 }

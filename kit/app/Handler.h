@@ -24,13 +24,13 @@ public:
     const char* Name() const;
 
     // Identifies the handler in messages addressed to it. Kit use.
-    int32 Token() const { return token; }
+    int32 Token() const { return m_token; }
 
 private:
     friend class BLooper;
 
-    BLooper* looper = nullptr;
-    std::string name;
-    bool hasName = false;
-    int32 token;
+    BLooper* m_looper = nullptr;
+    std::string m_name;
+    bool m_hasName = false;
+    int32 m_token;
 };

@@ -6,69 +6,69 @@
 BInvoker::BInvoker() = default;
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-    : message(message)
+    : m_message(message)
 {
     SetTarget(handler, looper);
 }
 
 BInvoker::~BInvoker()
 {
-    delete message;
+    delete m_message;
 }
 
 status_t BInvoker::SetMessage(BMessage* newMessage)
 {
-    if (newMessage == message)
+    if (newMessage == m_message)
         return B_OK;
-    delete message;
-    message = newMessage;
+    delete m_message;
+    m_message = newMessage;
     return B_OK;
 }
 
 BMessage* BInvoker::Message() const
 {
-    return message;
+    return m_message;
 }
 
 uint32 BInvoker::Command() const
 {
-    return message ? message->what : 0;
+    return m_message ? m_message->what : 0;
 }
 
 status_t BInvoker::SetCommand(uint32 command)
 {
-    if (message == nullptr)
-        message = new BMessage(command);
+    if (m_message == nullptr)
+        m_message = new BMessage(command);
     else
-        message->what = command;
+        m_message->what = command;
     return B_OK;
 }
 
 status_t BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 {
-    status_t status = kit::Messenger::Make(handler, looper, &target);
-    hasTarget = status == B_OK;
+    status_t status = kit::Messenger::Make(handler, looper, &m_target);
+    m_hasTarget = status == B_OK;
     return status;
 }
 
 bool BInvoker::IsTargetLocal() const
 {
-    return hasTarget && target.IsTargetLocal();
+    return m_hasTarget && m_target.IsTargetLocal();
 }
 
 BHandler* BInvoker::Target(BLooper** looper) const
 {
     if (looper)
-        *looper = hasTarget ? target.Looper() : nullptr;
-    return hasTarget ? target.Handler() : nullptr;
+        *looper = m_hasTarget ? m_target.Looper() : nullptr;
+    return m_hasTarget ? m_target.Handler() : nullptr;
 }
 
 status_t BInvoker::Invoke(BMessage* override)
 {
-    BMessage* sent = override ? override : message;
+    BMessage* sent = override ? override : m_message;
     if (sent == nullptr)
         return B_BAD_VALUE;
-    if (!hasTarget)
+    if (!m_hasTarget)
         return B_BAD_PORT_ID;
-    return target.Send(*sent);
+    return m_target.Send(*sent);
 }

@@ -29,9 +29,9 @@ public:
     virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
     bool IsTargetLocal() const;
     BHandler* Target(BLooper** looper = nullptr) const;
-    bool HasTarget() const { return hasTarget; }
+    bool HasTarget() const { return m_hasTarget; }
     // Where the target is, for the kit's delivery of user actions.
-    const kit::Messenger& Messenger() const { return target; }
+    const kit::Messenger& Messenger() const { return m_target; }
 
     // Sends a copy of message, or of the invoker's own when null, from any
     // thread. B_BAD_PORT_ID when the target is gone, B_BAD_VALUE when there
@@ -39,7 +39,7 @@ public:
     virtual status_t Invoke(BMessage* message = nullptr);
 
 private:
-    BMessage* message = nullptr;
-    kit::Messenger target;
-    bool hasTarget = false;
+    BMessage* m_message = nullptr;
+    kit::Messenger m_target;
+    bool m_hasTarget = false;
 };

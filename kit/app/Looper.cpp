@@ -25,23 +25,23 @@ std::unordered_map<thread_id, BLooper*>& LoopersByThread()
 
 BLooper::BLooper(const char* name, int32 priority)
     : BHandler(name)
-    , port(std::make_shared<kit::LooperPort>(this))
-    , priority(priority)
+    , m_port(std::make_shared<kit::LooperPort>(this))
+    , m_priority(priority)
 {
     AddHandler(this);
 }
 
 BLooper::~BLooper()
 {
-    port->MarkQuitting();
-    port->Close();
-    if (thread >= 0) {
+    m_port->MarkQuitting();
+    m_port->Close();
+    if (m_thread >= 0) {
         std::lock_guard guard(threadsMutex);
-        LoopersByThread().erase(thread);
+        LoopersByThread().erase(m_thread);
     }
-    for (BHandler* handler : handlers) {
+    for (BHandler* handler : m_handlers) {
         if (handler != this)
-            handler->looper = nullptr;
+            handler->m_looper = nullptr;
     }
 }
 
@@ -63,10 +63,10 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler)
     if (handler && handler->Looper() != this)
         return B_MISMATCHED_VALUES;
     auto* copy = new BMessage(*message);
-    copy->toPreferred = handler == nullptr;
-    copy->targetToken = handler ? handler->Token() : -1;
+    copy->m_toPreferred = handler == nullptr;
+    copy->m_targetToken = handler ? handler->Token() : -1;
     // Held across the post: the looper may quit and free itself meanwhile.
-    std::shared_ptr<kit::LooperPort> keep = port;
+    std::shared_ptr<kit::LooperPort> keep = m_port;
     return keep->Post(copy);
 }
 
@@ -87,39 +87,39 @@ void BLooper::MessageReceived(BMessage* message)
 
 BMessage* BLooper::CurrentMessage() const
 {
-    return current;
+    return m_current;
 }
 
 BMessage* BLooper::DetachCurrentMessage()
 {
-    BMessage* message = current;
-    current = nullptr;
+    BMessage* message = m_current;
+    m_current = nullptr;
     return message;
 }
 
 thread_id BLooper::Run()
 {
-    if (thread >= 0)
+    if (m_thread >= 0)
         return B_DONT_DO_THAT;
-    thread_id spawned = spawn_thread(ThreadEntry, Name() ? Name() : "looper", priority, this);
+    thread_id spawned = spawn_thread(ThreadEntry, Name() ? Name() : "looper", m_priority, this);
     if (spawned < 0)
         return spawned;
-    thread = spawned;
-    ownsThread = true;
+    m_thread = spawned;
+    m_ownsThread = true;
     {
         std::lock_guard guard(threadsMutex);
-        LoopersByThread()[thread] = this;
+        LoopersByThread()[m_thread] = this;
     }
-    resume_thread(thread);
-    return thread;
+    resume_thread(m_thread);
+    return m_thread;
 }
 
 status_t BLooper::ThreadEntry(void* data)
 {
     auto* looper = static_cast<BLooper*>(data);
     looper->Loop();
-    looper->port->Lock();
-    looper->port->MarkQuitting();
+    looper->m_port->Lock();
+    looper->m_port->MarkQuitting();
     looper->LoopEnded();
     delete looper;
     return B_OK;
@@ -127,20 +127,20 @@ status_t BLooper::ThreadEntry(void* data)
 
 void BLooper::Loop()
 {
-    if (thread < 0) {
-        thread = find_thread(nullptr);
+    if (m_thread < 0) {
+        m_thread = find_thread(nullptr);
         std::lock_guard guard(threadsMutex);
-        LoopersByThread()[thread] = this;
+        LoopersByThread()[m_thread] = this;
     }
     std::deque<BMessage*> batch;
-    while (!terminating) {
-        port->TakeAll(batch);
-        if (batch.empty() && port->IsClosed())
+    while (!m_terminating) {
+        m_port->TakeAll(batch);
+        if (batch.empty() && m_port->IsClosed())
             break;
         while (!batch.empty()) {
             BMessage* message = batch.front();
             batch.pop_front();
-            if (!terminating)
+            if (!m_terminating)
                 DispatchOne(message);
             else
                 delete message;
@@ -155,32 +155,32 @@ void BLooper::LoopEnded()
 void BLooper::DispatchOne(BMessage* message)
 {
     if (message->what == QuitLoop) {
-        terminating = true;
+        m_terminating = true;
         delete message;
         return;
     }
-    port->Lock();
+    m_port->Lock();
     // A message for a handler that has left the looper is dropped.
     if (BHandler* handler = Resolve(message)) {
-        current = message;
+        m_current = message;
         DispatchMessage(message, handler);
-        message = current;  // null when detached
-        current = nullptr;
+        message = m_current;  // null when detached
+        m_current = nullptr;
     }
-    port->Unlock();
+    m_port->Unlock();
     delete message;
 }
 
 BHandler* BLooper::Resolve(const BMessage* message) const
 {
-    return HandlerForToken(message->toPreferred ? -1 : message->targetToken);
+    return HandlerForToken(message->m_toPreferred ? -1 : message->m_targetToken);
 }
 
 BHandler* BLooper::HandlerForToken(int32 token) const
 {
     if (token < 0)
-        return preferred ? preferred : const_cast<BLooper*>(this);
-    for (BHandler* handler : handlers) {
+        return m_preferred ? m_preferred : const_cast<BLooper*>(this);
+    for (BHandler* handler : m_handlers) {
         if (handler->Token() == token)
             return handler;
     }
@@ -189,29 +189,29 @@ BHandler* BLooper::HandlerForToken(int32 token) const
 
 void BLooper::DispatchNested(BMessage* message, BHandler* handler)
 {
-    BMessage* outer = current;
-    current = message;
+    BMessage* outer = m_current;
+    m_current = message;
     DispatchMessage(message, handler);
-    current = outer;
+    m_current = outer;
 }
 
 void BLooper::Quit()
 {
-    if (thread >= 0 && thread == find_thread(nullptr)) {
+    if (m_thread >= 0 && m_thread == find_thread(nullptr)) {
         // On the loop's own thread: stop after the current message.
-        terminating = true;
+        m_terminating = true;
         return;
     }
-    if (thread < 0) {
+    if (m_thread < 0) {
         // Never run: nothing but the object to free.
         delete this;
         return;
     }
-    thread_id loopThread = thread;
-    bool waitForEnd = ownsThread;
+    thread_id loopThread = m_thread;
+    bool waitForEnd = m_ownsThread;
     // The looper may be freed the moment the request is queued, so nothing
     // of it is touched after the post but this reference to its port.
-    std::shared_ptr<kit::LooperPort> keep = port;
+    std::shared_ptr<kit::LooperPort> keep = m_port;
     // The loop needs the lock to see the request; whatever the caller holds
     // of it is let go, and the looper is gone when this returns.
     keep->UnlockFully();
@@ -223,11 +223,11 @@ void BLooper::Quit()
 
 void BLooper::StopLoop()
 {
-    if (thread < 0 || thread == find_thread(nullptr)) {
-        terminating = true;
+    if (m_thread < 0 || m_thread == find_thread(nullptr)) {
+        m_terminating = true;
         return;
     }
-    std::shared_ptr<kit::LooperPort> keep = port;
+    std::shared_ptr<kit::LooperPort> keep = m_port;
     keep->Post(new BMessage(QuitLoop));
 }
 
@@ -238,80 +238,80 @@ bool BLooper::QuitRequested()
 
 bool BLooper::Lock()
 {
-    return port->Lock();
+    return m_port->Lock();
 }
 
 void BLooper::Unlock()
 {
-    port->Unlock();
+    m_port->Unlock();
 }
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout)
 {
-    return port->LockWithTimeout(timeout);
+    return m_port->LockWithTimeout(timeout);
 }
 
 bool BLooper::IsLocked() const
 {
-    return port->IsLockedByCaller();
+    return m_port->IsLockedByCaller();
 }
 
 int32 BLooper::CountLocks() const
 {
-    return port->CountLocks();
+    return m_port->CountLocks();
 }
 
 thread_id BLooper::LockingThread() const
 {
-    return port->LockingThread();
+    return m_port->LockingThread();
 }
 
 thread_id BLooper::Thread() const
 {
-    return thread;
+    return m_thread;
 }
 
 void BLooper::AddHandler(BHandler* handler)
 {
-    if (handler == nullptr || handler->looper == this)
+    if (handler == nullptr || handler->m_looper == this)
         return;
-    if (handler->looper)
-        handler->looper->RemoveHandler(handler);
-    handler->looper = this;
-    handlers.push_back(handler);
+    if (handler->m_looper)
+        handler->m_looper->RemoveHandler(handler);
+    handler->m_looper = this;
+    m_handlers.push_back(handler);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
 {
-    if (handler == nullptr || handler == this || handler->looper != this)
+    if (handler == nullptr || handler == this || handler->m_looper != this)
         return false;
-    handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
-    handler->looper = nullptr;
-    if (preferred == handler)
-        preferred = nullptr;
+    m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), handler), m_handlers.end());
+    handler->m_looper = nullptr;
+    if (m_preferred == handler)
+        m_preferred = nullptr;
     return true;
 }
 
 int32 BLooper::CountHandlers() const
 {
-    return static_cast<int32>(handlers.size());
+    return static_cast<int32>(m_handlers.size());
 }
 
 BHandler* BLooper::HandlerAt(int32 index) const
 {
     if (index < 0 || index >= CountHandlers())
         return nullptr;
-    return handlers[static_cast<size_t>(index)];
+    return m_handlers[static_cast<size_t>(index)];
 }
 
 BHandler* BLooper::PreferredHandler() const
 {
-    return preferred;
+    return m_preferred;
 }
 
 void BLooper::SetPreferredHandler(BHandler* handler)
 {
-    preferred = handler && handler->looper == this ? handler : nullptr;
+    m_preferred = handler && handler->m_looper == this ? handler : nullptr;
 }
 
 BLooper* BLooper::LooperForThread(thread_id id)

@@ -62,7 +62,7 @@ public:
     static BLooper* LooperForThread(thread_id thread);
 
     // The shared half that messengers hold. Kit use.
-    const std::shared_ptr<kit::LooperPort>& Port() const { return port; }
+    const std::shared_ptr<kit::LooperPort>& Port() const { return m_port; }
 
 protected:
     // Runs the loop on the calling thread until Quit; the application's
@@ -74,7 +74,7 @@ protected:
     // Ends the loop without freeing the looper: on the loop's thread (or
     // before the loop runs) at once, from elsewhere through the queue.
     void StopLoop();
-    bool Terminating() const { return terminating; }
+    bool Terminating() const { return m_terminating; }
     // Handles a message in the middle of handling another, as if it had
     // come next; CurrentMessage is the nested one meanwhile.
     void DispatchNested(BMessage* message, BHandler* handler);
@@ -87,12 +87,12 @@ private:
     void DispatchOne(BMessage* message);
     BHandler* Resolve(const BMessage* message) const;
 
-    std::shared_ptr<kit::LooperPort> port;
-    std::vector<BHandler*> handlers;
-    BHandler* preferred = nullptr;
-    BMessage* current = nullptr;
-    thread_id thread = -1;
-    int32 priority;
-    bool terminating = false;
-    bool ownsThread = false;
+    std::shared_ptr<kit::LooperPort> m_port;
+    std::vector<BHandler*> m_handlers;
+    BHandler* m_preferred = nullptr;
+    BMessage* m_current = nullptr;
+    thread_id m_thread = -1;
+    int32 m_priority;
+    bool m_terminating = false;
+    bool m_ownsThread = false;
 };

@@ -22,8 +22,8 @@ inline void SpinHint()
 
 }
 
-LooperPort::LooperPort(BLooper* looper)
-    : looper(looper)
+LooperPort::LooperPort(BLooper* owner)
+    : looper(owner)
 {
 }
 
@@ -36,20 +36,20 @@ status_t LooperPort::Post(BMessage* message)
 {
     bool wake = false;
     {
-        std::lock_guard guard(queueMutex);
-        if (closed) {
+        std::lock_guard guard(m_queueMutex);
+        if (m_closed) {
             delete message;
             return B_BAD_PORT_ID;
         }
-        queue.push_back(message);
-        queued.store(static_cast<int32>(queue.size()), std::memory_order_release);
+        m_queue.push_back(message);
+        m_queued.store(static_cast<int32>(m_queue.size()), std::memory_order_release);
         // Only a consumer asleep on an empty queue needs a signal; one that
         // is busy takes this message with its next batch.
-        wake = consumerWaiting;
-        consumerWaiting = false;
+        wake = m_consumerWaiting;
+        m_consumerWaiting = false;
     }
     if (wake)
-        queueReady.notify_one();
+        m_queueReady.notify_one();
     return B_OK;
 }
 
@@ -59,42 +59,42 @@ void LooperPort::TakeAll(std::deque<BMessage*>& batch)
     // microseconds; looking again for a moment before going to sleep saves
     // the sleep and the wake-up. It never spins while idle: only right after
     // a batch.
-    for (int spin = 0; spin < 200 && queued.load(std::memory_order_acquire) == 0 && !justStarted; ++spin)
+    for (int spin = 0; spin < 200 && m_queued.load(std::memory_order_acquire) == 0 && !m_justStarted; ++spin)
         SpinHint();
-    justStarted = false;
-    std::unique_lock guard(queueMutex);
-    while (queue.empty() && !closed) {
-        consumerWaiting = true;
-        queueReady.wait(guard);
+    m_justStarted = false;
+    std::unique_lock guard(m_queueMutex);
+    while (m_queue.empty() && !m_closed) {
+        m_consumerWaiting = true;
+        m_queueReady.wait(guard);
     }
-    consumerWaiting = false;
-    batch.swap(queue);
-    queued.store(0, std::memory_order_release);
+    m_consumerWaiting = false;
+    batch.swap(m_queue);
+    m_queued.store(0, std::memory_order_release);
 }
 
 void LooperPort::Close()
 {
     std::deque<BMessage*> dropped;
     {
-        std::lock_guard guard(queueMutex);
-        closed = true;
-        dropped.swap(queue);
+        std::lock_guard guard(m_queueMutex);
+        m_closed = true;
+        dropped.swap(m_queue);
     }
-    queueReady.notify_all();
+    m_queueReady.notify_all();
     for (BMessage* message : dropped)
         delete message;
 }
 
 bool LooperPort::IsClosed()
 {
-    std::lock_guard guard(queueMutex);
-    return closed;
+    std::lock_guard guard(m_queueMutex);
+    return m_closed;
 }
 
 int32 LooperPort::CountQueued()
 {
-    std::lock_guard guard(queueMutex);
-    return static_cast<int32>(queue.size());
+    std::lock_guard guard(m_queueMutex);
+    return static_cast<int32>(m_queue.size());
 }
 
 bool LooperPort::Lock()
@@ -105,62 +105,62 @@ bool LooperPort::Lock()
 status_t LooperPort::LockWithTimeout(bigtime_t timeout)
 {
     thread_id caller = find_thread(nullptr);
-    std::unique_lock guard(lockMutex);
-    if (owner == caller) {
-        ++depth;
+    std::unique_lock guard(m_lockMutex);
+    if (m_owner == caller) {
+        ++m_depth;
         return B_OK;
     }
-    auto available = [&] { return quitting || owner < 0; };
+    auto available = [&] { return m_quitting || m_owner < 0; };
     if (timeout < 0) {
-        lockFree.wait(guard, available);
-    } else if (!lockFree.wait_for(guard, std::chrono::microseconds(timeout), available)) {
+        m_lockFree.wait(guard, available);
+    } else if (!m_lockFree.wait_for(guard, std::chrono::microseconds(timeout), available)) {
         return B_TIMED_OUT;
     }
-    if (quitting)
+    if (m_quitting)
         return B_BAD_PORT_ID;
-    owner = caller;
-    depth = 1;
+    m_owner = caller;
+    m_depth = 1;
     return B_OK;
 }
 
 void LooperPort::Unlock()
 {
-    std::lock_guard guard(lockMutex);
-    if (owner != find_thread(nullptr) || depth == 0)
+    std::lock_guard guard(m_lockMutex);
+    if (m_owner != find_thread(nullptr) || m_depth == 0)
         return;
-    if (--depth == 0) {
-        owner = -1;
-        lockFree.notify_all();
+    if (--m_depth == 0) {
+        m_owner = -1;
+        m_lockFree.notify_all();
     }
 }
 
 bool LooperPort::IsLockedByCaller()
 {
-    std::lock_guard guard(lockMutex);
-    return owner == find_thread(nullptr);
+    std::lock_guard guard(m_lockMutex);
+    return m_owner == find_thread(nullptr);
 }
 
 int32 LooperPort::CountLocks()
 {
-    std::lock_guard guard(lockMutex);
-    return depth;
+    std::lock_guard guard(m_lockMutex);
+    return m_depth;
 }
 
 thread_id LooperPort::LockingThread()
 {
-    std::lock_guard guard(lockMutex);
-    return owner;
+    std::lock_guard guard(m_lockMutex);
+    return m_owner;
 }
 
 int32 LooperPort::UnlockFully()
 {
-    std::lock_guard guard(lockMutex);
-    if (owner != find_thread(nullptr))
+    std::lock_guard guard(m_lockMutex);
+    if (m_owner != find_thread(nullptr))
         return 0;
-    int32 held = depth;
-    depth = 0;
-    owner = -1;
-    lockFree.notify_all();
+    int32 held = m_depth;
+    m_depth = 0;
+    m_owner = -1;
+    m_lockFree.notify_all();
     return held;
 }
 
@@ -169,18 +169,18 @@ void LooperPort::Relock(int32 held)
     if (held <= 0)
         return;
     thread_id caller = find_thread(nullptr);
-    std::unique_lock guard(lockMutex);
+    std::unique_lock guard(m_lockMutex);
     // The looper's own thread may take its lock back even while quitting.
-    lockFree.wait(guard, [&] { return owner < 0 || owner == caller; });
-    owner = caller;
-    depth += held;
+    m_lockFree.wait(guard, [&] { return m_owner < 0 || m_owner == caller; });
+    m_owner = caller;
+    m_depth += held;
 }
 
 void LooperPort::MarkQuitting()
 {
-    std::lock_guard guard(lockMutex);
-    quitting = true;
-    lockFree.notify_all();
+    std::lock_guard guard(m_lockMutex);
+    m_quitting = true;
+    m_lockFree.notify_all();
 }
 
 }

@@ -20,7 +20,7 @@ namespace kit {
 
 class LooperPort {
 public:
-    explicit LooperPort(BLooper* looper);
+    explicit LooperPort(BLooper* owner);
     ~LooperPort();
     LooperPort(const LooperPort&) = delete;
     LooperPort& operator=(const LooperPort&) = delete;
@@ -52,19 +52,19 @@ public:
     BLooper* const looper;
 
 private:
-    std::mutex queueMutex;
-    std::condition_variable queueReady;
-    std::deque<BMessage*> queue;
-    bool closed = false;
-    bool consumerWaiting = false;
-    std::atomic<int32> queued { 0 };
-    bool justStarted = true;  // touched by the consumer only
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueReady;
+    std::deque<BMessage*> m_queue;
+    bool m_closed = false;
+    bool m_consumerWaiting = false;
+    std::atomic<int32> m_queued { 0 };
+    bool m_justStarted = true;  // touched by the consumer only
 
-    std::mutex lockMutex;
-    std::condition_variable lockFree;
-    thread_id owner = -1;
-    int32 depth = 0;
-    bool quitting = false;
+    std::mutex m_lockMutex;
+    std::condition_variable m_lockFree;
+    thread_id m_owner = -1;
+    int32 m_depth = 0;
+    bool m_quitting = false;
 };
 
 using PortRef = std::shared_ptr<LooperPort>;

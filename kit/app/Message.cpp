@@ -8,8 +8,8 @@ BMessage::BMessage()
 {
 }
 
-BMessage::BMessage(uint32 what)
-    : what(what)
+BMessage::BMessage(uint32 command)
+    : what(command)
 {
 }
 
@@ -17,7 +17,7 @@ BMessage::BMessage(uint32 what)
 // delivered is the business of whoever posts the copy.
 BMessage::BMessage(const BMessage& other)
     : what(other.what)
-    , fields(other.fields)
+    , m_fields(other.m_fields)
 {
 }
 
@@ -25,7 +25,7 @@ BMessage& BMessage::operator=(const BMessage& other)
 {
     if (this != &other) {
         what = other.what;
-        fields = other.fields;
+        m_fields = other.m_fields;
     }
     return *this;
 }
@@ -36,7 +36,7 @@ BMessage::Field* BMessage::FieldNamed(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    for (Field& field : fields) {
+    for (Field& field : m_fields) {
         if (field.name == name)
             return &field;
     }
@@ -55,8 +55,8 @@ status_t BMessage::Add(const char* name, type_code type, T value)
         return B_BAD_VALUE;
     Field* field = FieldNamed(name);
     if (field == nullptr) {
-        fields.push_back({ name, type, {} });
-        field = &fields.back();
+        m_fields.push_back({ name, type, {} });
+        field = &m_fields.back();
     } else if (field->type != type) {
         return B_BAD_TYPE;
     }
@@ -349,7 +349,7 @@ status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) cons
 status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_code* foundType, int32* count) const
 {
     int32 seen = 0;
-    for (const Field& field : fields) {
+    for (const Field& field : m_fields) {
         if (type != B_ANY_TYPE && field.type != type)
             continue;
         if (seen++ == index) {
@@ -368,7 +368,7 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
 int32 BMessage::CountNames(type_code type) const
 {
     int32 count = 0;
-    for (const Field& field : fields) {
+    for (const Field& field : m_fields) {
         if (type == B_ANY_TYPE || field.type == type)
             ++count;
     }
@@ -382,9 +382,9 @@ bool BMessage::HasField(const char* name) const
 
 status_t BMessage::RemoveName(const char* name)
 {
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
         if (it->name == (name ? name : "")) {
-            fields.erase(it);
+            m_fields.erase(it);
             return B_OK;
         }
     }
@@ -406,13 +406,13 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 
 status_t BMessage::MakeEmpty()
 {
-    fields.clear();
+    m_fields.clear();
     return B_OK;
 }
 
 bool BMessage::IsEmpty() const
 {
-    return fields.empty();
+    return m_fields.empty();
 }
 
 void BMessage::PrintToStream() const
@@ -426,7 +426,7 @@ void BMessage::PrintToStream() const
         return text;
     };
     std::printf("BMessage('%s' 0x%08x) {\n", code(what).c_str(), what);
-    for (const Field& field : fields) {
+    for (const Field& field : m_fields) {
         for (const Value& value : field.values) {
             std::printf("    %s, type '%s' = ", field.name.c_str(), code(field.type).c_str());
             std::visit(

@@ -20,7 +20,7 @@ class Messenger;
 class BMessage {
 public:
     BMessage();
-    explicit BMessage(uint32 what);
+    explicit BMessage(uint32 command);
     BMessage(const BMessage& other);
     BMessage& operator=(const BMessage& other);
     virtual ~BMessage();
@@ -132,10 +132,10 @@ private:
     Field* FieldNamed(const char* name);
     const Field* FieldNamed(const char* name) const;
 
-    std::vector<Field> fields;
+    std::vector<Field> m_fields;
 
     // Where the looper delivers the message: the handler with this token,
     // or the looper's preferred handler.
-    int32 targetToken = -1;
-    bool toPreferred = true;
+    int32 m_targetToken = -1;
+    bool m_toPreferred = true;
 };

@@ -28,18 +28,18 @@ public:
     bool IsValid() const;
     bool IsTargetLocal() const;
     // The target as it was set; not safe to use once its looper has quit.
-    BHandler* Handler() const { return handler; }
+    BHandler* Handler() const { return m_handler; }
     BLooper* Looper() const;
     // The looper, locked, or null when it has quit. The caller unlocks it.
     BLooper* LockLooper() const;
     // The handler's token, or -1 for the looper's preferred handler.
-    int32 Token() const { return preferred ? -1 : token; }
+    int32 Token() const { return m_preferred ? -1 : m_token; }
 
 private:
-    std::weak_ptr<LooperPort> port;
-    BHandler* handler = nullptr;
-    int32 token = -1;
-    bool preferred = true;
+    std::weak_ptr<LooperPort> m_port;
+    BHandler* m_handler = nullptr;
+    int32 m_token = -1;
+    bool m_preferred = true;
 };
 
 }
@@ -59,9 +59,9 @@ public:
     status_t SendMessage(BMessage* message) const;
 
     // Kit use.
-    const kit::Messenger& Target() const { return target; }
+    const kit::Messenger& Target() const { return m_target; }
 
 private:
-    kit::Messenger target;
-    bool made = false;
+    kit::Messenger m_target;
+    bool m_made = false;
 };

@@ -34,7 +34,7 @@ QuitSignals::QuitSignals(Messenger application)
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return;
     stopping = false;
-    listener = std::thread([application] {
+    m_listener = std::thread([application] {
         sigset_t wanted = QuitSet();
         for (;;) {
             int signal = 0;
@@ -45,16 +45,16 @@ QuitSignals::QuitSignals(Messenger application)
             application.Send(BMessage(B_QUIT_REQUESTED));
         }
     });
-    listening = true;
+    m_listening = true;
 }
 
 QuitSignals::~QuitSignals()
 {
-    if (!listening)
+    if (!m_listening)
         return;
     stopping = true;
-    pthread_kill(listener.native_handle(), SIGTERM);
-    listener.join();
+    pthread_kill(m_listener.native_handle(), SIGTERM);
+    m_listener.join();
     sigset_t signals = QuitSet();
     pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }

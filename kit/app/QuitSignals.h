@@ -23,8 +23,8 @@ public:
     QuitSignals& operator=(const QuitSignals&) = delete;
 
 private:
-    std::thread listener;
-    bool listening = false;
+    std::thread m_listener;
+    bool m_listening = false;
 };
 
 }

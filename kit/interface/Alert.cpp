@@ -19,31 +19,31 @@ struct BAlert::Answer {
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1, const char* button2,
     button_width, alert_type type)
     : BWindow(BRect(0, 0, 309, 99), title, B_MODAL_WINDOW, B_NOT_RESIZABLE)
-    , text(text ? text : "")
-    , alertType(type)
-    , answer(std::make_shared<Answer>())
+    , m_text(text ? text : "")
+    , m_alertType(type)
+    , m_answer(std::make_shared<Answer>())
 {
     for (const char* label : { button0, button1, button2 }) {
         if (label)
-            buttons.emplace_back(label);
+            m_buttons.emplace_back(label);
     }
 }
 
 BAlert::~BAlert()
 {
     // Closed by the application's quit without an answer.
-    if (!answered)
+    if (!m_answered)
         Answered(-1);
-    delete invoker;
+    delete m_invoker;
 }
 
 void BAlert::ShowAndRun()
 {
     kit::AlertState state;
     state.title = Title();
-    state.text = text;
-    state.buttons = buttons;
-    state.warning = alertType == B_WARNING_ALERT || alertType == B_STOP_ALERT;
+    state.text = m_text;
+    state.buttons = m_buttons;
+    state.warning = m_alertType == B_WARNING_ALERT || m_alertType == B_STOP_ALERT;
     state.port = Port();
     kit::Display().ShowAlert(Token(), state);
     Run();
@@ -52,7 +52,7 @@ void BAlert::ShowAndRun()
 int32 BAlert::Go()
 {
     // Kept here: the alert may be gone by the time the answer is read.
-    std::shared_ptr<Answer> waiting = answer;
+    std::shared_ptr<Answer> waiting = m_answer;
     ShowAndRun();
     std::unique_lock guard(waiting->mutex);
     waiting->given.wait(guard, [&] { return waiting->done; });
@@ -61,7 +61,7 @@ int32 BAlert::Go()
 
 status_t BAlert::Go(BInvoker* newInvoker)
 {
-    invoker = newInvoker;
+    m_invoker = newInvoker;
     ShowAndRun();
     return B_OK;
 }
@@ -80,33 +80,33 @@ bool BAlert::QuitRequested()
 {
     // The window manager's close button answers with the last button, the
     // one that dismisses; the application's quit just closes the alert.
-    if (!answered && !buttons.empty())
-        Answered(static_cast<int32>(buttons.size()) - 1);
+    if (!m_answered && !m_buttons.empty())
+        Answered(static_cast<int32>(m_buttons.size()) - 1);
     return true;
 }
 
 void BAlert::Answered(int32 index)
 {
-    if (answered)
+    if (m_answered)
         return;
-    answered = true;
-    if (invoker && index >= 0) {
-        BMessage message(invoker->Message() ? *invoker->Message() : BMessage());
+    m_answered = true;
+    if (m_invoker && index >= 0) {
+        BMessage message(m_invoker->Message() ? *m_invoker->Message() : BMessage());
         message.AddInt32("which", index);
-        invoker->Invoke(&message);
+        m_invoker->Invoke(&message);
     }
-    std::lock_guard guard(answer->mutex);
-    answer->done = true;
-    answer->index = index;
-    answer->given.notify_all();
+    std::lock_guard guard(m_answer->mutex);
+    m_answer->done = true;
+    m_answer->index = index;
+    m_answer->given.notify_all();
 }
 
 const char* BAlert::Text() const
 {
-    return text.c_str();
+    return m_text.c_str();
 }
 
 int32 BAlert::CountButtons() const
 {
-    return static_cast<int32>(buttons.size());
+    return static_cast<int32>(m_buttons.size());
 }

@@ -50,10 +50,10 @@ private:
     void ShowAndRun();
     void Answered(int32 index);
 
-    std::string text;
-    std::vector<std::string> buttons;
-    alert_type alertType;
-    std::shared_ptr<Answer> answer;
-    BInvoker* invoker = nullptr;
-    bool answered = false;
+    std::string m_text;
+    std::vector<std::string> m_buttons;
+    alert_type m_alertType;
+    std::shared_ptr<Answer> m_answer;
+    BInvoker* m_invoker = nullptr;
+    bool m_answered = false;
 };

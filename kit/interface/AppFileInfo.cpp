@@ -11,8 +11,8 @@
 BAppFileInfo::BAppFileInfo() = default;
 
 BAppFileInfo::BAppFileInfo(const kit::ResourceEntry* entries, size_t count)
-    : entries(entries)
-    , count(entries ? count : 0)
+    : m_entries(entries)
+    , m_count(entries ? count : 0)
 {
 }
 
@@ -26,12 +26,12 @@ status_t BAppFileInfo::InitCheck() const
 BAppFileInfo::Blob BAppFileInfo::Find(type_code type, const char* name) const
 {
     Blob blob;
-    if (entries == nullptr) {
+    if (m_entries == nullptr) {
         blob.bytes = static_cast<const char*>(BResources().LoadResource(type, name, &blob.size));
         return blob;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const kit::ResourceEntry& entry = entries[i];
+    for (size_t i = 0; i < m_count; ++i) {
+        const kit::ResourceEntry& entry = m_entries[i];
         if (entry.type == type && entry.name && std::strcmp(entry.name, name) == 0) {
             blob.bytes = static_cast<const char*>(entry.data);
             blob.size = entry.size;

@@ -105,6 +105,6 @@ private:
     Blob Find(type_code type, const char* name) const;
     status_t CopyText(type_code type, const char* name, char* into, size_t capacity) const;
 
-    const kit::ResourceEntry* entries = nullptr;
-    size_t count = 0;
+    const kit::ResourceEntry* m_entries = nullptr;
+    size_t m_count = 0;
 };

@@ -6,14 +6,14 @@ BBitmap::BBitmap(BRect bounds, color_space space)
 {
     if (!bounds.IsValid() || (space != B_RGBA32 && space != B_RGB32))
         return;
-    data = std::make_shared<kit::BitmapData>();
-    data->width = static_cast<int32>(std::lround(bounds.Width())) + 1;
-    data->height = static_cast<int32>(std::lround(bounds.Height())) + 1;
-    data->pixels.assign(static_cast<size_t>(data->width) * static_cast<size_t>(data->height) * 4, 0);
+    m_data = std::make_shared<kit::BitmapData>();
+    m_data->width = static_cast<int32>(std::lround(bounds.Width())) + 1;
+    m_data->height = static_cast<int32>(std::lround(bounds.Height())) + 1;
+    m_data->pixels.assign(static_cast<size_t>(m_data->width) * static_cast<size_t>(m_data->height) * 4, 0);
 }
 
 BBitmap::BBitmap(std::shared_ptr<kit::BitmapData> data)
-    : data(std::move(data))
+    : m_data(std::move(data))
 {
 }
 
@@ -21,47 +21,47 @@ BBitmap::~BBitmap() = default;
 
 status_t BBitmap::InitCheck() const
 {
-    return data ? B_OK : B_NO_INIT;
+    return m_data ? B_OK : B_NO_INIT;
 }
 
 bool BBitmap::IsValid() const
 {
-    return data != nullptr;
+    return m_data != nullptr;
 }
 
 BRect BBitmap::Bounds() const
 {
-    if (!data)
+    if (!m_data)
         return BRect();
-    return { 0, 0, static_cast<float>(data->width - 1), static_cast<float>(data->height - 1) };
+    return { 0, 0, static_cast<float>(m_data->width - 1), static_cast<float>(m_data->height - 1) };
 }
 
 color_space BBitmap::ColorSpace() const
 {
-    return data ? B_RGBA32 : B_NO_COLOR_SPACE;
+    return m_data ? B_RGBA32 : B_NO_COLOR_SPACE;
 }
 
 int32 BBitmap::BytesPerRow() const
 {
-    return data ? data->width * 4 : 0;
+    return m_data ? m_data->width * 4 : 0;
 }
 
 int32 BBitmap::BitsLength() const
 {
-    return data ? static_cast<int32>(data->pixels.size()) : 0;
+    return m_data ? static_cast<int32>(m_data->pixels.size()) : 0;
 }
 
 void* BBitmap::Bits()
 {
-    return data ? data->pixels.data() : nullptr;
+    return m_data ? m_data->pixels.data() : nullptr;
 }
 
 const void* BBitmap::Bits() const
 {
-    return data ? data->pixels.data() : nullptr;
+    return m_data ? m_data->pixels.data() : nullptr;
 }
 
 std::shared_ptr<const kit::BitmapData> BBitmap::Data() const
 {
-    return data;
+    return m_data;
 }

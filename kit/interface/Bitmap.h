@@ -30,5 +30,5 @@ public:
     std::shared_ptr<const kit::BitmapData> Data() const;
 
 private:
-    std::shared_ptr<kit::BitmapData> data;
+    std::shared_ptr<kit::BitmapData> m_data;
 };

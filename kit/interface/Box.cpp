@@ -2,7 +2,7 @@
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
     : BView(frame, name, resizingMode, flags)
-    , border(border)
+    , m_border(border)
 {
 }
 
@@ -10,32 +10,32 @@ BBox::~BBox() = default;
 
 void BBox::SetBorder(border_style newBorder)
 {
-    border = newBorder;
+    m_border = newBorder;
     StateChanged();
 }
 
 border_style BBox::Border() const
 {
-    return border;
+    return m_border;
 }
 
 void BBox::SetLabel(const char* newLabel)
 {
-    hasLabel = newLabel != nullptr;
-    label = newLabel ? newLabel : "";
+    m_hasLabel = newLabel != nullptr;
+    m_label = newLabel ? newLabel : "";
     StateChanged();
 }
 
 const char* BBox::Label() const
 {
-    return hasLabel ? label.c_str() : nullptr;
+    return m_hasLabel ? m_label.c_str() : nullptr;
 }
 
 kit::ViewState BBox::State() const
 {
     kit::ViewState state = BView::State();
     state.kind = kit::PeerKind::Box;
-    state.border = border;
-    state.label = label;
+    state.border = m_border;
+    state.label = m_label;
     return state;
 }

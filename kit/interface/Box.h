@@ -21,7 +21,7 @@ protected:
     kit::ViewState State() const override;
 
 private:
-    border_style border;
-    std::string label;
-    bool hasLabel = false;
+    border_style m_border;
+    std::string m_label;
+    bool m_hasLabel = false;
 };

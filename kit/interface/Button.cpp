@@ -13,13 +13,13 @@ BButton::~BButton() = default;
 void BButton::AttachedToWindow()
 {
     BControl::AttachedToWindow();
-    if (wantsDefault)
+    if (m_wantsDefault)
         Window()->SetDefaultButton(this);
 }
 
 void BButton::MakeDefault(bool isDefault)
 {
-    wantsDefault = isDefault;
+    m_wantsDefault = isDefault;
     if (BWindow* window = Window()) {
         if (isDefault)
             window->SetDefaultButton(this);
@@ -30,12 +30,12 @@ void BButton::MakeDefault(bool isDefault)
 
 bool BButton::IsDefault() const
 {
-    return Window() ? Window()->DefaultButton() == this : wantsDefault;
+    return Window() ? Window()->DefaultButton() == this : m_wantsDefault;
 }
 
 void BButton::DefaultChanged()
 {
-    wantsDefault = IsDefault();
+    m_wantsDefault = IsDefault();
     StateChanged();
 }
 

@@ -22,5 +22,5 @@ protected:
     kit::ViewState State() const override;
 
 private:
-    bool wantsDefault = false;
+    bool m_wantsDefault = false;
 };

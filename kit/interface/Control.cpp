@@ -7,8 +7,8 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
     uint32 flags)
     : BView(frame, name, resizingMode, flags)
     , BInvoker(message, nullptr)
-    , label(label ? label : "")
-    , hasLabel(label != nullptr)
+    , m_label(label ? label : "")
+    , m_hasLabel(label != nullptr)
 {
 }
 
@@ -23,54 +23,54 @@ void BControl::AttachedToWindow()
 
 void BControl::SetLabel(const char* newLabel)
 {
-    hasLabel = newLabel != nullptr;
-    label = newLabel ? newLabel : "";
+    m_hasLabel = newLabel != nullptr;
+    m_label = newLabel ? newLabel : "";
     StateChanged();
 }
 
 const char* BControl::Label() const
 {
-    return hasLabel ? label.c_str() : nullptr;
+    return m_hasLabel ? m_label.c_str() : nullptr;
 }
 
 void BControl::SetValue(int32 newValue)
 {
-    if (newValue == value)
+    if (newValue == m_value)
         return;
-    value = newValue;
+    m_value = newValue;
     StateChanged();
 }
 
 int32 BControl::Value() const
 {
-    return value;
+    return m_value;
 }
 
 void BControl::SetEnabled(bool on)
 {
-    if (on == enabled)
+    if (on == m_enabled)
         return;
-    enabled = on;
+    m_enabled = on;
     StateChanged();
 }
 
 bool BControl::IsEnabled() const
 {
-    return enabled;
+    return m_enabled;
 }
 
 kit::ViewState BControl::State() const
 {
     kit::ViewState state = BView::State();
-    state.label = label;
-    state.value = value;
-    state.enabled = enabled;
+    state.label = m_label;
+    state.value = m_value;
+    state.enabled = m_enabled;
     return state;
 }
 
 void BControl::UserAction(BMessage* message)
 {
-    if (message->what == kit::kControlInvoked && enabled)
+    if (message->what == kit::kControlInvoked && m_enabled)
         Clicked();
 }
 

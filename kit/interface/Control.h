@@ -29,8 +29,8 @@ protected:
     virtual void Clicked();
 
 private:
-    std::string label;
-    bool hasLabel;
-    int32 value = 0;
-    bool enabled = true;
+    std::string m_label;
+    bool m_hasLabel;
+    int32 m_value = 0;
+    bool m_enabled = true;
 };

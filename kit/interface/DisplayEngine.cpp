@@ -14,13 +14,13 @@ namespace {
 class DisplayShutdown : public DisplayLink {
 public:
     explicit DisplayShutdown(DisplayEngine* engine)
-        : engine(engine)
+        : m_engine(engine)
     {
     }
-    void Shutdown() override { engine->Shutdown(); }
+    void Shutdown() override { m_engine->Shutdown(); }
 
 private:
-    DisplayEngine* engine;
+    DisplayEngine* m_engine;
 };
 
 std::atomic<DisplayEngineFactory> installedFactory { nullptr };

@@ -16,8 +16,8 @@ std::atomic<int32> nextPanelToken { -1000 };
 
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory, uint32 nodeFlavors,
     bool allowMultipleSelection, BMessage*, BRefFilter*, bool modal, bool hideWhenDone)
-    : token(nextPanelToken.fetch_sub(1, std::memory_order_relaxed))
-    , mode(mode)
+    : m_token(nextPanelToken.fetch_sub(1, std::memory_order_relaxed))
+    , m_mode(mode)
 {
     kit::FilePanelState state;
     state.save = mode == B_SAVE_PANEL;
@@ -34,28 +34,28 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
         state.target = target->Target();
     else if (be_app)
         state.target = kit::Messenger::ForPort(be_app->Port());
-    kit::Display().CreateFilePanel(token, state);
+    kit::Display().CreateFilePanel(m_token, state);
 }
 
 BFilePanel::~BFilePanel()
 {
-    kit::Display().DestroyFilePanel(token);
+    kit::Display().DestroyFilePanel(m_token);
 }
 
 void BFilePanel::Show()
 {
-    kit::Display().ShowFilePanel(token);
+    kit::Display().ShowFilePanel(m_token);
 }
 
 void BFilePanel::Hide()
 {
-    kit::Display().HideFilePanel(token);
+    kit::Display().HideFilePanel(m_token);
 }
 
 void BFilePanel::SetPanelDirectory(const char* path)
 {
     if (path)
-        kit::Display().SetPanelDirectory(token, path);
+        kit::Display().SetPanelDirectory(m_token, path);
 }
 
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
@@ -66,5 +66,5 @@ void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 
 file_panel_mode BFilePanel::PanelMode() const
 {
-    return mode;
+    return m_mode;
 }

@@ -50,6 +50,6 @@ public:
     file_panel_mode PanelMode() const;
 
 private:
-    int32 token;
-    file_panel_mode mode;
+    int32 m_token;
+    file_panel_mode m_mode;
 };

@@ -9,16 +9,16 @@
 
 BMenu::BMenu(const char* title, menu_layout layout)
     : BHandler(title)
-    , layout(layout)
+    , m_layout(layout)
 {
 }
 
 BMenu::~BMenu()
 {
     std::vector<BMenuItem*> owned;
-    owned.swap(items);
+    owned.swap(m_items);
     for (BMenuItem* item : owned) {
-        item->menu = nullptr;
+        item->m_menu = nullptr;
         delete item;
     }
 }
@@ -30,13 +30,13 @@ bool BMenu::AddItem(BMenuItem* item)
 
 bool BMenu::AddItem(BMenuItem* item, int32 index)
 {
-    if (item == nullptr || item->menu != nullptr || index < 0 || index > CountItems())
+    if (item == nullptr || item->m_menu != nullptr || index < 0 || index > CountItems())
         return false;
-    items.insert(items.begin() + index, item);
-    item->menu = this;
+    m_items.insert(m_items.begin() + index, item);
+    item->m_menu = this;
     // Radio mode allows a single mark: an item added marked takes it over.
-    if (item->marked && radioMode) {
-        item->marked = false;
+    if (item->m_marked && m_radioMode) {
+        item->m_marked = false;
         MarkItem(item, true);
         return true;
     }
@@ -51,11 +51,11 @@ bool BMenu::AddSeparatorItem()
 
 bool BMenu::RemoveItem(BMenuItem* item)
 {
-    auto found = std::find(items.begin(), items.end(), item);
-    if (item == nullptr || found == items.end())
+    auto found = std::find(m_items.begin(), m_items.end(), item);
+    if (item == nullptr || found == m_items.end())
         return false;
-    items.erase(found);
-    item->menu = nullptr;
+    m_items.erase(found);
+    item->m_menu = nullptr;
     Changed();
     return true;
 }
@@ -71,25 +71,25 @@ BMenuItem* BMenu::ItemAt(int32 index) const
 {
     if (index < 0 || index >= CountItems())
         return nullptr;
-    return items[static_cast<size_t>(index)];
+    return m_items[static_cast<size_t>(index)];
 }
 
 int32 BMenu::CountItems() const
 {
-    return static_cast<int32>(items.size());
+    return static_cast<int32>(m_items.size());
 }
 
 int32 BMenu::IndexOf(BMenuItem* item) const
 {
-    auto found = std::find(items.begin(), items.end(), item);
-    return found == items.end() ? -1 : static_cast<int32>(found - items.begin());
+    auto found = std::find(m_items.begin(), m_items.end(), item);
+    return found == m_items.end() ? -1 : static_cast<int32>(found - m_items.begin());
 }
 
 BMenuItem* BMenu::FindItem(const char* label) const
 {
     if (label == nullptr)
         return nullptr;
-    for (BMenuItem* item : items) {
+    for (BMenuItem* item : m_items) {
         if (!item->IsSeparator() && std::strcmp(item->Label(), label) == 0)
             return item;
     }
@@ -98,7 +98,7 @@ BMenuItem* BMenu::FindItem(const char* label) const
 
 BMenuItem* BMenu::FindItem(uint32 command) const
 {
-    for (BMenuItem* item : items) {
+    for (BMenuItem* item : m_items) {
         if (item->Message() && item->Command() == command)
             return item;
     }
@@ -107,8 +107,8 @@ BMenuItem* BMenu::FindItem(uint32 command) const
 
 BMenuItem* BMenu::FindMarked() const
 {
-    for (BMenuItem* item : items) {
-        if (item->marked)
+    for (BMenuItem* item : m_items) {
+        if (item->m_marked)
             return item;
     }
     return nullptr;
@@ -116,32 +116,32 @@ BMenuItem* BMenu::FindMarked() const
 
 void BMenu::SetRadioMode(bool on)
 {
-    radioMode = on;
+    m_radioMode = on;
 }
 
 bool BMenu::IsRadioMode() const
 {
-    return radioMode;
+    return m_radioMode;
 }
 
 void BMenu::SetLabelFromMarked(bool on)
 {
-    labelFromMarked = on;
+    m_labelFromMarked = on;
     // Such a menu is always in radio mode: one label to show.
     if (on)
-        radioMode = true;
+        m_radioMode = true;
     Changed();
 }
 
 bool BMenu::IsLabelFromMarked() const
 {
-    return labelFromMarked;
+    return m_labelFromMarked;
 }
 
 status_t BMenu::SetTargetForItems(BHandler* target)
 {
     status_t result = B_OK;
-    for (BMenuItem* item : items) {
+    for (BMenuItem* item : m_items) {
         status_t status = item->SetTarget(target);
         if (status != B_OK)
             result = status;
@@ -151,16 +151,16 @@ status_t BMenu::SetTargetForItems(BHandler* target)
 
 BWindow* BMenu::Window() const
 {
-    return owner ? owner->Window() : nullptr;
+    return m_owner ? m_owner->Window() : nullptr;
 }
 
 void BMenu::MarkItem(BMenuItem* item, bool marked)
 {
-    if (marked && radioMode) {
-        for (BMenuItem* other : items)
-            other->marked = false;
+    if (marked && m_radioMode) {
+        for (BMenuItem* other : m_items)
+            other->m_marked = false;
     }
-    item->marked = marked;
+    item->m_marked = marked;
     Changed();
 }
 
@@ -171,7 +171,7 @@ void BMenu::ItemChanged(BMenuItem*)
 
 BMenuItem* BMenu::ItemForToken(int32 token) const
 {
-    for (BMenuItem* item : items) {
+    for (BMenuItem* item : m_items) {
         if (item->Token() == token)
             return item;
     }
@@ -180,7 +180,7 @@ BMenuItem* BMenu::ItemForToken(int32 token) const
 
 const char* BMenu::ShownLabel() const
 {
-    BMenuItem* marked = labelFromMarked ? FindMarked() : nullptr;
+    BMenuItem* marked = m_labelFromMarked ? FindMarked() : nullptr;
     if (marked)
         return marked->Label();
     return Name() ? Name() : "";
@@ -188,6 +188,6 @@ const char* BMenu::ShownLabel() const
 
 void BMenu::Changed()
 {
-    if (owner)
-        owner->MenuChanged();
+    if (m_owner)
+        m_owner->MenuChanged();
 }

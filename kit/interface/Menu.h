@@ -52,14 +52,14 @@ public:
     // What the field shows: the marked item's label when the menu takes its
     // label from it, else the title.
     const char* ShownLabel() const;
-    void SetOwner(BMenuField* field) { owner = field; }
+    void SetOwner(BMenuField* field) { m_owner = field; }
 
 private:
     void Changed();
 
-    std::vector<BMenuItem*> items;
-    bool radioMode = false;
-    bool labelFromMarked = false;
-    menu_layout layout;
-    BMenuField* owner = nullptr;
+    std::vector<BMenuItem*> m_items;
+    bool m_radioMode = false;
+    bool m_labelFromMarked = false;
+    menu_layout m_layout;
+    BMenuField* m_owner = nullptr;
 };

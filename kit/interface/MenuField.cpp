@@ -8,11 +8,11 @@
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu, bool fixedSize,
     uint32 resizingMode, uint32 flags)
     : BView(frame, name, resizingMode, flags)
-    , menu(menu)
-    , label(label ? label : "")
-    , hasLabel(label != nullptr)
-    , divider(label ? frame.Width() / 2 : 0)
-    , fixedSize(fixedSize)
+    , m_menu(menu)
+    , m_label(label ? label : "")
+    , m_hasLabel(label != nullptr)
+    , m_divider(label ? frame.Width() / 2 : 0)
+    , m_fixedSize(fixedSize)
 {
     if (menu)
         menu->SetOwner(this);
@@ -26,53 +26,53 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* 
 
 BMenuField::~BMenuField()
 {
-    if (menu)
-        menu->SetOwner(nullptr);
-    delete menu;
+    if (m_menu)
+        m_menu->SetOwner(nullptr);
+    delete m_menu;
 }
 
 BMenu* BMenuField::Menu() const
 {
-    return menu;
+    return m_menu;
 }
 
 void BMenuField::SetLabel(const char* newLabel)
 {
-    hasLabel = newLabel != nullptr;
-    label = newLabel ? newLabel : "";
+    m_hasLabel = newLabel != nullptr;
+    m_label = newLabel ? newLabel : "";
     StateChanged();
 }
 
 const char* BMenuField::Label() const
 {
-    return hasLabel ? label.c_str() : nullptr;
+    return m_hasLabel ? m_label.c_str() : nullptr;
 }
 
 void BMenuField::SetDivider(float newDivider)
 {
-    divider = newDivider;
+    m_divider = newDivider;
     StateChanged();
 }
 
 float BMenuField::Divider() const
 {
-    return divider;
+    return m_divider;
 }
 
 void BMenuField::SetAlignment(alignment flag)
 {
-    labelAlignment = flag;
+    m_labelAlignment = flag;
     StateChanged();
 }
 
 alignment BMenuField::Alignment() const
 {
-    return labelAlignment;
+    return m_labelAlignment;
 }
 
 bool BMenuField::IsFixedSize() const
 {
-    return fixedSize;
+    return m_fixedSize;
 }
 
 void BMenuField::MenuChanged()
@@ -84,14 +84,14 @@ kit::ViewState BMenuField::State() const
 {
     kit::ViewState state = BView::State();
     state.kind = kit::PeerKind::MenuField;
-    state.label = label;
-    state.divider = divider;
-    state.labelAlignment = labelAlignment;
-    state.value = fixedSize ? 1 : 0;
-    if (menu) {
-        state.menuTitle = menu->ShownLabel();
-        for (int32 i = 0; i < menu->CountItems(); ++i) {
-            BMenuItem* item = menu->ItemAt(i);
+    state.label = m_label;
+    state.divider = m_divider;
+    state.labelAlignment = m_labelAlignment;
+    state.value = m_fixedSize ? 1 : 0;
+    if (m_menu) {
+        state.menuTitle = m_menu->ShownLabel();
+        for (int32 i = 0; i < m_menu->CountItems(); ++i) {
+            BMenuItem* item = m_menu->ItemAt(i);
             state.menuItems.push_back({ item->Token(), item->Label(), item->IsMarked(), item->IsEnabled(),
                 item->IsSeparator() });
         }
@@ -101,12 +101,12 @@ kit::ViewState BMenuField::State() const
 
 void BMenuField::UserAction(BMessage* message)
 {
-    if (message->what != kit::kMenuItemChosen || menu == nullptr)
+    if (message->what != kit::kMenuItemChosen || m_menu == nullptr)
         return;
-    BMenuItem* item = menu->ItemForToken(message->FindInt32("item"));
+    BMenuItem* item = m_menu->ItemForToken(message->FindInt32("item"));
     if (item == nullptr || item->IsSeparator() || !item->IsEnabled())
         return;
-    if (menu->IsRadioMode())
+    if (m_menu->IsRadioMode())
         item->SetMarked(true);
     if (!item->HasTarget() && Window())
         item->SetTarget(Window());

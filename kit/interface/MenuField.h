@@ -36,10 +36,10 @@ protected:
     void UserAction(BMessage* message) override;
 
 private:
-    BMenu* menu;
-    std::string label;
-    bool hasLabel;
-    float divider;
-    alignment labelAlignment = B_ALIGN_LEFT;
-    bool fixedSize;
+    BMenu* m_menu;
+    std::string m_label;
+    bool m_hasLabel;
+    float m_divider;
+    alignment m_labelAlignment = B_ALIGN_LEFT;
+    bool m_fixedSize;
 };

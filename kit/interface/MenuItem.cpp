@@ -13,72 +13,72 @@ std::atomic<int32> nextItemToken { 1 };
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : BInvoker(message, nullptr)
-    , label(label ? label : "")
-    , shortcut(shortcut)
-    , modifiers(modifiers)
-    , token(nextItemToken.fetch_add(1, std::memory_order_relaxed))
+    , m_label(label ? label : "")
+    , m_shortcut(shortcut)
+    , m_modifiers(modifiers)
+    , m_token(nextItemToken.fetch_add(1, std::memory_order_relaxed))
 {
 }
 
 BMenuItem::~BMenuItem()
 {
-    if (menu)
-        menu->RemoveItem(this);
+    if (m_menu)
+        m_menu->RemoveItem(this);
 }
 
 void BMenuItem::SetLabel(const char* newLabel)
 {
-    label = newLabel ? newLabel : "";
-    if (menu)
-        menu->ItemChanged(this);
+    m_label = newLabel ? newLabel : "";
+    if (m_menu)
+        m_menu->ItemChanged(this);
 }
 
 const char* BMenuItem::Label() const
 {
-    return label.c_str();
+    return m_label.c_str();
 }
 
 void BMenuItem::SetMarked(bool on)
 {
-    if (menu)
-        menu->MarkItem(this, on);
+    if (m_menu)
+        m_menu->MarkItem(this, on);
     else
-        marked = on;
+        m_marked = on;
 }
 
 bool BMenuItem::IsMarked() const
 {
-    return marked;
+    return m_marked;
 }
 
 void BMenuItem::SetEnabled(bool on)
 {
-    enabled = on;
-    if (menu)
-        menu->ItemChanged(this);
+    m_enabled = on;
+    if (m_menu)
+        m_menu->ItemChanged(this);
 }
 
 bool BMenuItem::IsEnabled() const
 {
-    return enabled;
+    return m_enabled;
 }
 
 char BMenuItem::Shortcut(uint32* outModifiers) const
 {
     if (outModifiers)
-        *outModifiers = modifiers;
-    return shortcut;
+        *outModifiers = m_modifiers;
+    return m_shortcut;
 }
 
 BMenu* BMenuItem::Menu() const
 {
-    return menu;
+    return m_menu;
 }
 
 status_t BMenuItem::Invoke(BMessage* message)
 {
-    if (!HasTarget() && menu && menu->Window())
-        SetTarget(menu->Window());
+    if (!HasTarget() && m_menu && m_menu->Window())
+        SetTarget(m_menu->Window());
     return BInvoker::Invoke(message);
 }
 

@@ -28,18 +28,18 @@ public:
 
     // Kit use.
     virtual bool IsSeparator() const { return false; }
-    int32 Token() const { return token; }
+    int32 Token() const { return m_token; }
 
 private:
     friend class BMenu;
 
-    std::string label;
-    bool marked = false;
-    bool enabled = true;
-    char shortcut;
-    uint32 modifiers;
-    BMenu* menu = nullptr;
-    int32 token;
+    std::string m_label;
+    bool m_marked = false;
+    bool m_enabled = true;
+    char m_shortcut;
+    uint32 m_modifiers;
+    BMenu* m_menu = nullptr;
+    int32 m_token;
 };
 
 // A line between groups of items.

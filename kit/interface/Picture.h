@@ -19,5 +19,5 @@ public:
     std::shared_ptr<const kit::PictureData> Data() const;
 
 private:
-    std::shared_ptr<kit::PictureData> ops;
+    std::shared_ptr<kit::PictureData> m_ops;
 };

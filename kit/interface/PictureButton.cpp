@@ -14,64 +14,64 @@ BPicture* Copy(const BPicture* picture)
 BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPicture* on, BMessage* message,
     uint32 behavior, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, nullptr, message, resizingMode, flags)
-    , off(Copy(off))
-    , on(Copy(on))
-    , behavior(behavior)
+    , m_off(Copy(off))
+    , m_on(Copy(on))
+    , m_behavior(behavior)
 {
 }
 
 BPictureButton::~BPictureButton()
 {
-    delete off;
-    delete on;
+    delete m_off;
+    delete m_on;
 }
 
 void BPictureButton::SetEnabledOff(BPicture* picture)
 {
-    delete off;
-    off = Copy(picture);
+    delete m_off;
+    m_off = Copy(picture);
     StateChanged();
 }
 
 void BPictureButton::SetEnabledOn(BPicture* picture)
 {
-    delete on;
-    on = Copy(picture);
+    delete m_on;
+    m_on = Copy(picture);
     StateChanged();
 }
 
 BPicture* BPictureButton::EnabledOff() const
 {
-    return off;
+    return m_off;
 }
 
 BPicture* BPictureButton::EnabledOn() const
 {
-    return on;
+    return m_on;
 }
 
 uint32 BPictureButton::Behavior() const
 {
-    return behavior;
+    return m_behavior;
 }
 
 void BPictureButton::SetBehavior(uint32 newBehavior)
 {
-    behavior = newBehavior;
+    m_behavior = newBehavior;
 }
 
 kit::ViewState BPictureButton::State() const
 {
     kit::ViewState state = BControl::State();
     state.kind = kit::PeerKind::PictureButton;
-    state.pictureOff = off->Data();
-    state.pictureOn = on->Data();
+    state.pictureOff = m_off->Data();
+    state.pictureOn = m_on->Data();
     return state;
 }
 
 void BPictureButton::Clicked()
 {
-    if (behavior == B_TWO_STATE_BUTTON)
+    if (m_behavior == B_TWO_STATE_BUTTON)
         SetValue(Value() == 0 ? 1 : 0);
     BControl::Clicked();
 }

@@ -31,7 +31,7 @@ protected:
     void Clicked() override;
 
 private:
-    BPicture* off;  // owned copies
-    BPicture* on;
-    uint32 behavior;
+    BPicture* m_off;  // owned copies
+    BPicture* m_on;
+    uint32 m_behavior;
 };

@@ -2,7 +2,7 @@
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
     : BView(frame, name, resizingMode, flags)
-    , text(text ? text : "")
+    , m_text(text ? text : "")
 {
 }
 
@@ -10,31 +10,31 @@ BStringView::~BStringView() = default;
 
 void BStringView::SetText(const char* newText)
 {
-    text = newText ? newText : "";
+    m_text = newText ? newText : "";
     StateChanged();
 }
 
 const char* BStringView::Text() const
 {
-    return text.c_str();
+    return m_text.c_str();
 }
 
 void BStringView::SetAlignment(alignment flag)
 {
-    textAlignment = flag;
+    m_textAlignment = flag;
     StateChanged();
 }
 
 alignment BStringView::Alignment() const
 {
-    return textAlignment;
+    return m_textAlignment;
 }
 
 kit::ViewState BStringView::State() const
 {
     kit::ViewState state = BView::State();
     state.kind = kit::PeerKind::StringView;
-    state.text = text;
-    state.textAlignment = textAlignment;
+    state.text = m_text;
+    state.textAlignment = m_textAlignment;
     return state;
 }

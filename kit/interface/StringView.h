@@ -20,6 +20,6 @@ protected:
     kit::ViewState State() const override;
 
 private:
-    std::string text;
-    alignment textAlignment = B_ALIGN_LEFT;
+    std::string m_text;
+    alignment m_textAlignment = B_ALIGN_LEFT;
 };

@@ -5,8 +5,8 @@
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text, BMessage* message,
     uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
-    , text(text ? text : "")
-    , divider(frame.Width() / 2)
+    , m_text(text ? text : "")
+    , m_divider(frame.Width() / 2)
 {
 }
 
@@ -14,52 +14,52 @@ BTextControl::~BTextControl() = default;
 
 void BTextControl::SetText(const char* newText)
 {
-    text = newText ? newText : "";
+    m_text = newText ? newText : "";
     // Typing reported for an older text than this one is out of date.
-    ++textSerial;
+    ++m_textSerial;
     StateChanged();
 }
 
 const char* BTextControl::Text() const
 {
-    return text.c_str();
+    return m_text.c_str();
 }
 
 void BTextControl::SetDivider(float newDivider)
 {
-    divider = newDivider;
+    m_divider = newDivider;
     StateChanged();
 }
 
 float BTextControl::Divider() const
 {
-    return divider;
+    return m_divider;
 }
 
 void BTextControl::SetAlignment(alignment label, alignment textFlag)
 {
-    labelAlignment = label;
-    textAlignment = textFlag;
+    m_labelAlignment = label;
+    m_textAlignment = textFlag;
     StateChanged();
 }
 
 void BTextControl::GetAlignment(alignment* label, alignment* textFlag) const
 {
     if (label)
-        *label = labelAlignment;
+        *label = m_labelAlignment;
     if (textFlag)
-        *textFlag = textAlignment;
+        *textFlag = m_textAlignment;
 }
 
 kit::ViewState BTextControl::State() const
 {
     kit::ViewState state = BControl::State();
     state.kind = kit::PeerKind::TextControl;
-    state.text = text;
-    state.textSerial = textSerial;
-    state.divider = divider;
-    state.labelAlignment = labelAlignment;
-    state.textAlignment = textAlignment;
+    state.text = m_text;
+    state.textSerial = m_textSerial;
+    state.divider = m_divider;
+    state.labelAlignment = m_labelAlignment;
+    state.textAlignment = m_textAlignment;
     return state;
 }
 
@@ -70,6 +70,6 @@ void BTextControl::UserAction(BMessage* message)
         return;
     }
     const char* edited = message->FindString("text");
-    if (edited && message->FindInt32("serial") == textSerial)
-        text = edited;  // the display shows it already
+    if (edited && message->FindInt32("serial") == m_textSerial)
+        m_text = edited;  // the display shows it already
 }

@@ -25,9 +25,9 @@ protected:
     void UserAction(BMessage* message) override;
 
 private:
-    std::string text;
-    int32 textSerial = 0;
-    float divider;
-    alignment labelAlignment = B_ALIGN_LEFT;
-    alignment textAlignment = B_ALIGN_LEFT;
+    std::string m_text;
+    int32 m_textSerial = 0;
+    float m_divider;
+    alignment m_labelAlignment = B_ALIGN_LEFT;
+    alignment m_textAlignment = B_ALIGN_LEFT;
 };

@@ -10,19 +10,19 @@
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name)
-    , frame(frame)
-    , resizingMode(resizingMode)
-    , flags(flags)
+    , m_frame(frame)
+    , m_resizingMode(resizingMode)
+    , m_flags(flags)
 {
 }
 
 BView::~BView()
 {
-    if (parent)
-        parent->RemoveChild(this);
+    if (m_parent)
+        m_parent->RemoveChild(this);
     // The children go with their parent; each takes itself off the display.
-    while (!children.empty()) {
-        BView* child = children.back();
+    while (!m_children.empty()) {
+        BView* child = m_children.back();
         RemoveChild(child);
         delete child;
     }
@@ -46,52 +46,52 @@ void BView::FrameResized(float, float)
 
 void BView::AddChild(BView* child, BView* before)
 {
-    if (child == nullptr || child->parent != nullptr || child == this)
+    if (child == nullptr || child->m_parent != nullptr || child == this)
         return;
-    auto position = std::find(children.begin(), children.end(), before);
-    children.insert(before ? position : children.end(), child);
-    child->parent = this;
-    if (window)
-        child->AttachTo(window);
+    auto position = std::find(m_children.begin(), m_children.end(), before);
+    m_children.insert(before ? position : m_children.end(), child);
+    child->m_parent = this;
+    if (m_window)
+        child->AttachTo(m_window);
 }
 
 bool BView::RemoveChild(BView* child)
 {
-    auto found = std::find(children.begin(), children.end(), child);
-    if (child == nullptr || found == children.end())
+    auto found = std::find(m_children.begin(), m_children.end(), child);
+    if (child == nullptr || found == m_children.end())
         return false;
-    if (child->window)
+    if (child->m_window)
         child->DetachFromWindow();
-    children.erase(found);
-    child->parent = nullptr;
+    m_children.erase(found);
+    child->m_parent = nullptr;
     return true;
 }
 
 bool BView::RemoveSelf()
 {
-    return parent && parent->RemoveChild(this);
+    return m_parent && m_parent->RemoveChild(this);
 }
 
 int32 BView::CountChildren() const
 {
-    return static_cast<int32>(children.size());
+    return static_cast<int32>(m_children.size());
 }
 
 BView* BView::ChildAt(int32 index) const
 {
     if (index < 0 || index >= CountChildren())
         return nullptr;
-    return children[static_cast<size_t>(index)];
+    return m_children[static_cast<size_t>(index)];
 }
 
 BView* BView::Parent() const
 {
-    return parent;
+    return m_parent;
 }
 
 BWindow* BView::Window() const
 {
-    return window;
+    return m_window;
 }
 
 BView* BView::FindView(const char* name) const
@@ -100,7 +100,7 @@ BView* BView::FindView(const char* name) const
         return nullptr;
     if (Name() && std::strcmp(Name(), name) == 0)
         return const_cast<BView*>(this);
-    for (BView* child : children) {
+    for (BView* child : m_children) {
         if (BView* found = child->FindView(name))
             return found;
     }
@@ -109,81 +109,81 @@ BView* BView::FindView(const char* name) const
 
 BRect BView::Frame() const
 {
-    return frame;
+    return m_frame;
 }
 
 BRect BView::Bounds() const
 {
-    return { 0, 0, frame.Width(), frame.Height() };
+    return { 0, 0, m_frame.Width(), m_frame.Height() };
 }
 
 void BView::SetFrame(BRect newFrame)
 {
-    if (newFrame == frame)
+    if (newFrame == m_frame)
         return;
-    BRect old = frame;
-    frame = newFrame;
-    if (OnDisplay() && this != window->TopView())
-        kit::Display().SetViewFrame(Token(), frame);
-    for (BView* child : children)
-        child->ParentResized(old.Width(), old.Height(), frame.Width(), frame.Height());
-    if (old.LeftTop() != frame.LeftTop())
-        FrameMoved(frame.LeftTop());
-    if (old.Width() != frame.Width() || old.Height() != frame.Height())
-        FrameResized(frame.Width(), frame.Height());
+    BRect old = m_frame;
+    m_frame = newFrame;
+    if (OnDisplay() && this != m_window->TopView())
+        kit::Display().SetViewFrame(Token(), m_frame);
+    for (BView* child : m_children)
+        child->ParentResized(old.Width(), old.Height(), m_frame.Width(), m_frame.Height());
+    if (old.LeftTop() != m_frame.LeftTop())
+        FrameMoved(m_frame.LeftTop());
+    if (old.Width() != m_frame.Width() || old.Height() != m_frame.Height())
+        FrameResized(m_frame.Width(), m_frame.Height());
 }
 
 void BView::ParentResized(float oldWidth, float oldHeight, float newWidth, float newHeight)
 {
     if (oldWidth == newWidth && oldHeight == newHeight)
         return;
-    SetFrame(kit::ApplyResizingMode(resizingMode, frame, oldWidth, oldHeight, newWidth, newHeight));
+    SetFrame(kit::ApplyResizingMode(m_resizingMode, m_frame, oldWidth, oldHeight, newWidth, newHeight));
 }
 
 void BView::MoveTo(float x, float y)
 {
-    SetFrame(frame.OffsetToCopy(x, y));
+    SetFrame(m_frame.OffsetToCopy(x, y));
 }
 
 void BView::MoveBy(float dx, float dy)
 {
-    SetFrame(frame.OffsetByCopy(dx, dy));
+    SetFrame(m_frame.OffsetByCopy(dx, dy));
 }
 
 void BView::ResizeTo(float width, float height)
 {
-    SetFrame({ frame.left, frame.top, frame.left + width, frame.top + height });
+    SetFrame({ m_frame.left, m_frame.top, m_frame.left + width, m_frame.top + height });
 }
 
 void BView::ResizeBy(float dx, float dy)
 {
-    ResizeTo(frame.Width() + dx, frame.Height() + dy);
+    ResizeTo(m_frame.Width() + dx, m_frame.Height() + dy);
 }
 
 uint32 BView::ResizingMode() const
 {
-    return resizingMode;
+    return m_resizingMode;
 }
 
 void BView::SetResizingMode(uint32 mode)
 {
-    resizingMode = mode;
+    m_resizingMode = mode;
 }
 
 uint32 BView::Flags() const
 {
-    return flags;
+    return m_flags;
 }
 
 void BView::SetFlags(uint32 newFlags)
 {
-    flags = newFlags;
+    m_flags = newFlags;
     StateChanged();
 }
 
 void BView::SetViewColor(rgb_color color)
 {
-    viewColor = color;
+    m_viewColor = color;
     StateChanged();
 }
 
@@ -194,42 +194,42 @@ void BView::SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 
 rgb_color BView::ViewColor() const
 {
-    return viewColor;
+    return m_viewColor;
 }
 
 void BView::SetViewBitmap(const BBitmap* bitmap, uint32, uint32 options)
 {
-    viewBitmap = bitmap && bitmap->IsValid() ? bitmap->Data() : nullptr;
-    viewBitmapOptions = options;
+    m_viewBitmap = bitmap && bitmap->IsValid() ? bitmap->Data() : nullptr;
+    m_viewBitmapOptions = options;
     StateChanged();
 }
 
 void BView::ClearViewBitmap()
 {
-    viewBitmap.reset();
+    m_viewBitmap.reset();
     StateChanged();
 }
 
 void BView::Hide()
 {
-    hidden = true;
+    m_hidden = true;
     StateChanged();
 }
 
 void BView::Show()
 {
-    hidden = false;
+    m_hidden = false;
     StateChanged();
 }
 
 bool BView::IsHidden() const
 {
-    return hidden;
+    return m_hidden;
 }
 
 void BView::SetHighColor(rgb_color color)
 {
-    highColor = color;
+    m_highColor = color;
 }
 
 void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
@@ -239,37 +239,37 @@ void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 
 rgb_color BView::HighColor() const
 {
-    return highColor;
+    return m_highColor;
 }
 
 void BView::SetFontSize(float size)
 {
     if (size > 0)
-        fontSize = size;
+        m_fontSize = size;
 }
 
 float BView::FontSize() const
 {
-    return fontSize;
+    return m_fontSize;
 }
 
 void BView::DrawString(const char* text, BPoint where)
 {
-    if (recording && text)
-        recording->Record({ text, where, highColor, fontSize });
+    if (m_recording && text)
+        m_recording->Record({ text, where, m_highColor, m_fontSize });
 }
 
 void BView::BeginPicture(BPicture* picture)
 {
-    recording = picture;
-    if (recording)
-        recording->Clear();
+    m_recording = picture;
+    if (m_recording)
+        m_recording->Clear();
 }
 
 BPicture* BView::EndPicture()
 {
-    BPicture* done = recording;
-    recording = nullptr;
+    BPicture* done = m_recording;
+    m_recording = nullptr;
     return done;
 }
 
@@ -278,11 +278,11 @@ kit::ViewState BView::State() const
     kit::ViewState state;
     state.kind = kit::PeerKind::Plain;
     state.name = Name() ? Name() : "";
-    state.flags = flags;
-    state.viewColor = viewColor;
-    state.hidden = hidden;
-    state.viewBitmap = viewBitmap;
-    state.viewBitmapOptions = viewBitmapOptions;
+    state.flags = m_flags;
+    state.viewColor = m_viewColor;
+    state.hidden = m_hidden;
+    state.viewBitmap = m_viewBitmap;
+    state.viewBitmapOptions = m_viewBitmapOptions;
     return state;
 }
 
@@ -292,42 +292,42 @@ void BView::UserAction(BMessage*)
 
 void BView::StateChanged()
 {
-    if (OnDisplay() && this != window->TopView())
+    if (OnDisplay() && this != m_window->TopView())
         kit::Display().UpdateView(Token(), State());
 }
 
 bool BView::OnDisplay() const
 {
-    return window != nullptr && window->OnDisplay();
+    return m_window != nullptr && m_window->OnDisplay();
 }
 
 kit::PeerId BView::ParentPeer() const
 {
-    if (parent == nullptr || parent == window->TopView())
-        return window->Token();
-    return parent->Token();
+    if (m_parent == nullptr || m_parent == m_window->TopView())
+        return m_window->Token();
+    return m_parent->Token();
 }
 
 void BView::AttachTo(BWindow* newWindow)
 {
-    window = newWindow;
-    window->AddHandler(this);
-    window->ViewAttached(this);
-    if (window->OnDisplay() && this != window->TopView())
-        kit::Display().CreateView(window->Token(), ParentPeer(), Token(), frame, State());
+    m_window = newWindow;
+    m_window->AddHandler(this);
+    m_window->ViewAttached(this);
+    if (m_window->OnDisplay() && this != m_window->TopView())
+        kit::Display().CreateView(m_window->Token(), ParentPeer(), Token(), m_frame, State());
     AttachedToWindow();
-    for (BView* child : children)
-        child->AttachTo(window);
+    for (BView* child : m_children)
+        child->AttachTo(m_window);
 }
 
 void BView::DetachFromWindow()
 {
-    for (BView* child : children)
+    for (BView* child : m_children)
         child->DetachFromWindow();
     DetachedFromWindow();
-    if (window->OnDisplay() && this != window->TopView())
+    if (m_window->OnDisplay() && this != m_window->TopView())
         kit::Display().DestroyView(Token());
-    window->ViewDetached(this);
-    window->RemoveHandler(this);
-    window = nullptr;
+    m_window->ViewDetached(this);
+    m_window->RemoveHandler(this);
+    m_window = nullptr;
 }

@@ -94,19 +94,19 @@ private:
     void SetFrame(BRect frame);
     kit::PeerId ParentPeer() const;
 
-    BRect frame;
-    uint32 resizingMode;
-    uint32 flags;
-    rgb_color viewColor { 255, 255, 255, 255 };
-    std::shared_ptr<const kit::BitmapData> viewBitmap;
-    uint32 viewBitmapOptions = 0;
-    bool hidden = false;
+    BRect m_frame;
+    uint32 m_resizingMode;
+    uint32 m_flags;
+    rgb_color m_viewColor { 255, 255, 255, 255 };
+    std::shared_ptr<const kit::BitmapData> m_viewBitmap;
+    uint32 m_viewBitmapOptions = 0;
+    bool m_hidden = false;
 
-    BView* parent = nullptr;
-    BWindow* window = nullptr;
-    std::vector<BView*> children;
+    BView* m_parent = nullptr;
+    BWindow* m_window = nullptr;
+    std::vector<BView*> m_children;
 
-    rgb_color highColor { 0, 0, 0, 255 };
-    float fontSize = 12;
-    BPicture* recording = nullptr;
+    rgb_color m_highColor { 0, 0, 0, 255 };
+    float m_fontSize = 12;
+    BPicture* m_recording = nullptr;
 };

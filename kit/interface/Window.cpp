@@ -13,23 +13,23 @@
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
     : BLooper(title)
-    , frame(frame)
-    , title(title ? title : "")
-    , type(type)
-    , flags(flags)
-    , topView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0))
+    , m_frame(frame)
+    , m_title(title ? title : "")
+    , m_type(type)
+    , m_flags(flags)
+    , m_topView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0))
 {
     kit::WindowState state;
     state.frame = frame;
-    state.title = this->title;
+    state.title = this->m_title;
     state.type = type;
     state.flags = flags;
     state.port = Port();
     if (be_app)
         state.application = be_app->Port();
     kit::Display().CreateWindow(Token(), state);
-    onDisplay = true;
-    topView->AttachTo(this);
+    m_onDisplay = true;
+    m_topView->AttachTo(this);
     kit::RegisterWindow(this, this);
 }
 
@@ -37,9 +37,9 @@ BWindow::~BWindow()
 {
     // The display drops the window's whole tree at once, so the views need
     // not take themselves off one by one.
-    onDisplay = false;
-    delete topView;
-    topView = nullptr;
+    m_onDisplay = false;
+    delete m_topView;
+    m_topView = nullptr;
     kit::Display().DestroyWindow(Token());
     kit::UnregisterWindow(this);
     kit::WindowFreed();
@@ -72,7 +72,7 @@ void BWindow::HandleDisplayMessage(BMessage* message)
     if (message->what == kit::kFrameChanged) {
         // A report of a frame the program has since changed again is stale.
         BRect reported;
-        if (message->FindRect("frame", &reported) == B_OK && message->FindInt32("serial") == geometrySerial)
+        if (message->FindRect("frame", &reported) == B_OK && message->FindInt32("serial") == m_geometrySerial)
             ApplyFrame(reported, true);
         return;
     }
@@ -107,12 +107,12 @@ void BWindow::FrameResized(float, float)
 void BWindow::Show()
 {
     Lock();
-    if (!shown) {
-        shown = true;
+    if (!m_shown) {
+        m_shown = true;
         kit::Display().ShowWindow(Token());
     }
-    bool start = !everShown;
-    everShown = true;
+    bool start = !m_everShown;
+    m_everShown = true;
     Unlock();
     // The window's thread starts with its first showing.
     if (start)
@@ -122,8 +122,8 @@ void BWindow::Show()
 void BWindow::Hide()
 {
     Lock();
-    if (shown) {
-        shown = false;
+    if (m_shown) {
+        m_shown = false;
         kit::Display().HideWindow(Token());
     }
     Unlock();
@@ -131,13 +131,13 @@ void BWindow::Hide()
 
 bool BWindow::IsHidden() const
 {
-    return !shown;
+    return !m_shown;
 }
 
 BRect BWindow::Limited(BRect wanted) const
 {
-    float width = std::clamp(wanted.Width(), minWidth, std::max(minWidth, maxWidth));
-    float height = std::clamp(wanted.Height(), minHeight, std::max(minHeight, maxHeight));
+    float width = std::clamp(wanted.Width(), m_minWidth, std::max(m_minWidth, m_maxWidth));
+    float height = std::clamp(wanted.Height(), m_minHeight, std::max(m_minHeight, m_maxHeight));
     return { wanted.left, wanted.top, wanted.left + width, wanted.top + height };
 }
 
@@ -145,15 +145,15 @@ void BWindow::ApplyFrame(BRect newFrame, bool fromDisplay)
 {
     BRect old;
     {
-        std::lock_guard guard(frameMutex);
-        old = frame;
-        frame = newFrame;
+        std::lock_guard guard(m_frameMutex);
+        old = m_frame;
+        m_frame = newFrame;
     }
     if (!fromDisplay)
-        kit::Display().SetWindowFrame(Token(), newFrame, ++geometrySerial);
+        kit::Display().SetWindowFrame(Token(), newFrame, ++m_geometrySerial);
     bool resized = old.Width() != newFrame.Width() || old.Height() != newFrame.Height();
     if (resized)
-        topView->SetFrame(BRect(0, 0, newFrame.Width(), newFrame.Height()));
+        m_topView->SetFrame(BRect(0, 0, newFrame.Width(), newFrame.Height()));
     if (old.LeftTop() != newFrame.LeftTop())
         FrameMoved(newFrame.LeftTop());
     if (resized)
@@ -193,48 +193,48 @@ void BWindow::ResizeBy(float dx, float dy)
 void BWindow::SetSizeLimits(float newMinWidth, float newMaxWidth, float newMinHeight, float newMaxHeight)
 {
     Lock();
-    minWidth = newMinWidth;
-    maxWidth = newMaxWidth;
-    minHeight = newMinHeight;
-    maxHeight = newMaxHeight;
-    kit::Display().SetWindowSizeLimits(Token(), minWidth, maxWidth, minHeight, maxHeight);
+    m_minWidth = newMinWidth;
+    m_maxWidth = newMaxWidth;
+    m_minHeight = newMinHeight;
+    m_maxHeight = newMaxHeight;
+    kit::Display().SetWindowSizeLimits(Token(), m_minWidth, m_maxWidth, m_minHeight, m_maxHeight);
     Unlock();
 }
 
 void BWindow::GetSizeLimits(float* outMinWidth, float* outMaxWidth, float* outMinHeight, float* outMaxHeight) const
 {
     if (outMinWidth)
-        *outMinWidth = minWidth;
+        *outMinWidth = m_minWidth;
     if (outMaxWidth)
-        *outMaxWidth = maxWidth;
+        *outMaxWidth = m_maxWidth;
     if (outMinHeight)
-        *outMinHeight = minHeight;
+        *outMinHeight = m_minHeight;
     if (outMaxHeight)
-        *outMaxHeight = maxHeight;
+        *outMaxHeight = m_maxHeight;
 }
 
 void BWindow::SetTitle(const char* newTitle)
 {
     Lock();
     {
-        std::lock_guard guard(frameMutex);
-        title = newTitle ? newTitle : "";
+        std::lock_guard guard(m_frameMutex);
+        m_title = newTitle ? newTitle : "";
     }
-    kit::Display().SetWindowTitle(Token(), title);
+    kit::Display().SetWindowTitle(Token(), m_title);
     SetName(newTitle);
     Unlock();
 }
 
 const char* BWindow::Title() const
 {
-    std::lock_guard guard(frameMutex);
-    return title.c_str();
+    std::lock_guard guard(m_frameMutex);
+    return m_title.c_str();
 }
 
 BRect BWindow::Frame() const
 {
-    std::lock_guard guard(frameMutex);
-    return frame;
+    std::lock_guard guard(m_frameMutex);
+    return m_frame;
 }
 
 BRect BWindow::Bounds() const
@@ -245,12 +245,12 @@ BRect BWindow::Bounds() const
 
 window_type BWindow::Type() const
 {
-    return type;
+    return m_type;
 }
 
 uint32 BWindow::Flags() const
 {
-    return flags;
+    return m_flags;
 }
 
 void BWindow::Sync() const
@@ -265,28 +265,28 @@ void BWindow::Flush() const
 
 void BWindow::AddChild(BView* child, BView* before)
 {
-    topView->AddChild(child, before);
+    m_topView->AddChild(child, before);
 }
 
 bool BWindow::RemoveChild(BView* child)
 {
-    return topView->RemoveChild(child);
+    return m_topView->RemoveChild(child);
 }
 
 int32 BWindow::CountChildren() const
 {
-    return topView->CountChildren();
+    return m_topView->CountChildren();
 }
 
 BView* BWindow::ChildAt(int32 index) const
 {
-    return topView->ChildAt(index);
+    return m_topView->ChildAt(index);
 }
 
 BView* BWindow::FindView(const char* name) const
 {
-    for (int32 i = 0; i < topView->CountChildren(); ++i) {
-        if (BView* found = topView->ChildAt(i)->FindView(name))
+    for (int32 i = 0; i < m_topView->CountChildren(); ++i) {
+        if (BView* found = m_topView->ChildAt(i)->FindView(name))
             return found;
     }
     return nullptr;
@@ -294,10 +294,10 @@ BView* BWindow::FindView(const char* name) const
 
 void BWindow::SetDefaultButton(BButton* button)
 {
-    if (button == defaultButton)
+    if (button == m_defaultButton)
         return;
-    BButton* previous = defaultButton;
-    defaultButton = button;
+    BButton* previous = m_defaultButton;
+    m_defaultButton = button;
     kit::Display().SetDefaultButton(Token(), button ? button->Token() : -1);
     if (previous)
         previous->DefaultChanged();
@@ -307,25 +307,25 @@ void BWindow::SetDefaultButton(BButton* button)
 
 BButton* BWindow::DefaultButton() const
 {
-    return defaultButton;
+    return m_defaultButton;
 }
 
 BView* BWindow::ViewForToken(int32 token) const
 {
-    auto found = views.find(token);
-    return found == views.end() ? nullptr : found->second;
+    auto found = m_views.find(token);
+    return found == m_views.end() ? nullptr : found->second;
 }
 
 void BWindow::ViewAttached(BView* view)
 {
-    views[view->Token()] = view;
+    m_views[view->Token()] = view;
 }
 
 void BWindow::ViewDetached(BView* view)
 {
-    views.erase(view->Token());
-    if (view == defaultButton)
-        defaultButton = nullptr;
+    m_views.erase(view->Token());
+    if (view == m_defaultButton)
+        m_defaultButton = nullptr;
 }
 
 void BWindow::InvokeForUser(BInvoker* invoker, BMessage* message)

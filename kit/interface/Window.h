@@ -65,8 +65,8 @@ public:
     BButton* DefaultButton() const;
 
     // Kit use.
-    BView* TopView() const { return topView; }
-    bool OnDisplay() const { return onDisplay; }
+    BView* TopView() const { return m_topView; }
+    bool OnDisplay() const { return m_onDisplay; }
     BView* ViewForToken(int32 token) const;
     void ViewAttached(BView* view);
     void ViewDetached(BView* view);
@@ -83,20 +83,20 @@ private:
     void HandleDisplayMessage(BMessage* message);
     BRect Limited(BRect frame) const;
 
-    mutable std::mutex frameMutex;  // guards frame and title for other threads
-    BRect frame;
-    std::string title;
-    window_type type;
-    uint32 flags;
-    float minWidth = 0;
-    float maxWidth = 32768;
-    float minHeight = 0;
-    float maxHeight = 32768;
-    int32 geometrySerial = 0;
-    bool shown = false;
-    bool everShown = false;
-    bool onDisplay = false;
-    BView* topView;
-    BButton* defaultButton = nullptr;
-    std::unordered_map<int32, BView*> views;
+    mutable std::mutex m_frameMutex;  // guards frame and title for other threads
+    BRect m_frame;
+    std::string m_title;
+    window_type m_type;
+    uint32 m_flags;
+    float m_minWidth = 0;
+    float m_maxWidth = 32768;
+    float m_minHeight = 0;
+    float m_maxHeight = 32768;
+    int32 m_geometrySerial = 0;
+    bool m_shown = false;
+    bool m_everShown = false;
+    bool m_onDisplay = false;
+    BView* m_topView;
+    BButton* m_defaultButton = nullptr;
+    std::unordered_map<int32, BView*> m_views;
 };

@@ -49,27 +49,27 @@ class SpawnSetup {
 public:
     SpawnSetup()
     {
-        actionsReady = posix_spawn_file_actions_init(&actions) == 0;
-        attributesReady = posix_spawnattr_init(&attributes) == 0;
+        m_actionsReady = posix_spawn_file_actions_init(&actions) == 0;
+        m_attributesReady = posix_spawnattr_init(&attributes) == 0;
     }
     ~SpawnSetup()
     {
-        if (actionsReady)
+        if (m_actionsReady)
             posix_spawn_file_actions_destroy(&actions);
-        if (attributesReady)
+        if (m_attributesReady)
             posix_spawnattr_destroy(&attributes);
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    bool Ready() const { return actionsReady && attributesReady; }
+    bool Ready() const { return m_actionsReady && m_attributesReady; }
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
 private:
-    bool actionsReady = false;
-    bool attributesReady = false;
+    bool m_actionsReady = false;
+    bool m_attributesReady = false;
 };
 
 }

@@ -72,22 +72,22 @@ void* RunSpawned(void* argument)
 class WaiterEntry {
 public:
     WaiterEntry(const ThreadRef& target, ThreadRecord* waiter)
-        : target(target)
-        , waiter(waiter)
+        : m_target(target)
+        , m_waiter(waiter)
     {
     }
     ~WaiterEntry()
     {
-        std::lock_guard guard(target->lock);
-        auto& waiters = target->waiters;
-        waiters.erase(std::remove(waiters.begin(), waiters.end(), waiter), waiters.end());
+        std::lock_guard guard(m_target->lock);
+        auto& waiters = m_target->waiters;
+        waiters.erase(std::remove(waiters.begin(), waiters.end(), m_waiter), waiters.end());
     }
     WaiterEntry(const WaiterEntry&) = delete;
     WaiterEntry& operator=(const WaiterEntry&) = delete;
 
 private:
-    const ThreadRef& target;
-    ThreadRecord* waiter;
+    const ThreadRef& m_target;
+    ThreadRecord* m_waiter;
 };
 
 }
@@ -101,7 +101,7 @@ ThreadRegistry& ThreadRegistry::Get()
 }
 
 ThreadRegistry::ThreadRegistry()
-    : ownTeam(nextId++)
+    : m_ownTeam(m_nextId++)
 {
 }
 
@@ -111,24 +111,24 @@ ThreadRef ThreadRegistry::Create(ThreadKind kind, const char* name, int32 priori
     record->kind = kind;
     record->name = name ? std::string(name).substr(0, B_OS_NAME_LENGTH - 1) : std::string();
     record->priority = priority;
-    std::lock_guard guard(mutex);
-    record->id = nextId++;
+    std::lock_guard guard(m_mutex);
+    record->id = m_nextId++;
     if (kind == ThreadKind::Team) {
-        record->team = nextId++;
-        teams[record->team] = record;
+        record->team = m_nextId++;
+        m_teams[record->team] = record;
     } else {
-        record->team = ownTeam;
+        record->team = m_ownTeam;
     }
-    live[record->id] = record;
+    m_live[record->id] = record;
     return record;
 }
 
 ThreadRef ThreadRegistry::Find(thread_id id)
 {
-    std::lock_guard guard(mutex);
-    if (auto found = live.find(id); found != live.end())
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_live.find(id); found != m_live.end())
         return found->second;
-    for (const ThreadRef& record : retired) {
+    for (const ThreadRef& record : m_retired) {
         if (record->id == id)
             return record;
     }
@@ -137,15 +137,15 @@ ThreadRef ThreadRegistry::Find(thread_id id)
 
 ThreadRef ThreadRegistry::FindTeam(team_id team)
 {
-    std::lock_guard guard(mutex);
-    auto found = teams.find(team);
-    return found == teams.end() ? nullptr : found->second;
+    std::lock_guard guard(m_mutex);
+    auto found = m_teams.find(team);
+    return found == m_teams.end() ? nullptr : found->second;
 }
 
 ThreadRef ThreadRegistry::FindByName(const char* name)
 {
-    std::lock_guard guard(mutex);
-    for (const auto& [id, record] : live) {
+    std::lock_guard guard(m_mutex);
+    for (const auto& [id, record] : m_live) {
         if (record->name == name)
             return record;
     }
@@ -154,21 +154,21 @@ ThreadRef ThreadRegistry::FindByName(const char* name)
 
 void ThreadRegistry::Retire(const ThreadRef& record)
 {
-    std::lock_guard guard(mutex);
-    live.erase(record->id);
+    std::lock_guard guard(m_mutex);
+    m_live.erase(record->id);
     if (record->kind == ThreadKind::Team)
-        teams.erase(record->team);
-    retired.push_back(record);
-    if (retired.size() > RetainedCount)
-        retired.pop_front();
+        m_teams.erase(record->team);
+    m_retired.push_back(record);
+    if (m_retired.size() > RetainedCount)
+        m_retired.pop_front();
 }
 
 void ThreadRegistry::Forget(thread_id id)
 {
-    std::lock_guard guard(mutex);
-    for (auto it = retired.begin(); it != retired.end(); ++it) {
+    std::lock_guard guard(m_mutex);
+    for (auto it = m_retired.begin(); it != m_retired.end(); ++it) {
         if ((*it)->id == id) {
-            retired.erase(it);
+            m_retired.erase(it);
             return;
         }
     }

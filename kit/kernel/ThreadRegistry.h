@@ -87,7 +87,7 @@ public:
     ThreadRef Find(thread_id id);
     ThreadRef FindTeam(team_id team);
     ThreadRef FindByName(const char* name);  // among threads still running
-    team_id OwnTeam() const { return ownTeam; }
+    team_id OwnTeam() const { return m_ownTeam; }
 
     // A thread that ended stays findable for wait_for_thread a while: the
     // newest RetainedCount ended threads are kept, older ones are forgotten.
@@ -99,12 +99,12 @@ public:
 private:
     ThreadRegistry();
 
-    std::mutex mutex;
-    int32 nextId = 1;
-    team_id ownTeam;
-    std::unordered_map<thread_id, ThreadRef> live;
-    std::unordered_map<team_id, ThreadRef> teams;
-    std::deque<ThreadRef> retired;
+    std::mutex m_mutex;
+    int32 m_nextId = 1;
+    team_id m_ownTeam;
+    std::unordered_map<thread_id, ThreadRef> m_live;
+    std::unordered_map<team_id, ThreadRef> m_teams;
+    std::deque<ThreadRef> m_retired;
 };
 
 // Thrown out of a blocking point of a thread that kill_thread ended, and

@@ -21,13 +21,13 @@ void ButtonPeer::focusInEvent(QFocusEvent* event)
 {
     // The focus Qt gives the first control of a window that opens is not
     // the user's choice.
-    focusedByUser = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_focusedByUser = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QPushButton::focusInEvent(event);
 }
 
 void ButtonPeer::focusOutEvent(QFocusEvent* event)
 {
-    focusedByUser = false;
+    m_focusedByUser = false;
     QPushButton::focusOutEvent(event);
 }
 

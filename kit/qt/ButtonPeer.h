@@ -14,14 +14,14 @@ public:
     void Apply(const ViewState& state) override;
     // Whether the user moved the keyboard focus here (with Tab): only then
     // does the button take Enter from the window's default button.
-    bool FocusedByUser() const { return focusedByUser; }
+    bool FocusedByUser() const { return m_focusedByUser; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool focusedByUser = false;
+    bool m_focusedByUser = false;
 };
 
 }

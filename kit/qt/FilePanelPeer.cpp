@@ -15,7 +15,7 @@ namespace kit::qt {
 FilePanelPeer::FilePanelPeer(PeerId id, const FilePanelState& state)
     : QFileDialog(nullptr)
     , Peer(id, state.target)
-    , target(state.target)
+    , m_target(state.target)
 {
     // The same dialog on every desktop, and one the tests can drive.
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -72,7 +72,7 @@ void FilePanelPeer::Chosen(const QStringList& files)
             refs.AddRef("refs", &ref);
     }
     if (refs.HasField("refs"))
-        target.Send(refs);
+        m_target.Send(refs);
 }
 
 }

@@ -24,7 +24,7 @@ private:
     void Chosen(const QStringList& files);
     QWidget* Completions() const;
 
-    Messenger target;
+    Messenger m_target;
 };
 
 }

@@ -28,33 +28,33 @@ bool SameItems(const std::vector<MenuItemState>& a, const std::vector<MenuItemSt
 
 MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
-    , bar(new QPushButton(this))
-    , menu(new QMenu(this))
+    , m_bar(new QPushButton(this))
+    , m_menu(new QMenu(this))
 {
-    bar->setMenu(menu);
-    bar->setFocusPolicy(Qt::TabFocus);
-    bar->setAutoDefault(false);
+    m_bar->setMenu(m_menu);
+    m_bar->setFocusPolicy(Qt::TabFocus);
+    m_bar->setAutoDefault(false);
 }
 
 void MenuFieldPeer::Apply(const ViewState& state)
 {
     PlainViewPeer::Apply(state);
-    if (!SameItems(shownItems, state.menuItems))
+    if (!SameItems(m_shownItems, state.menuItems))
         RebuildMenu(state.menuItems);
-    bar->setAccessibleName(ToQString(state.label));
+    m_bar->setAccessibleName(ToQString(state.label));
     PlaceBar();
 }
 
 void MenuFieldPeer::RebuildMenu(const std::vector<MenuItemState>& items)
 {
-    shownItems = items;
-    menu->clear();
+    m_shownItems = items;
+    m_menu->clear();
     for (const MenuItemState& item : items) {
         if (item.separator) {
-            menu->addSeparator();
+            m_menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(ToQString(item.label));
+        QAction* action = m_menu->addAction(ToQString(item.label));
         action->setCheckable(true);
         action->setChecked(item.marked);
         action->setEnabled(item.enabled);
@@ -73,15 +73,15 @@ void MenuFieldPeer::PlaceBar()
     QString title = ToQString(state.menuTitle);
     // A bar not fixed to the frame is as wide as its label needs, within
     // the field; a label that does not fit is cut, and shown whole as a tip.
-    bar->setText(title);
-    int wanted = bar->sizeHint().width();
+    m_bar->setText(title);
+    int wanted = m_bar->sizeHint().width();
     int barWidth = state.value != 0 ? room : std::min(room, wanted);
     if (wanted > barWidth) {
-        int textRoom = std::max(0, bar->fontMetrics().horizontalAdvance(title) - (wanted - barWidth));
-        bar->setText(bar->fontMetrics().elidedText(title, Qt::ElideRight, textRoom));
+        int textRoom = std::max(0, m_bar->fontMetrics().horizontalAdvance(title) - (wanted - barWidth));
+        m_bar->setText(m_bar->fontMetrics().elidedText(title, Qt::ElideRight, textRoom));
     }
-    bar->setToolTip(bar->text() == title ? QString() : title);
-    bar->setGeometry(divider, 0, barWidth, height());
+    m_bar->setToolTip(m_bar->text() == title ? QString() : title);
+    m_bar->setGeometry(divider, 0, barWidth, height());
 }
 
 void MenuFieldPeer::resizeEvent(QResizeEvent* event)

@@ -16,8 +16,8 @@ public:
     MenuFieldPeer(PeerId id, Messenger window, QWidget* parent);
 
     void Apply(const ViewState& state) override;
-    QPushButton* Bar() const { return bar; }
-    QMenu* Menu() const { return menu; }
+    QPushButton* Bar() const { return m_bar; }
+    QMenu* Menu() const { return m_menu; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,9 +27,9 @@ private:
     void RebuildMenu(const std::vector<MenuItemState>& items);
     void PlaceBar();
 
-    QPushButton* bar;
-    QMenu* menu;
-    std::vector<MenuItemState> shownItems;
+    QPushButton* m_bar;
+    QMenu* m_menu;
+    std::vector<MenuItemState> m_shownItems;
 };
 
 }

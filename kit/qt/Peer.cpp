@@ -9,39 +9,39 @@
 namespace kit::qt {
 
 Peer::Peer(PeerId id, Messenger reports)
-    : id(id)
-    , reports(std::move(reports))
+    : m_id(id)
+    , m_reports(std::move(reports))
 {
 }
 
 Peer::~Peer()
 {
     // A peer goes with its parent widget too; the display must not keep it.
-    QtDisplay::Forget(id, this);
+    QtDisplay::Forget(m_id, this);
 }
 
 void Peer::Report(uint32 what) const
 {
     BMessage message(what);
-    message.AddInt32("view", id);
-    reports.Send(message);
+    message.AddInt32("view", m_id);
+    m_reports.Send(message);
 }
 
 void Peer::ReportMenuChoice(PeerId item) const
 {
     BMessage message(kMenuItemChosen);
-    message.AddInt32("view", id);
+    message.AddInt32("view", m_id);
     message.AddInt32("item", item);
-    reports.Send(message);
+    m_reports.Send(message);
 }
 
 void Peer::ReportText(const std::string& text, int32 serial) const
 {
     BMessage message(kTextEdited);
-    message.AddInt32("view", id);
+    message.AddInt32("view", m_id);
     message.AddString("text", text);
     message.AddInt32("serial", serial);
-    reports.Send(message);
+    m_reports.Send(message);
 }
 
 void ApplyCommon(QWidget* widget, const ViewState& state)

@@ -21,9 +21,9 @@ public:
     // Shows the state; called with every change.
     virtual void Apply(const ViewState& state) = 0;
 
-    PeerId Id() const { return id; }
+    PeerId Id() const { return m_id; }
     // The window this view reports to.
-    const Messenger& Reports() const { return reports; }
+    const Messenger& Reports() const { return m_reports; }
 
 protected:
     // Tells the window what the user did to this view.
@@ -32,8 +32,8 @@ protected:
     void ReportText(const std::string& text, int32 serial) const;
 
 private:
-    PeerId id;
-    Messenger reports;
+    PeerId m_id;
+    Messenger m_reports;
 };
 
 // Applies what every view shares: visibility and the accessible name.

@@ -16,17 +16,17 @@ PictureButtonPeer::PictureButtonPeer(PeerId id, Messenger window, QWidget* paren
 
 void PictureButtonPeer::Apply(const ViewState& newState)
 {
-    state = newState;
-    setEnabled(state.enabled);
-    ApplyCommon(this, state);
+    m_state = newState;
+    setEnabled(m_state.enabled);
+    ApplyCommon(this, m_state);
     update();
 }
 
 void PictureButtonPeer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(state.viewColor));
-    const auto& picture = state.value != 0 ? state.pictureOn : state.pictureOff;
+    painter.fillRect(rect(), ToQColor(m_state.viewColor));
+    const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
     if (!picture)
         return;
     for (const PictureOp& op : *picture) {

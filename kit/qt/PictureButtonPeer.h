@@ -18,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ViewState state;
+    ViewState m_state;
 };
 
 }

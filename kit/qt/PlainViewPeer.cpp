@@ -15,29 +15,29 @@ PlainViewPeer::PlainViewPeer(PeerId id, Messenger window, QWidget* parent)
 
 void PlainViewPeer::Apply(const ViewState& newState)
 {
-    if (newState.viewBitmap != state.viewBitmap) {
-        tile = QPixmap();
+    if (newState.viewBitmap != m_state.viewBitmap) {
+        m_tile = QPixmap();
         if (const BitmapData* bitmap = newState.viewBitmap.get(); bitmap && bitmap->width > 0) {
             QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width * 4,
                 QImage::Format_ARGB32);
-            tile = QPixmap::fromImage(image);
+            m_tile = QPixmap::fromImage(image);
         }
     }
-    state = newState;
-    ApplyCommon(this, state);
+    m_state = newState;
+    ApplyCommon(this, m_state);
     update();
 }
 
 void PlainViewPeer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (state.viewColor.alpha > 0)
-        painter.fillRect(rect(), ToQColor(state.viewColor));
-    if (!tile.isNull()) {
-        if (state.viewBitmapOptions & B_TILE_BITMAP)
-            painter.drawTiledPixmap(rect(), tile);
+    if (m_state.viewColor.alpha > 0)
+        painter.fillRect(rect(), ToQColor(m_state.viewColor));
+    if (!m_tile.isNull()) {
+        if (m_state.viewBitmapOptions & B_TILE_BITMAP)
+            painter.drawTiledPixmap(rect(), m_tile);
         else
-            painter.drawPixmap(0, 0, tile);
+            painter.drawPixmap(0, 0, m_tile);
     }
 }
 

@@ -17,11 +17,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    const ViewState& State() const { return state; }
+    const ViewState& State() const { return m_state; }
 
 private:
-    ViewState state;
-    QPixmap tile;
+    ViewState m_state;
+    QPixmap m_tile;
 };
 
 }

@@ -27,19 +27,19 @@ QtDisplay* current = nullptr;  // set on the display thread while it runs
 class Drainer : public QObject {
 public:
     explicit Drainer(std::function<void()> drain)
-        : drain(std::move(drain))
+        : m_drain(std::move(drain))
     {
     }
     bool event(QEvent* event) override
     {
         if (event->type() != DrainEvent)
             return QObject::event(event);
-        drain();
+        m_drain();
         return true;
     }
 
 private:
-    std::function<void()> drain;
+    std::function<void()> m_drain;
 };
 
 }
@@ -50,12 +50,12 @@ QtDisplay::~QtDisplay()
 {
     Shutdown();
     {
-        std::lock_guard guard(mutex);
-        threadEnding = true;
+        std::lock_guard guard(m_mutex);
+        m_threadEnding = true;
     }
-    sessionChanged.notify_all();
-    if (thread.joinable())
-        thread.join();
+    m_sessionChanged.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 QtDisplay* QtDisplay::Current()
@@ -65,37 +65,37 @@ QtDisplay* QtDisplay::Current()
 
 bool QtDisplay::OnDisplayThread() const
 {
-    return current == this && std::this_thread::get_id() == thread.get_id();
+    return current == this && std::this_thread::get_id() == m_thread.get_id();
 }
 
 void QtDisplay::EnsureRunning()
 {
-    std::unique_lock guard(mutex);
-    if (!running) {
-        running = true;
-        started = false;
-        if (!thread.joinable())
-            thread = std::thread([this] { ThreadMain(); });
-        sessionChanged.notify_all();
+    std::unique_lock guard(m_mutex);
+    if (!m_running) {
+        m_running = true;
+        m_started = false;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { ThreadMain(); });
+        m_sessionChanged.notify_all();
     }
-    ready.wait(guard, [this] { return started; });
+    m_ready.wait(guard, [this] { return m_started; });
 }
 
 void QtDisplay::ThreadMain()
 {
     for (;;) {
         {
-            std::unique_lock guard(mutex);
-            sessionChanged.wait(guard, [this] { return threadEnding || (running && !started); });
-            if (threadEnding)
+            std::unique_lock guard(m_mutex);
+            m_sessionChanged.wait(guard, [this] { return m_threadEnding || (m_running && !m_started); });
+            if (m_threadEnding)
                 return;
         }
         RunSession();
         {
-            std::lock_guard guard(mutex);
-            sessionOver = true;
+            std::lock_guard guard(m_mutex);
+            m_sessionOver = true;
         }
-        sessionChanged.notify_all();
+        m_sessionChanged.notify_all();
     }
 }
 
@@ -113,32 +113,32 @@ void QtDisplay::RunSession()
 
     auto* drain = new Drainer([this] { Drain(); });
     {
-        std::lock_guard guard(mutex);
+        std::lock_guard guard(m_mutex);
         current = this;
-        drainer = drain;
-        panelBackground = FromQColor(QApplication::palette().color(QPalette::Window));
-        started = true;
+        m_drainer = drain;
+        m_panelBackground = FromQColor(QApplication::palette().color(QPalette::Window));
+        m_started = true;
         // Requests queued before the drainer existed are waiting.
-        if (!queue.empty())
-            QCoreApplication::postEvent(drainer, new QEvent(DrainEvent));
+        if (!m_queue.empty())
+            QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
     }
-    ready.notify_all();
+    m_ready.notify_all();
 
     QApplication::exec();
 
     Drain();
     // Whatever the program left behind goes before the application does.
     std::vector<Peer*> left;
-    for (auto& [id, peer] : peers) {
+    for (auto& [id, peer] : m_peers) {
         if (dynamic_cast<WindowPeer*>(peer) || dynamic_cast<FilePanelPeer*>(peer))
             left.push_back(peer);
     }
     for (Peer* peer : left)
         delete peer;
-    peers.clear();
+    m_peers.clear();
     {
-        std::lock_guard guard(mutex);
-        drainer = nullptr;
+        std::lock_guard guard(m_mutex);
+        m_drainer = nullptr;
         current = nullptr;
     }
     delete drain;
@@ -147,19 +147,19 @@ void QtDisplay::RunSession()
 void QtDisplay::Post(std::function<void()> work)
 {
     EnsureRunning();
-    std::lock_guard guard(mutex);
-    bool wasEmpty = queue.empty();
-    queue.push_back(std::move(work));
-    if (wasEmpty && drainer)
-        QCoreApplication::postEvent(drainer, new QEvent(DrainEvent));
+    std::lock_guard guard(m_mutex);
+    bool wasEmpty = m_queue.empty();
+    m_queue.push_back(std::move(work));
+    if (wasEmpty && m_drainer)
+        QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
 }
 
 void QtDisplay::Drain()
 {
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard guard(mutex);
-        batch.swap(queue);
+        std::lock_guard guard(m_mutex);
+        batch.swap(m_queue);
     }
     for (auto& work : batch)
         work();
@@ -186,32 +186,32 @@ void QtDisplay::RunAndWait(const std::function<void()>& work)
 
 void QtDisplay::Shutdown()
 {
-    std::unique_lock guard(mutex);
-    if (!running)
+    std::unique_lock guard(m_mutex);
+    if (!m_running)
         return;
-    sessionOver = false;
-    queue.push_back([] { QCoreApplication::quit(); });
-    if (queue.size() == 1 && drainer)
-        QCoreApplication::postEvent(drainer, new QEvent(DrainEvent));
-    sessionChanged.wait(guard, [this] { return sessionOver; });
-    running = false;
-    started = false;
-    queue.clear();
+    m_sessionOver = false;
+    m_queue.push_back([] { QCoreApplication::quit(); });
+    if (m_queue.size() == 1 && m_drainer)
+        QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
+    m_sessionChanged.wait(guard, [this] { return m_sessionOver; });
+    m_running = false;
+    m_started = false;
+    m_queue.clear();
 }
 
 void QtDisplay::Forget(PeerId id, Peer* peer)
 {
     if (current == nullptr)
         return;
-    auto found = current->peers.find(id);
-    if (found != current->peers.end() && found->second == peer)
-        current->peers.erase(found);
+    auto found = current->m_peers.find(id);
+    if (found != current->m_peers.end() && found->second == peer)
+        current->m_peers.erase(found);
 }
 
 Peer* QtDisplay::FindPeer(PeerId id) const
 {
-    auto found = peers.find(id);
-    return found == peers.end() ? nullptr : found->second;
+    auto found = m_peers.find(id);
+    return found == m_peers.end() ? nullptr : found->second;
 }
 
 WindowPeer* QtDisplay::FindWindow(PeerId id) const
@@ -229,7 +229,7 @@ QWidget* QtDisplay::ParentWidget(PeerId window, PeerId parent) const
 
 void QtDisplay::CreateWindow(PeerId window, const WindowState& state)
 {
-    Post([this, window, state] { peers[window] = new WindowPeer(window, state); });
+    Post([this, window, state] { m_peers[window] = new WindowPeer(window, state); });
 }
 
 void QtDisplay::DestroyWindow(PeerId window)
@@ -293,7 +293,7 @@ void QtDisplay::CreateView(PeerId window, PeerId parent, PeerId view, BRect fram
         if (windowPeer == nullptr || parentWidget == nullptr)
             return;
         Peer* peer = MakeViewPeer(view, windowPeer->Reports(), state, parentWidget);
-        peers[view] = peer;
+        m_peers[view] = peer;
         peer->Widget()->setGeometry(ToQRect(frame));
         peer->Apply(state);
     });
@@ -333,7 +333,7 @@ void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 
 void QtDisplay::CreateFilePanel(PeerId panel, const FilePanelState& state)
 {
-    Post([this, panel, state] { peers[panel] = new FilePanelPeer(panel, state); });
+    Post([this, panel, state] { m_peers[panel] = new FilePanelPeer(panel, state); });
 }
 
 void QtDisplay::SetPanelDirectory(PeerId panel, const std::string& directory)
@@ -369,7 +369,7 @@ void QtDisplay::Beep()
 {
     Post([this] {
         QApplication::beep();
-        ++beepsSounded;
+        ++m_beepsSounded;
     });
 }
 
@@ -381,8 +381,8 @@ void QtDisplay::Sync()
 rgb_color QtDisplay::PanelBackground()
 {
     EnsureRunning();
-    std::lock_guard guard(mutex);
-    return panelBackground;
+    std::lock_guard guard(m_mutex);
+    return m_panelBackground;
 }
 
 std::shared_ptr<BitmapData> QtDisplay::DecodeImage(const void* data, size_t size)

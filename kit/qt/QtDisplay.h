@@ -73,7 +73,7 @@ public:
     bool OnDisplayThread() const;
     // How many beeps the display has sounded so far, from any thread. A beep
     // leaves nothing else to look at (the offscreen platform makes no sound).
-    int32 BeepsSounded() const { return beepsSounded; }
+    int32 BeepsSounded() const { return m_beepsSounded; }
 
 private:
     void EnsureRunning();
@@ -83,23 +83,23 @@ private:
     QWidget* ParentWidget(PeerId window, PeerId parent) const;
 
     // Guarded by mutex.
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<std::function<void()>> queue;
-    std::condition_variable sessionChanged;
-    bool running = false;  // a session is wanted, or under way
-    bool started = false;  // the session's application exists
-    bool sessionOver = false;
-    bool threadEnding = false;
-    std::thread thread;
-    QObject* drainer = nullptr;
-    rgb_color panelBackground { 216, 216, 216, 255 };
-    std::atomic<int32> beepsSounded { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<std::function<void()>> m_queue;
+    std::condition_variable m_sessionChanged;
+    bool m_running = false;  // a session is wanted, or under way
+    bool m_started = false;  // the session's application exists
+    bool m_sessionOver = false;
+    bool m_threadEnding = false;
+    std::thread m_thread;
+    QObject* m_drainer = nullptr;
+    rgb_color m_panelBackground { 216, 216, 216, 255 };
+    std::atomic<int32> m_beepsSounded { 0 };
 
     // Display thread only.
-    std::unordered_map<PeerId, Peer*> peers;
-    std::unordered_map<PeerId, WindowPeer*> windows;
-    std::unordered_map<PeerId, FilePanelPeer*> panels;
+    std::unordered_map<PeerId, Peer*> m_peers;
+    std::unordered_map<PeerId, WindowPeer*> m_windows;
+    std::unordered_map<PeerId, FilePanelPeer*> m_panels;
 };
 
 }

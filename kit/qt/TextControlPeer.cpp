@@ -10,31 +10,31 @@ namespace kit::qt {
 
 TextControlPeer::TextControlPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
-    , editor(new QLineEdit(this))
+    , m_editor(new QLineEdit(this))
 {
     // Every change the user makes goes to the window at once, so whatever
     // the user does next finds the text already there.
-    connect(editor, &QLineEdit::textEdited, this,
-        [this](const QString& text) { ReportText(FromQString(text), appliedSerial); });
+    connect(m_editor, &QLineEdit::textEdited, this,
+        [this](const QString& text) { ReportText(FromQString(text), m_appliedSerial); });
 }
 
 void TextControlPeer::Apply(const ViewState& state)
 {
     PlainViewPeer::Apply(state);
-    if (state.textSerial != appliedSerial) {
-        appliedSerial = state.textSerial;
-        editor->setText(ToQString(state.text));
+    if (state.textSerial != m_appliedSerial) {
+        m_appliedSerial = state.textSerial;
+        m_editor->setText(ToQString(state.text));
     }
-    editor->setAlignment(ToQtAlignment(state.textAlignment));
-    editor->setEnabled(state.enabled);
-    editor->setAccessibleName(ToQString(state.label));
+    m_editor->setAlignment(ToQtAlignment(state.textAlignment));
+    m_editor->setEnabled(state.enabled);
+    m_editor->setAccessibleName(ToQString(state.label));
     PlaceEditor();
 }
 
 void TextControlPeer::PlaceEditor()
 {
     int divider = static_cast<int>(std::lround(State().divider));
-    editor->setGeometry(divider, 0, std::max(0, width() - divider), height());
+    m_editor->setGeometry(divider, 0, std::max(0, width() - divider), height());
 }
 
 void TextControlPeer::resizeEvent(QResizeEvent* event)

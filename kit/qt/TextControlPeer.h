@@ -12,7 +12,7 @@ public:
     TextControlPeer(PeerId id, Messenger window, QWidget* parent);
 
     void Apply(const ViewState& state) override;
-    QLineEdit* Editor() const { return editor; }
+    QLineEdit* Editor() const { return m_editor; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,8 +21,8 @@ protected:
 private:
     void PlaceEditor();
 
-    QLineEdit* editor;
-    int32 appliedSerial = -1;
+    QLineEdit* m_editor;
+    int32 m_appliedSerial = -1;
 };
 
 }

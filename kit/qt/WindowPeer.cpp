@@ -20,8 +20,8 @@ namespace kit::qt {
 WindowPeer::WindowPeer(PeerId id, const WindowState& state)
     : QWidget(nullptr, state.type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window)
     , Peer(id, Messenger::ForPort(state.port))
-    , application(Messenger::ForPort(state.application))
-    , resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
+    , m_application(Messenger::ForPort(state.application))
+    , m_resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
 {
     if (state.type == B_MODAL_WINDOW)
         setWindowModality(Qt::ApplicationModal);
@@ -36,16 +36,16 @@ WindowPeer::~WindowPeer() = default;
 
 void WindowPeer::SetFrame(BRect frame, int32 serial)
 {
-    appliedSerial = serial;
+    m_appliedSerial = serial;
     QRect geometry = ToQRect(frame);
-    if (!resizable)
+    if (!m_resizable)
         setFixedSize(geometry.size());
     setGeometry(geometry);
 }
 
 void WindowPeer::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
-    if (!resizable)
+    if (!m_resizable)
         return;
     setMinimumSize(ToPixels(minWidth), ToPixels(minHeight));
     setMaximumSize(std::min(ToPixels(maxWidth), QWIDGETSIZE_MAX), std::min(ToPixels(maxHeight), QWIDGETSIZE_MAX));
@@ -53,7 +53,7 @@ void WindowPeer::SetSizeLimits(float minWidth, float maxWidth, float minHeight, 
 
 void WindowPeer::SetDefaultButton(PeerId button)
 {
-    defaultButton = button;
+    m_defaultButton = button;
 }
 
 void WindowPeer::ShowOnScreen()
@@ -67,7 +67,7 @@ void WindowPeer::ReportFrame()
 {
     BMessage message(kFrameChanged);
     message.AddRect("frame", FromQRect(geometry()));
-    message.AddInt32("serial", appliedSerial);
+    message.AddInt32("serial", m_appliedSerial);
     Reports().Send(message);
 }
 
@@ -92,14 +92,14 @@ void WindowPeer::resizeEvent(QResizeEvent* event)
 
 void WindowPeer::RequestAbout() const
 {
-    application.Send(BMessage(B_ABOUT_REQUESTED));
+    m_application.Send(BMessage(B_ABOUT_REQUESTED));
 }
 
 void WindowPeer::contextMenuEvent(QContextMenuEvent* event)
 {
     // Views that have a menu of their own (a text field's) take the event
     // before it reaches the window.
-    if (!application.IsValid()) {
+    if (!m_application.IsValid()) {
         QWidget::contextMenuEvent(event);
         return;
     }
@@ -116,7 +116,7 @@ void WindowPeer::contextMenuEvent(QContextMenuEvent* event)
 
 void WindowPeer::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && application.IsValid()) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && m_application.IsValid()) {
         RequestAbout();
         return;
     }
@@ -131,7 +131,7 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
         focused->click();
         return;
     }
-    if (Peer* button = QtDisplay::Current()->FindPeer(defaultButton)) {
+    if (Peer* button = QtDisplay::Current()->FindPeer(m_defaultButton)) {
         if (auto* push = dynamic_cast<QPushButton*>(button->Widget()); push && push->isEnabled()) {
             push->click();
             return;

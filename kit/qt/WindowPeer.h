@@ -38,10 +38,10 @@ private:
     void ReportFrame();
     void RequestAbout() const;
 
-    Messenger application;
-    bool resizable;
-    int32 appliedSerial = 0;
-    PeerId defaultButton = -1;
+    Messenger m_application;
+    bool m_resizable;
+    int32 m_appliedSerial = 0;
+    PeerId m_defaultButton = -1;
 };
 
 }

@@ -152,8 +152,8 @@ std::vector<std::pair<std::string, type_code>> DecodeTypes(const std::vector<uin
 }
 
 AttributeStore::AttributeStore(int fd, std::string path)
-    : fd(fd)
-    , path(std::move(path))
+    : m_fd(fd)
+    , m_path(std::move(path))
 {
 }
 
@@ -172,7 +172,7 @@ std::string AttributeStore::FallbackPath(const std::string& nodePath)
 
 bool AttributeStore::HasFallback()
 {
-    return sys::lstat(FallbackPath(path).c_str()).Ok();
+    return sys::lstat(FallbackPath(m_path).c_str()).Ok();
 }
 
 status_t AttributeStore::Read(const char* name, Attribute& attribute, bool withType)
@@ -203,14 +203,14 @@ status_t AttributeStore::Write(const Attribute& attribute)
         return status;
     // No extended attribute can hold it here. The old one, if any, goes, so
     // it cannot hide the value written to the fallback store.
-    sys::fremovexattr(fd, DataName(attribute.name.c_str()).c_str());
+    sys::fremovexattr(m_fd, DataName(attribute.name.c_str()).c_str());
     WriteType(attribute.name.c_str(), attribute.type, true);
     return WriteFallback(attribute, false);
 }
 
 status_t AttributeStore::Remove(const char* name)
 {
-    auto removed = sys::fremovexattr(fd, DataName(name).c_str());
+    auto removed = sys::fremovexattr(m_fd, DataName(name).c_str());
     bool foundExtended = removed.Ok();
     if (foundExtended)
         WriteType(name, 0, true);
@@ -234,14 +234,14 @@ status_t AttributeStore::ReadExtended(const char* name, Attribute& attribute)
     // The value may change size between asking and reading (another process
     // writing it); ask again until a read fits.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        auto size = sys::fgetxattr(fd, dataName.c_str(), nullptr, 0);
+        auto size = sys::fgetxattr(m_fd, dataName.c_str(), nullptr, 0);
         if (!size.Ok()) {
             if (Unsupported(size.error.code))
                 return B_NOT_SUPPORTED;
             return size.error.code == ENODATA ? B_ENTRY_NOT_FOUND : size.Status();
         }
         attribute.data.resize(static_cast<size_t>(size.value));
-        auto read = sys::fgetxattr(fd, dataName.c_str(), attribute.data.data(), attribute.data.size());
+        auto read = sys::fgetxattr(m_fd, dataName.c_str(), attribute.data.data(), attribute.data.size());
         if (read.Ok()) {
             attribute.data.resize(static_cast<size_t>(read.value));
             return B_OK;
@@ -254,7 +254,7 @@ status_t AttributeStore::ReadExtended(const char* name, Attribute& attribute)
 
 status_t AttributeStore::WriteExtended(const Attribute& attribute)
 {
-    auto written = sys::fsetxattr(fd, DataName(attribute.name.c_str()).c_str(), attribute.data.data(),
+    auto written = sys::fsetxattr(m_fd, DataName(attribute.name.c_str()).c_str(), attribute.data.data(),
         attribute.data.size(), 0);
     if (!written.Ok())
         return Unsupported(written.error.code) ? B_NOT_SUPPORTED : written.Status();
@@ -283,7 +283,7 @@ void AttributeStore::WriteType(const char* name, type_code type, bool remove)
         return;  // nothing changes: the usual case, which writes nothing
     // Two programs may write the table at once; the node's lock keeps either
     // from losing the other's entries.
-    sys::flock(fd, LOCK_EX);
+    sys::flock(m_fd, LOCK_EX);
     table.data.clear();
     present = ReadExtended(TypesAttribute, table) == B_OK;
     types = DecodeTypes(table.data);
@@ -296,16 +296,16 @@ void AttributeStore::WriteType(const char* name, type_code type, bool remove)
         types.emplace_back(name, type);
     std::vector<uint8> bytes = EncodeTypes(types);
     if (bytes.empty() && present)
-        sys::fremovexattr(fd, DataName(TypesAttribute).c_str());
+        sys::fremovexattr(m_fd, DataName(TypesAttribute).c_str());
     else if (!bytes.empty())
-        sys::fsetxattr(fd, DataName(TypesAttribute).c_str(), bytes.data(), bytes.size(), 0);
-    sys::flock(fd, LOCK_UN);
+        sys::fsetxattr(m_fd, DataName(TypesAttribute).c_str(), bytes.data(), bytes.size(), 0);
+    sys::flock(m_fd, LOCK_UN);
 }
 
 status_t AttributeStore::ReadFallback(const char* name, Attribute& attribute)
 {
     std::vector<uint8> bytes;
-    status_t status = ReadWholeFile(FallbackPath(path), bytes);
+    status_t status = ReadWholeFile(FallbackPath(m_path), bytes);
     if (status != B_OK)
         return status;
     std::vector<Attribute> attributes;
@@ -324,8 +324,8 @@ status_t AttributeStore::WriteFallback(const Attribute& attribute, bool remove)
 {
     // The node's own lock keeps two writers from losing each other's
     // attributes; the rename makes each new store appear whole.
-    sys::flock(fd, LOCK_EX);
-    std::string storePath = FallbackPath(path);
+    sys::flock(m_fd, LOCK_EX);
+    std::string storePath = FallbackPath(m_path);
     std::vector<uint8> bytes;
     std::vector<Attribute> attributes;
     if (ReadWholeFile(storePath, bytes) == B_OK)
@@ -334,7 +334,7 @@ status_t AttributeStore::WriteFallback(const Attribute& attribute, bool remove)
     auto found = std::find_if(attributes.begin(), attributes.end(),
         [&](const Attribute& item) { return item.name == attribute.name; });
     if (remove && found == attributes.end()) {
-        sys::flock(fd, LOCK_UN);
+        sys::flock(m_fd, LOCK_UN);
         return B_ENTRY_NOT_FOUND;
     }
     if (remove)
@@ -361,7 +361,7 @@ status_t AttributeStore::WriteFallback(const Attribute& attribute, bool remove)
                 sys::unlink(temporary.c_str());
         }
     }
-    sys::flock(fd, LOCK_UN);
+    sys::flock(m_fd, LOCK_UN);
     return status;
 }
 

@@ -49,8 +49,8 @@ private:
     status_t ReadFallback(const char* name, Attribute& attribute);
     status_t WriteFallback(const Attribute& attribute, bool remove);
 
-    int fd;
-    std::string path;
+    int m_fd;
+    std::string m_path;
 };
 
 // The fallback store's file format: "KITATTR1\n", then per attribute a

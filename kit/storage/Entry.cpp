@@ -23,10 +23,10 @@ entry_ref::entry_ref()
 {
 }
 
-entry_ref::entry_ref(dev_t device, ino_t directory, const char* name)
-    : device(device)
-    , directory(directory)
-    , name(CopyName(name))
+entry_ref::entry_ref(dev_t onDevice, ino_t inDirectory, const char* leafName)
+    : device(onDevice)
+    , directory(inDirectory)
+    , name(CopyName(leafName))
 {
 }
 
@@ -111,12 +111,12 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
     Unset();
     if (ref == nullptr || ref->name == nullptr || ref->folderPath.empty())
-        return status = B_BAD_VALUE;
+        return m_status = B_BAD_VALUE;
     std::string whole = ref->folderPath;
     if (whole != "/")
         whole += "/";
     whole += ref->name;
-    return status = Resolve(whole, traverse);
+    return m_status = Resolve(whole, traverse);
 }
 
 status_t BEntry::SetTo(const char* text, bool traverse)
@@ -124,7 +124,7 @@ status_t BEntry::SetTo(const char* text, bool traverse)
     Unset();
     entry_ref ref;
     if (status_t made = get_ref_for_path(text, &ref); made != B_OK)
-        return status = made;
+        return m_status = made;
     return SetTo(&ref, traverse);
 }
 
@@ -139,51 +139,51 @@ status_t BEntry::Resolve(std::string whole, bool traverse)
             whole = target.value;
         }
     }
-    path = std::move(whole);
+    m_path = std::move(whole);
     return B_OK;
 }
 
 void BEntry::Unset()
 {
-    path.clear();
-    status = B_NO_INIT;
+    m_path.clear();
+    m_status = B_NO_INIT;
 }
 
 status_t BEntry::InitCheck() const
 {
-    return status;
+    return m_status;
 }
 
 bool BEntry::Exists() const
 {
-    return status == B_OK && kit::sys::lstat(path.c_str()).Ok();
+    return m_status == B_OK && kit::sys::lstat(m_path.c_str()).Ok();
 }
 
 status_t BEntry::GetPath(BPath* out) const
 {
     if (out == nullptr)
         return B_BAD_VALUE;
-    if (status != B_OK) {
+    if (m_status != B_OK) {
         out->Unset();
-        return status;
+        return m_status;
     }
-    return out->SetTo(path.c_str());
+    return out->SetTo(m_path.c_str());
 }
 
 status_t BEntry::GetRef(entry_ref* ref) const
 {
-    if (status != B_OK)
-        return status;
-    return get_ref_for_path(path.c_str(), ref);
+    if (m_status != B_OK)
+        return m_status;
+    return get_ref_for_path(m_path.c_str(), ref);
 }
 
 status_t BEntry::GetName(char* buffer) const
 {
     if (buffer == nullptr)
         return B_BAD_VALUE;
-    if (status != B_OK)
-        return status;
-    const char* leaf = path.c_str() + path.rfind('/') + 1;
+    if (m_status != B_OK)
+        return m_status;
+    const char* leaf = m_path.c_str() + m_path.rfind('/') + 1;
     std::strncpy(buffer, leaf, B_FILE_NAME_LENGTH - 1);
     buffer[B_FILE_NAME_LENGTH - 1] = '\0';
     return B_OK;

@@ -11,7 +11,7 @@ class BPath;
 // and its name in that folder. The entry itself need not exist.
 struct entry_ref {
     entry_ref();
-    entry_ref(dev_t device, ino_t directory, const char* name);
+    entry_ref(dev_t onDevice, ino_t inDirectory, const char* leafName);
     entry_ref(const entry_ref& other);
     entry_ref& operator=(const entry_ref& other);
     ~entry_ref();
@@ -57,6 +57,6 @@ public:
 private:
     status_t Resolve(std::string whole, bool traverse);
 
-    std::string path;
-    status_t status = B_NO_INIT;
+    std::string m_path;
+    status_t m_status = B_NO_INIT;
 };

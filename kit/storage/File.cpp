@@ -46,7 +46,7 @@ status_t BFile::SetTo(const char* text, uint32 openMode)
 {
     status_t opened = OpenNode(text, OpenFlags(openMode));
     if (opened == B_OK)
-        mode = openMode;
+        m_mode = openMode;
     return opened;
 }
 
@@ -59,74 +59,74 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 void BFile::Unset()
 {
     BNode::Unset();
-    mode = 0;
+    m_mode = 0;
 }
 
 bool BFile::IsReadable() const
 {
-    return status == B_OK && (mode & 0x3) != B_WRITE_ONLY;
+    return m_status == B_OK && (m_mode & 0x3) != B_WRITE_ONLY;
 }
 
 bool BFile::IsWritable() const
 {
-    return status == B_OK && (mode & 0x3) != B_READ_ONLY;
+    return m_status == B_OK && (m_mode & 0x3) != B_READ_ONLY;
 }
 
 ssize_t BFile::Read(void* buffer, size_t size)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto count = kit::sys::read(fd, buffer, size);
+    auto count = kit::sys::read(m_fd, buffer, size);
     return count.Ok() ? count.value : count.Status();
 }
 
 ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto count = kit::sys::pread(fd, buffer, size, position);
+    auto count = kit::sys::pread(m_fd, buffer, size, position);
     return count.Ok() ? count.value : count.Status();
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto count = kit::sys::write(fd, buffer, size);
+    auto count = kit::sys::write(m_fd, buffer, size);
     return count.Ok() ? count.value : count.Status();
 }
 
 ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto count = kit::sys::pwrite(fd, buffer, size, position);
+    auto count = kit::sys::pwrite(m_fd, buffer, size, position);
     return count.Ok() ? count.value : count.Status();
 }
 
 off_t BFile::Seek(off_t position, uint32 seekMode)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto moved = kit::sys::lseek(fd, position, static_cast<int>(seekMode));
+    auto moved = kit::sys::lseek(m_fd, position, static_cast<int>(seekMode));
     return moved.Ok() ? moved.value : moved.Status();
 }
 
 off_t BFile::Position() const
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    auto where = kit::sys::lseek(fd, 0, SEEK_CUR);
+    auto where = kit::sys::lseek(m_fd, 0, SEEK_CUR);
     return where.Ok() ? where.value : where.Status();
 }
 
 status_t BFile::GetSize(off_t* size) const
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
     if (size == nullptr)
         return B_BAD_VALUE;
-    auto info = kit::sys::fstat(fd);
+    auto info = kit::sys::fstat(m_fd);
     if (!info.Ok())
         return info.Status();
     *size = info.value.st_size;
@@ -135,7 +135,7 @@ status_t BFile::GetSize(off_t* size) const
 
 status_t BFile::SetSize(off_t size)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
-    return kit::sys::ftruncate(fd, size).Status();
+    return kit::sys::ftruncate(m_fd, size).Status();
 }

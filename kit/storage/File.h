@@ -29,5 +29,5 @@ public:
     status_t SetSize(off_t size);
 
 private:
-    uint32 mode = 0;
+    uint32 m_mode = 0;
 };

@@ -41,40 +41,40 @@ status_t BNode::OpenNode(const char* text, int flags)
 {
     Unset();
     if (text == nullptr)
-        return status;
+        return m_status;
     BPath absolute(text);
     if (absolute.InitCheck() != B_OK)
-        return status;
+        return m_status;
     auto opened = kit::sys::open(absolute.Path(), flags);
     if (!opened.Ok())
-        return status;  // nothing could be set up
-    fd = opened.value;
-    path = absolute.Path();
-    return status = B_OK;
+        return m_status;  // nothing could be set up
+    m_fd = opened.value;
+    m_path = absolute.Path();
+    return m_status = B_OK;
 }
 
 void BNode::Unset()
 {
-    if (fd >= 0)
-        kit::sys::close(fd);
-    fd = -1;
-    path.clear();
-    status = B_NO_INIT;
+    if (m_fd >= 0)
+        kit::sys::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_status = B_NO_INIT;
 }
 
 status_t BNode::InitCheck() const
 {
-    return status;
+    return m_status;
 }
 
 ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer, size_t length)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
     if (name == nullptr || offset < 0 || (buffer == nullptr && length > 0))
         return B_BAD_VALUE;
     kit::Attribute attribute;
-    status_t read = kit::AttributeStore(fd, path).Read(name, attribute);
+    status_t read = kit::AttributeStore(m_fd, m_path).Read(name, attribute);
     if (read != B_OK)
         return read;
     size_t start = std::min(static_cast<size_t>(offset), attribute.data.size());
@@ -86,11 +86,11 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer, size_t length)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
     if (name == nullptr || name[0] == '\0' || offset < 0 || (buffer == nullptr && length > 0))
         return B_BAD_VALUE;
-    kit::AttributeStore store(fd, path);
+    kit::AttributeStore store(m_fd, m_path);
     kit::Attribute attribute;
     attribute.name = name;
     if (offset > 0) {
@@ -110,21 +110,21 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 
 status_t BNode::RemoveAttr(const char* name)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
     if (name == nullptr)
         return B_BAD_VALUE;
-    return kit::AttributeStore(fd, path).Remove(name);
+    return kit::AttributeStore(m_fd, m_path).Remove(name);
 }
 
 status_t BNode::GetAttrInfo(const char* name, attr_info* info)
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return B_FILE_ERROR;
     if (name == nullptr || info == nullptr)
         return B_BAD_VALUE;
     kit::Attribute attribute;
-    status_t read = kit::AttributeStore(fd, path).Read(name, attribute, true);
+    status_t read = kit::AttributeStore(m_fd, m_path).Read(name, attribute, true);
     if (read != B_OK)
         return read;
     info->type = attribute.type;

@@ -37,7 +37,7 @@ public:
 protected:
     status_t OpenNode(const char* path, int flags);
 
-    int fd = -1;
-    std::string path;
-    status_t status = B_NO_INIT;
+    int m_fd = -1;
+    std::string m_path;
+    status_t m_status = B_NO_INIT;
 };

@@ -94,84 +94,84 @@ status_t BPath::SetTo(const char* text, const char* leaf, bool normalize)
 {
     Unset();
     if (text == nullptr || text[0] == '\0')
-        return status = B_BAD_VALUE;
+        return m_status = B_BAD_VALUE;
     std::string whole = text;
     if (leaf != nullptr) {
         if (leaf[0] == '/')
-            return status = B_BAD_VALUE;
+            return m_status = B_BAD_VALUE;
         whole += "/";
         whole += leaf;
     }
     whole = Absolute(whole);
     if (whole.empty())
-        return status = B_ENTRY_NOT_FOUND;
-    path = normalize ? Normalized(whole) : whole;
-    return status = B_OK;
+        return m_status = B_ENTRY_NOT_FOUND;
+    m_path = normalize ? Normalized(whole) : whole;
+    return m_status = B_OK;
 }
 
 status_t BPath::SetTo(const entry_ref* ref)
 {
     Unset();
     if (ref == nullptr)
-        return status = B_BAD_VALUE;
+        return m_status = B_BAD_VALUE;
     BEntry entry(ref, false);
-    return status = entry.GetPath(this);
+    return m_status = entry.GetPath(this);
 }
 
 status_t BPath::Append(const char* leaf, bool normalize)
 {
-    if (status != B_OK)
-        return status;
-    std::string base = path;
+    if (m_status != B_OK)
+        return m_status;
+    std::string base = m_path;
     return SetTo(base.c_str(), leaf, normalize);
 }
 
 void BPath::Unset()
 {
-    path.clear();
-    status = B_NO_INIT;
+    m_path.clear();
+    m_status = B_NO_INIT;
 }
 
 status_t BPath::InitCheck() const
 {
-    return status;
+    return m_status;
 }
 
 const char* BPath::Path() const
 {
-    return status == B_OK ? path.c_str() : nullptr;
+    return m_status == B_OK ? m_path.c_str() : nullptr;
 }
 
 const char* BPath::Leaf() const
 {
-    if (status != B_OK)
+    if (m_status != B_OK)
         return nullptr;
-    return path.c_str() + path.rfind('/') + 1;
+    return m_path.c_str() + m_path.rfind('/') + 1;
 }
 
 status_t BPath::GetParent(BPath* parent) const
 {
     if (parent == nullptr)
         return B_BAD_VALUE;
-    if (status != B_OK) {
+    if (m_status != B_OK) {
         parent->Unset();
         return B_NO_INIT;
     }
-    if (path == "/") {
+    if (m_path == "/") {
         parent->Unset();
         return B_ENTRY_NOT_FOUND;
     }
-    size_t slash = path.rfind('/');
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    size_t slash = m_path.rfind('/');
+    std::string folder = slash == 0 ? "/" : m_path.substr(0, slash);
     // Repeated slashes before the leaf belong to no component.
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    parent->path = folder;
-    parent->status = B_OK;
+    parent->m_path = folder;
+    parent->m_status = B_OK;
     return B_OK;
 }
 
 bool BPath::operator==(const BPath& other) const
 {
-    return status == other.status && path == other.path;
+    return m_status == other.m_status && m_path == other.m_path;
 }

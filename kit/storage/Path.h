@@ -40,6 +40,6 @@ public:
     bool operator!=(const BPath& other) const { return !(*this == other); }
 
 private:
-    std::string path;
-    status_t status = B_NO_INIT;
+    std::string m_path;
+    status_t m_status = B_NO_INIT;
 };

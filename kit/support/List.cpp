@@ -3,7 +3,7 @@
 #include <algorithm>
 
 BList::BList(int32 blockSize)
-    : blockSize(blockSize > 0 ? blockSize : 1)
+    : m_blockSize(blockSize > 0 ? blockSize : 1)
 {
 }
 
@@ -18,9 +18,9 @@ bool BList::AddItem(void* item, int32 index)
         return false;
     // Grow in whole blocks, so a list that is filled one item at a time
     // reallocates once per block rather than by the library's own rule.
-    if (items.size() == items.capacity())
-        items.reserve(items.size() + static_cast<size_t>(blockSize));
-    items.insert(items.begin() + index, item);
+    if (m_items.size() == m_items.capacity())
+        m_items.reserve(m_items.size() + static_cast<size_t>(m_blockSize));
+    m_items.insert(m_items.begin() + index, item);
     return true;
 }
 
@@ -28,8 +28,8 @@ void* BList::RemoveItem(int32 index)
 {
     if (index < 0 || index >= CountItems())
         return nullptr;
-    void* item = items[static_cast<size_t>(index)];
-    items.erase(items.begin() + index);
+    void* item = m_items[static_cast<size_t>(index)];
+    m_items.erase(m_items.begin() + index);
     return item;
 }
 
@@ -44,14 +44,14 @@ bool BList::RemoveItem(void* item)
 
 void BList::MakeEmpty()
 {
-    items.clear();
+    m_items.clear();
 }
 
 void* BList::ItemAt(int32 index) const
 {
     if (index < 0 || index >= CountItems())
         return nullptr;
-    return items[static_cast<size_t>(index)];
+    return m_items[static_cast<size_t>(index)];
 }
 
 void* BList::FirstItem() const
@@ -66,8 +66,8 @@ void* BList::LastItem() const
 
 int32 BList::IndexOf(void* item) const
 {
-    auto found = std::find(items.begin(), items.end(), item);
-    return found == items.end() ? -1 : static_cast<int32>(found - items.begin());
+    auto found = std::find(m_items.begin(), m_items.end(), item);
+    return found == m_items.end() ? -1 : static_cast<int32>(found - m_items.begin());
 }
 
 bool BList::HasItem(void* item) const
@@ -77,10 +77,10 @@ bool BList::HasItem(void* item) const
 
 int32 BList::CountItems() const
 {
-    return static_cast<int32>(items.size());
+    return static_cast<int32>(m_items.size());
 }
 
 bool BList::IsEmpty() const
 {
-    return items.empty();
+    return m_items.empty();
 }

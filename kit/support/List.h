@@ -31,6 +31,6 @@ public:
     bool IsEmpty() const;
 
 private:
-    std::vector<void*> items;
-    int32 blockSize;
+    std::vector<void*> m_items;
+    int32 m_blockSize;
 };

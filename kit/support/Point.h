@@ -4,9 +4,9 @@
 class BPoint {
 public:
     constexpr BPoint() = default;
-    constexpr BPoint(float x, float y)
-        : x(x)
-        , y(y)
+    constexpr BPoint(float atX, float atY)
+        : x(atX)
+        , y(atY)
     {
     }
 

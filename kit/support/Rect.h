@@ -16,11 +16,11 @@ public:
         , bottom(-1)
     {
     }
-    constexpr BRect(float left, float top, float right, float bottom)
-        : left(left)
-        , top(top)
-        , right(right)
-        , bottom(bottom)
+    constexpr BRect(float leftEdge, float topEdge, float rightEdge, float bottomEdge)
+        : left(leftEdge)
+        , top(topEdge)
+        , right(rightEdge)
+        , bottom(bottomEdge)
     {
     }
     constexpr BRect(BPoint leftTop, BPoint rightBottom)

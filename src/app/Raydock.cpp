@@ -26,7 +26,7 @@ Raydock::Raydock()
     runner = new Scenecaster;
     mainWindow = new RDWin;
     mainWindow->Show();
-    mainWindowMessenger = BMessenger(mainWindow);
+    m_mainWindowMessenger = BMessenger(mainWindow);
     // From here on the end of a render goes straight to the window.
     runner->SetTarget(mainWindow, nullptr);
 }
@@ -61,7 +61,7 @@ void Raydock::MessageReceived(BMessage* message)
 
 void Raydock::RefsReceived(BMessage* message)
 {
-    mainWindowMessenger.SendMessage(message);
+    m_mainWindowMessenger.SendMessage(message);
 }
 
 void Raydock::AboutRequested()
@@ -71,7 +71,7 @@ void Raydock::AboutRequested()
     // Over the main window; where it first opens when there is none, or
     // when it has closed (and freed itself) already.
     BRect frame(50, 50, 350, 225);
-    if (BLooper* window = mainWindowMessenger.LockTarget()) {
+    if (BLooper* window = m_mainWindowMessenger.LockTarget()) {
         frame = mainWindow->Frame();
         window->Unlock();
     }

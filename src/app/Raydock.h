@@ -47,5 +47,5 @@ public:
 private:
     // Files go to the main window through this, which fails quietly once
     // the window has closed and freed itself.
-    BMessenger mainWindowMessenger;
+    BMessenger m_mainWindowMessenger;
 };

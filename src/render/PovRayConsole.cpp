@@ -32,7 +32,7 @@ bool ParseRendered(const std::string& text, long* pixels, long* total, long* per
 }
 
 PovRayConsole::PovRayConsole(kit::Messenger progress)
-    : progress(std::move(progress))
+    : m_progress(std::move(progress))
 {
 }
 
@@ -40,7 +40,7 @@ void PovRayConsole::Feed(const char* data, size_t length)
 {
     // First of all the bytes go where they always went.
     std::fwrite(data, 1, length, stderr);
-    std::lock_guard guard(mutex);
+    std::lock_guard guard(m_mutex);
     for (size_t i = 0; i < length; ++i)
         Put(data[i]);
 }
@@ -48,32 +48,32 @@ void PovRayConsole::Feed(const char* data, size_t length)
 void PovRayConsole::Put(char c)
 {
     if (c != '\n' && c != '\r') {
-        if (column < line.size())
-            line[column] = c;
+        if (m_column < m_line.size())
+            m_line[m_column] = c;
         else
-            line += c;
-        ++column;
-        written += c;
+            m_line += c;
+        ++m_column;
+        m_written += c;
         return;
     }
     // Each status line ends with a carriage return, and the last of a run of
     // them is followed by a line end: what was written since the previous
     // one is a whole status.
-    ReadStatus(written);
-    written.clear();
-    column = 0;
+    ReadStatus(m_written);
+    m_written.clear();
+    m_column = 0;
     if (c == '\r')
         return;
     // The status POV-Ray left standing is its last word on how far it got,
     // however soon after the previous report it came.
-    if (held.percent >= 0)
-        Report(held);
-    linesSize += line.size() + 1;
-    lines.push_back(std::move(line));
-    line.clear();
-    while (linesSize > TailLimit && lines.size() > 1) {
-        linesSize -= lines.front().size() + 1;
-        lines.pop_front();
+    if (m_held.percent >= 0)
+        Report(m_held);
+    m_linesSize += m_line.size() + 1;
+    m_lines.push_back(std::move(m_line));
+    m_line.clear();
+    while (m_linesSize > TailLimit && m_lines.size() > 1) {
+        m_linesSize -= m_lines.front().size() + 1;
+        m_lines.pop_front();
     }
 }
 
@@ -82,11 +82,11 @@ void PovRayConsole::ReadStatus(const std::string& text)
     Status status;
     if (!ParseRendered(text, &status.pixels, &status.total, &status.percent))
         return;
-    if (status.percent == reportedPercent)
+    if (status.percent == m_reportedPercent)
         return;
     bool last = status.percent >= 100;
-    if (!last && std::chrono::steady_clock::now() - lastReport < ReportSpacing) {
-        held = status;
+    if (!last && std::chrono::steady_clock::now() - m_lastReport < ReportSpacing) {
+        m_held = status;
         return;
     }
     Report(status);
@@ -94,25 +94,25 @@ void PovRayConsole::ReadStatus(const std::string& text)
 
 void PovRayConsole::Report(const Status& status)
 {
-    reportedPercent = static_cast<int32>(status.percent);
-    lastReport = std::chrono::steady_clock::now();
-    held = Status {};
+    m_reportedPercent = static_cast<int32>(status.percent);
+    m_lastReport = std::chrono::steady_clock::now();
+    m_held = Status {};
     BMessage report(ZV_RENDER_PROGRESS);
-    report.AddInt32(ZV_FIELD_PERCENT, reportedPercent);
+    report.AddInt32(ZV_FIELD_PERCENT, m_reportedPercent);
     report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(status.pixels));
     report.AddInt32(ZV_FIELD_TOTAL, static_cast<int32>(status.total));
-    progress.Send(report);
+    m_progress.Send(report);
 }
 
 std::string PovRayConsole::Tail() const
 {
-    std::lock_guard guard(mutex);
+    std::lock_guard guard(m_mutex);
     std::string text;
-    for (const std::string& line : lines) {
+    for (const std::string& line : m_lines) {
         text += line;
         text += '\n';
     }
-    text += line;
+    text += m_line;
     if (text.size() > TailLimit)
         text.erase(0, text.size() - TailLimit);
     return text;

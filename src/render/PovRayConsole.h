@@ -43,17 +43,17 @@ private:
     void ReadStatus(const std::string& text);
     void Report(const Status& status);
 
-    kit::Messenger progress;
-    mutable std::mutex mutex;
+    kit::Messenger m_progress;
+    mutable std::mutex m_mutex;
     // The line being written, as a terminal shows it: a carriage return
     // puts the cursor back to its start, and what follows writes over it.
-    std::string line;
-    size_t column = 0;
-    std::string written;  // text since the last line end or carriage return
-    std::deque<std::string> lines;
-    size_t linesSize = 0;
-    int32 reportedPercent = -1;
+    std::string m_line;
+    size_t m_column = 0;
+    std::string m_written;  // text since the last line end or carriage return
+    std::deque<std::string> m_lines;
+    size_t m_linesSize = 0;
+    int32 m_reportedPercent = -1;
     // The newest status left out for coming too soon; percent -1 for none.
-    Status held;
-    std::chrono::steady_clock::time_point lastReport;
+    Status m_held;
+    std::chrono::steady_clock::time_point m_lastReport;
 };

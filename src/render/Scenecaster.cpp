@@ -74,8 +74,8 @@ Scenecaster::~Scenecaster()
     // thread that can itself be killed; the application frees it on its own.
     std::vector<Summoner> alive;
     {
-        std::lock_guard guard(entriesLock);
-        alive = summoners;
+        std::lock_guard guard(m_entriesLock);
+        alive = m_summoners;
     }
     for (const Summoner& summoner : alive) {
         kill_thread(summoner.thread);
@@ -87,7 +87,7 @@ void Scenecaster::SetPovRayPath(const char* path)
 {
     if (path == nullptr)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     povRayPath = path;
     SetEntry(PovRayEntry, "%s", povRayPath.c_str());
 }
@@ -96,9 +96,9 @@ void Scenecaster::SetFilename(const char* name)
 {
     if (name == nullptr)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     fileName = name;
-    std::string input = OptionText(*fileName, refusedInput);
+    std::string input = OptionText(*fileName, m_refusedInput);
     SetEntry(InputEntry, "+I%s", input.c_str());
     // A path without a parent (the root, an empty text) leaves the library
     // entry, and with it the folder POV-Ray runs in, as it was.
@@ -111,7 +111,7 @@ void Scenecaster::SetWidth(int32 newWidth)
 {
     if (newWidth <= 0)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     width = newWidth;
     SetEntry(WidthEntry, "+W%d", width);
 }
@@ -120,7 +120,7 @@ void Scenecaster::SetHeight(int32 newHeight)
 {
     if (newHeight <= 0)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     height = newHeight;
     SetEntry(HeightEntry, "+H%d", height);
 }
@@ -129,7 +129,7 @@ void Scenecaster::SetQuality(int32 newQuality)
 {
     if (newQuality < 0 || newQuality > 11)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     quality = newQuality;
     SetEntry(QualityEntry, "+Q%d", quality);
 }
@@ -139,7 +139,7 @@ void Scenecaster::SetAntiAlias(float threshold)
     // Written so that not-a-number fails the test too.
     if (!(threshold >= 0.0f && threshold <= 11.0f))
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     antiAlias = threshold;
     if (antiAlias == 0.0f) {
         SetEntry(AntiAliasEntry, "-A");
@@ -155,14 +155,14 @@ void Scenecaster::SetAntiAlias(float threshold)
 
 void Scenecaster::SetPause(bool on)
 {
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     pause = on;
     SetEntry(PauseEntry, pause ? "+P" : "-P");
 }
 
 void Scenecaster::SetDisplay(bool on)
 {
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     display = on;
     SetEntry(DisplayEntry, display ? "+D" : "-D");
 }
@@ -171,7 +171,7 @@ void Scenecaster::SetBuffer(int32 size)
 {
     if (size < 0)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     buffer = size;
     // POV-Ray 3.7 refuses a size after +B ("Problem with option setting");
     // it takes the output buffer only as on or off.
@@ -182,14 +182,14 @@ void Scenecaster::SetLibraryPath(const char* folder)
 {
     if (folder == nullptr)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     SetLibraryPathLocked(folder);
 }
 
 void Scenecaster::SetLibraryPathLocked(const char* folder)
 {
-    libraryFolder = folder;
-    std::string text = OptionText(libraryFolder, refusedLibrary);
+    m_libraryFolder = folder;
+    std::string text = OptionText(m_libraryFolder, m_refusedLibrary);
     SetEntry(LibraryEntry, "+L%s", text.c_str());
 }
 
@@ -201,7 +201,7 @@ void Scenecaster::SetOutputFormat(int32 format)
 {
     // +FN writes PNG, +FC compressed Targa, +FT uncompressed Targa, +FP PPM.
     static constexpr char Letters[] = { 'N', 'C', 'T', 'P' };
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     outputFormat = format;
     bool known = outputFormat >= 0 && outputFormat < static_cast<int32>(sizeof Letters);
     SetEntry(OutputFormatEntry, "+F%c", known ? Letters[outputFormat] : 'N');
@@ -211,7 +211,7 @@ void Scenecaster::SetFatalStreamFile(const char* path)
 {
     if (path == nullptr)
         return;
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     fatalStreamFile = path;
     // POV-Ray 3.7 refuses a stream file with a folder ("Stream output files
     // must reside in same directory as image output file."): it takes a bare
@@ -242,7 +242,7 @@ void Scenecaster::SetEntry(Entry entry, const char* format, ...)
 
 std::string Scenecaster::SceneFolderLocked() const
 {
-    return args[LibraryEntry] ? libraryFolder : std::string();
+    return args[LibraryEntry] ? m_libraryFolder : std::string();
 }
 
 Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
@@ -251,27 +251,27 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
     for (int32 index = 0; index < MaxArguments && args[index]; ++index)
         launch.arguments.push_back(*args[index]);
     launch.folder = SceneFolderLocked();
-    launch.refused = !refusedInput.empty() ? refusedInput : refusedLibrary;
+    launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
     return launch;
 }
 
 int32 Scenecaster::Start()
 {
-    std::lock_guard guard(entriesLock);
+    std::lock_guard guard(m_entriesLock);
     if (!fileName)
         return -1;
-    std::erase_if(summoners, [](const Summoner& summoner) {
+    std::erase_if(m_summoners, [](const Summoner& summoner) {
         thread_info info;
         return get_thread_info(summoner.thread, &info) != B_OK;
     });
     thread_id summoner = spawn_thread(ThreadMain, SummonerName, B_NORMAL_PRIORITY, this);
     if (summoner < 0)
         return -1;
-    ++startedRun;
-    launchError.clear();
+    ++m_startedRun;
+    m_launchError.clear();
     povRayThread = -1;
     summonerThread = summoner;
-    summoners.push_back({ summoner, startedRun });
+    m_summoners.push_back({ summoner, m_startedRun });
     // Running from here on, not only once the summoner gets going, so that
     // a stop that comes before it does is still honoured.
     running = true;
@@ -284,10 +284,10 @@ void Scenecaster::Stop()
     thread_id team;
     thread_id summoner;
     {
-        std::lock_guard guard(entriesLock);
+        std::lock_guard guard(m_entriesLock);
         if (!running)
             return;
-        stoppedRun = startedRun;
+        m_stoppedRun = m_startedRun;
         running = false;
         team = povRayThread;
         summoner = summonerThread;
@@ -308,17 +308,17 @@ status_t Scenecaster::Summon()
     // POV-Ray's progress goes where the end of the render goes.
     auto runConsole = std::make_shared<PovRayConsole>(Messenger());
     {
-        std::lock_guard guard(entriesLock);
+        std::lock_guard guard(m_entriesLock);
         thread_id self = find_thread(nullptr);
-        auto own = std::find_if(summoners.begin(), summoners.end(),
+        auto own = std::find_if(m_summoners.begin(), m_summoners.end(),
             [self](const Summoner& summoner) { return summoner.thread == self; });
-        if (own == summoners.end())
+        if (own == m_summoners.end())
             return B_INTERRUPTED;
         run = own->run;
-        if (stoppedRun >= run)
+        if (m_stoppedRun >= run)
             return B_INTERRUPTED;
         launch = TakeLaunchLocked();
-        console = runConsole;
+        m_console = runConsole;
     }
 
     if (!launch.refused.empty()) {
@@ -342,9 +342,9 @@ status_t Scenecaster::Summon()
     }
 
     {
-        std::lock_guard guard(entriesLock);
+        std::lock_guard guard(m_entriesLock);
         // A stopped run's team is not published: a later run's may be there.
-        if (stoppedRun >= run)
+        if (m_stoppedRun >= run)
             KillTeamOf(team);
         else
             povRayThread = team;
@@ -356,8 +356,8 @@ status_t Scenecaster::Summon()
         status = waited;
 
     {
-        std::lock_guard guard(entriesLock);
-        if (stoppedRun >= run)
+        std::lock_guard guard(m_entriesLock);
+        if (m_stoppedRun >= run)
             return status;
         exitStatus = status;
         running = false;
@@ -371,10 +371,10 @@ status_t Scenecaster::Summon()
 status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason)
 {
     {
-        std::lock_guard guard(entriesLock);
-        if (stoppedRun >= run)
+        std::lock_guard guard(m_entriesLock);
+        if (m_stoppedRun >= run)
             return status;
-        launchError = std::move(reason);
+        m_launchError = std::move(reason);
         exitStatus = status;
         running = false;
     }
@@ -410,8 +410,8 @@ std::string Scenecaster::GetConsoleTail()
 {
     std::shared_ptr<PovRayConsole> last;
     {
-        std::lock_guard guard(entriesLock);
-        last = console;
+        std::lock_guard guard(m_entriesLock);
+        last = m_console;
     }
     return last ? last->Tail() : std::string();
 }
@@ -420,9 +420,9 @@ std::string Scenecaster::GetLastErrorMsg()
 {
     std::string errorFile;
     {
-        std::lock_guard guard(entriesLock);
-        if (!launchError.empty())
-            return launchError;
+        std::lock_guard guard(m_entriesLock);
+        if (!m_launchError.empty())
+            return m_launchError;
         // POV-Ray wrote the file under its bare name in the folder it ran in.
         BPath stream(fatalStreamFile.c_str());
         if (stream.Path() == nullptr)

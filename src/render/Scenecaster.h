@@ -128,21 +128,21 @@ private:
     std::string fatalStreamFile;
     char scratch[256];
 
-    mutable std::mutex entriesLock;
+    mutable std::mutex m_entriesLock;
     // Guarded by entriesLock. Each Start begins a new run; a Stop marks the
     // runs so far stopped, so a summoner can tell whether its own was.
-    uint32 startedRun = 0;
-    uint32 stoppedRun = 0;
-    std::string launchError;
+    uint32 m_startedRun = 0;
+    uint32 m_stoppedRun = 0;
+    std::string m_launchError;
     // The folder of the library entry, and the paths of the input and the
     // library entries that POV-Ray cannot be given (empty when it can).
-    std::string libraryFolder;
-    std::string refusedInput;
-    std::string refusedLibrary;
+    std::string m_libraryFolder;
+    std::string m_refusedInput;
+    std::string m_refusedLibrary;
     // The console of the last run. A run's console lives as long as POV-Ray
     // writes to it, which may be longer than this object when the
     // application quits during a render.
-    std::shared_ptr<PovRayConsole> console;
+    std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not
     // take their run for its own. The destructor waits for them.
@@ -150,5 +150,5 @@ private:
         thread_id thread;
         uint32 run;
     };
-    std::vector<Summoner> summoners;
+    std::vector<Summoner> m_summoners;
 };

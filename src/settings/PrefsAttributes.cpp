@@ -54,7 +54,7 @@ void WriteRaw(BNode& node, const char* name, const void* record, size_t size)
 
 NumberedName::NumberedName(const char* stem, int32 number)
 {
-    std::snprintf(text, sizeof text, "%s%" PRId32, stem, number);
+    std::snprintf(m_text, sizeof m_text, "%s%" PRId32, stem, number);
 }
 
 void CopyText(char* buffer, size_t capacity, const char* text)

@@ -34,10 +34,10 @@ void WriteRaw(BNode& node, const char* name, const void* record, size_t size);
 class NumberedName {
 public:
     NumberedName(const char* stem, int32 number);
-    const char* Text() const { return text; }
+    const char* Text() const { return m_text; }
 
 private:
-    char text[32];
+    char m_text[32];
 };
 
 // Copies text into a buffer of capacity bytes, cut to capacity - 1

@@ -32,7 +32,7 @@ constexpr uint32 EntryFlags = B_WILL_DRAW | B_NAVIGABLE;
 RDImgSizeWin::RDImgSizeWin(BWindow* target)
     : BWindow(BRect(0, 0, 150, 135), "Custom size", B_MODAL_WINDOW, B_NOT_RESIZABLE, B_CURRENT_WORKSPACE)
     , targetWindow(target)
-    , target(targetWindow)
+    , m_target(targetWindow)
 {
     backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -112,6 +112,6 @@ void RDImgSizeWin::SetPressed()
     BMessage size(ZV_NEW_SIZE);
     size.AddInt32(ZV_FIELD_WIDTH, width);
     size.AddInt32(ZV_FIELD_HEIGHT, height);
-    target.SendMessage(&size);
+    m_target.SendMessage(&size);
     Hide();
 }

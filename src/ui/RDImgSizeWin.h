@@ -37,5 +37,5 @@ private:
     BWindow* targetWindow;
     // The sizes go out through this, which fails quietly instead of
     // touching a target that has gone.
-    BMessenger target;
+    BMessenger m_target;
 };

@@ -227,8 +227,8 @@ RDWin::RDWin()
 
     BuildMoreButton();
     BuildButtons();
-    progressLine = new RDProgressLine(Bounds());
-    AddChild(progressLine);
+    m_progressLine = new RDProgressLine(Bounds());
+    AddChild(m_progressLine);
 }
 
 void RDWin::AddMenuField(BMenuField* field)
@@ -481,7 +481,7 @@ void RDWin::RequestRender(BMessage* message)
     } else {
         message->what = ZV_STOP_RENDER;
         renderButton->SetLabel("Render");
-        progressLine->Clear();
+        m_progressLine->Clear();
     }
     be_app->PostMessage(message);
 }
@@ -495,14 +495,14 @@ void RDWin::ShowProgress(BMessage* message)
     int32 total = message->FindInt32(ZV_FIELD_TOTAL);
     float fraction = total > 0 ? static_cast<float>(pixels) / static_cast<float>(total)
                                : static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f;
-    progressLine->ShowFraction(fraction);
+    m_progressLine->ShowFraction(fraction);
 }
 
 void RDWin::RenderDone()
 {
     Scenecaster* runner = App()->runner;
     renderButton->SetLabel("Render");
-    progressLine->Clear();
+    m_progressLine->Clear();
     // POV-Ray's own display shows the end well enough.
     if (!runner->display)
         beep();

@@ -69,5 +69,5 @@ private:
     bool moreShown;
     RDImgSizeWin* sizeWindow;
     // How far the render has got, in the bottom margin.
-    RDProgressLine* progressLine;
+    RDProgressLine* m_progressLine;
 };

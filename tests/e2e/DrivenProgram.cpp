@@ -73,9 +73,9 @@ WindowGeometry GeometryOf(const XvfbServer& server, const std::string& window)
         Field(info, "Height:") };
 }
 
-DrivenProgram::DrivenProgram(const XvfbServer& server, const std::vector<std::string>& arguments,
+DrivenProgram::DrivenProgram(const XvfbServer& onServer, const std::vector<std::string>& arguments,
     const std::vector<std::string>& launcher)
-    : server(server)
+    : server(onServer)
     , process(
           [&] {
               std::vector<std::string> argv = launcher;

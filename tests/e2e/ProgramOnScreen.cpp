@@ -69,9 +69,9 @@ constexpr double SetButtonY = 6 + 88 + 12.5;
 
 }
 
-ProgramOnScreen::ProgramOnScreen(const XvfbServer& server, const std::vector<std::string>& arguments,
+ProgramOnScreen::ProgramOnScreen(const XvfbServer& onServer, const std::vector<std::string>& arguments,
     const std::vector<std::string>& extra, const std::string& folder)
-    : server(server)
+    : server(onServer)
     , program(CommandLine(arguments, folder), Environment(server, extra))
 {
 }

@@ -63,8 +63,8 @@ private:
 // Locks a window for the test thread's look at its views.
 class WindowLock {
 public:
-    explicit WindowLock(BWindow* window)
-        : window(window)
+    explicit WindowLock(BWindow* locked)
+        : window(locked)
     {
         window->Lock();
     }

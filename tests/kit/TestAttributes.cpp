@@ -197,7 +197,7 @@ TEST_P(Attributes, ValuesTheFileSystemHasNoRoomForAreStillKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, Attributes, testing::Values(false, true),
-    [](const testing::TestParamInfo<bool>& info) { return info.param ? "FallbackStore" : "ExtendedAttributes"; });
+    [](const testing::TestParamInfo<bool>& param) { return param.param ? "FallbackStore" : "ExtendedAttributes"; });
 
 TEST(AttributeStoreFormat, EncodingRoundTripsAndRejectsDamage)
 {

@@ -69,8 +69,8 @@ public:
 // Sets a flag when it is freed.
 class Mortal : public BLooper {
 public:
-    explicit Mortal(std::atomic<bool>* freed)
-        : freed(freed)
+    explicit Mortal(std::atomic<bool>* freedFlag)
+        : freed(freedFlag)
     {
     }
     ~Mortal() override { freed->store(true); }

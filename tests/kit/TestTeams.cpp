@@ -24,8 +24,8 @@ namespace {
 // recorder's instructions.
 class RecorderEnvironment {
 public:
-    explicit RecorderEnvironment(std::vector<std::string> settings)
-        : settings(std::move(settings))
+    explicit RecorderEnvironment(std::vector<std::string> variables)
+        : settings(std::move(variables))
     {
         for (char** variable = environ; *variable; ++variable)
             pointers.push_back(*variable);

@@ -12,9 +12,9 @@ namespace {
 // object's life, then puts it back.
 class Redirected {
 public:
-    Redirected(FILE* stream, int descriptor)
-        : stream(stream)
-        , descriptor(descriptor)
+    Redirected(FILE* redirected, int itsDescriptor)
+        : stream(redirected)
+        , descriptor(itsDescriptor)
         , file(std::tmpfile())
     {
         std::fflush(stream);

@@ -99,9 +99,9 @@ bool ChildProcess::WaitUntilBlocking(int signal, std::chrono::milliseconds limit
     auto deadline = std::chrono::steady_clock::now() + limit;
     std::string wanted = "SigBlk:";
     do {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::ifstream statusFile("/proc/" + std::to_string(pid) + "/status");
         std::string line;
-        while (std::getline(status, line)) {
+        while (std::getline(statusFile, line)) {
             if (line.compare(0, wanted.size(), wanted) != 0)
                 continue;
             unsigned long long mask = std::stoull(line.substr(wanted.size()), nullptr, 16);

@@ -10,12 +10,12 @@ namespace testing_support {
 // what was there, also when there was nothing.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const std::string& value)
-        : name(name)
+    ScopedVariable(const char* variable, const std::string& value)
+        : name(variable)
     {
-        if (const char* old = std::getenv(name))
+        if (const char* old = std::getenv(variable))
             saved = old;
-        setenv(name, value.c_str(), 1);
+        setenv(variable, value.c_str(), 1);
     }
 
     ~ScopedVariable()

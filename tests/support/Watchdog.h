@@ -14,8 +14,8 @@ namespace testing_support {
 // alive after its time, it reports what hung and ends the process.
 class Watchdog {
 public:
-    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(30))
-        : what(std::move(what))
+    explicit Watchdog(std::string watched, std::chrono::seconds limit = std::chrono::seconds(30))
+        : what(std::move(watched))
     {
         reaper = std::thread([this, limit] {
             std::unique_lock guard(mutex);

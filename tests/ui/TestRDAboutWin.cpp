@@ -90,7 +90,7 @@ TEST_F(AboutWindow, ShowsThePictureTheReleaseLineAndTheTwoButtonsAtTheirPlaces)
         BView* back;
         BStringView* text;
         BButton* close;
-        BButton* home;
+        BButton* homepage;
         {
             WindowLock lock(about);
             EXPECT_STREQ(about->Title(), "About...");
@@ -100,8 +100,8 @@ TEST_F(AboutWindow, ShowsThePictureTheReleaseLineAndTheTwoButtonsAtTheirPlaces)
             back = about->FindView("back view");
             text = dynamic_cast<BStringView*>(about->FindView("about text"));
             close = dynamic_cast<BButton*>(about->FindView("close button"));
-            home = dynamic_cast<BButton*>(about->FindView("home button"));
-            ASSERT_TRUE(back && text && close && home);
+            homepage = dynamic_cast<BButton*>(about->FindView("home button"));
+            ASSERT_TRUE(back && text && close && homepage);
             EXPECT_EQ(about->CountChildren(), 1);  // straight in the window
             EXPECT_EQ(about->ChildAt(0), back);
             EXPECT_EQ(back->Frame(), BRect(0, 0, 299, 183));
@@ -116,10 +116,10 @@ TEST_F(AboutWindow, ShowsThePictureTheReleaseLineAndTheTwoButtonsAtTheirPlaces)
             EXPECT_TRUE(close->IsDefault());
             EXPECT_EQ(about->DefaultButton(), close);
             EXPECT_EQ(close->Message()->what, static_cast<uint32>(ZV_ABOUT_CLOSE));
-            EXPECT_EQ(home->Parent(), back);
-            EXPECT_EQ(home->Frame(), BRect(64, 148, 144, 173));
-            EXPECT_STREQ(home->Label(), "Homepage...");
-            EXPECT_EQ(home->Message()->what, static_cast<uint32>(ZV_ABOUT_HOME));
+            EXPECT_EQ(homepage->Parent(), back);
+            EXPECT_EQ(homepage->Frame(), BRect(64, 148, 144, 173));
+            EXPECT_STREQ(homepage->Label(), "Homepage...");
+            EXPECT_EQ(homepage->Message()->what, static_cast<uint32>(ZV_ABOUT_HOME));
         }
 
         about->Sync();
@@ -157,11 +157,11 @@ TEST_F(AboutWindow, CloseEnterAndHomepageOnlyHideIt)
     RunWhile(application, [&] {
         RDAboutWin* about = RequestAbout(application, BPoint(80, 130));
         BButton* close;
-        BButton* home;
+        BButton* homepage;
         {
             WindowLock lock(about);
             close = dynamic_cast<BButton*>(about->FindView("close button"));
-            home = dynamic_cast<BButton*>(about->FindView("home button"));
+            homepage = dynamic_cast<BButton*>(about->FindView("home button"));
         }
         std::string childrenBefore = ChildProcesses();
         struct Way {
@@ -175,7 +175,7 @@ TEST_F(AboutWindow, CloseEnterAndHomepageOnlyHideIt)
                     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                     QApplication::sendEvent(WidgetOf(about), &enter);
                 } },
-            { "Homepage...", [&] { PeerOf<kit::qt::ButtonPeer>(home->Token())->click(); } },
+            { "Homepage...", [&] { PeerOf<kit::qt::ButtonPeer>(homepage->Token())->click(); } },
         };
         for (const Way& way : ways) {
             EXPECT_EQ(RequestAbout(application, BPoint(80, 130)), about) << way.what;
