@@ -6,20 +6,11 @@
 
 #include <algorithm>
 #include <deque>
-#include <mutex>
-#include <unordered_map>
 
 namespace {
 
 // A private code: the looper's thread leaves its loop when it sees it.
 constexpr uint32 QuitLoop = '_QLP';
-
-std::mutex threadsMutex;
-std::unordered_map<thread_id, BLooper*>& LoopersByThread()
-{
-    static auto* map = new std::unordered_map<thread_id, BLooper*>;
-    return *map;
-}
 
 }
 
@@ -35,10 +26,6 @@ BLooper::~BLooper()
 {
     m_port->MarkQuitting();
     m_port->Close();
-    if (m_thread >= 0) {
-        std::lock_guard guard(threadsMutex);
-        LoopersByThread().erase(m_thread);
-    }
     for (BHandler* handler : m_handlers) {
         if (handler != this)
             handler->m_looper = nullptr;
@@ -85,18 +72,6 @@ void BLooper::MessageReceived(BMessage* message)
     BHandler::MessageReceived(message);
 }
 
-BMessage* BLooper::CurrentMessage() const
-{
-    return m_current;
-}
-
-BMessage* BLooper::DetachCurrentMessage()
-{
-    BMessage* message = m_current;
-    m_current = nullptr;
-    return message;
-}
-
 thread_id BLooper::Run()
 {
     if (m_thread >= 0)
@@ -106,10 +81,6 @@ thread_id BLooper::Run()
         return spawned;
     m_thread = spawned;
     m_ownsThread = true;
-    {
-        std::lock_guard guard(threadsMutex);
-        LoopersByThread()[m_thread] = this;
-    }
     resume_thread(m_thread);
     return m_thread;
 }
@@ -127,11 +98,8 @@ status_t BLooper::ThreadEntry(void* data)
 
 void BLooper::Loop()
 {
-    if (m_thread < 0) {
+    if (m_thread < 0)
         m_thread = find_thread(nullptr);
-        std::lock_guard guard(threadsMutex);
-        LoopersByThread()[m_thread] = this;
-    }
     std::deque<BMessage*> batch;
     while (!m_terminating) {
         m_port->TakeAll(batch);
@@ -161,12 +129,8 @@ void BLooper::DispatchOne(BMessage* message)
     }
     m_port->Lock();
     // A message for a handler that has left the looper is dropped.
-    if (BHandler* handler = Resolve(message)) {
-        m_current = message;
+    if (BHandler* handler = Resolve(message))
         DispatchMessage(message, handler);
-        message = m_current;  // null when detached
-        m_current = nullptr;
-    }
     m_port->Unlock();
     delete message;
 }
@@ -179,20 +143,12 @@ BHandler* BLooper::Resolve(const BMessage* message) const
 BHandler* BLooper::HandlerForToken(int32 token) const
 {
     if (token < 0)
-        return m_preferred ? m_preferred : const_cast<BLooper*>(this);
+        return const_cast<BLooper*>(this);
     for (BHandler* handler : m_handlers) {
         if (handler->Token() == token)
             return handler;
     }
     return nullptr;
-}
-
-void BLooper::DispatchNested(BMessage* message, BHandler* handler)
-{
-    BMessage* outer = m_current;
-    m_current = message;
-    DispatchMessage(message, handler);
-    m_current = outer;
 }
 
 void BLooper::Quit()
@@ -287,36 +243,6 @@ bool BLooper::RemoveHandler(BHandler* handler)
         return false;
     m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), handler), m_handlers.end());
     handler->m_looper = nullptr;
-    if (m_preferred == handler)
-        m_preferred = nullptr;
     return true;
 }
 
-int32 BLooper::CountHandlers() const
-{
-    return static_cast<int32>(m_handlers.size());
-}
-
-BHandler* BLooper::HandlerAt(int32 index) const
-{
-    if (index < 0 || index >= CountHandlers())
-        return nullptr;
-    return m_handlers[static_cast<size_t>(index)];
-}
-
-BHandler* BLooper::PreferredHandler() const
-{
-    return m_preferred;
-}
-
-void BLooper::SetPreferredHandler(BHandler* handler)
-{
-    m_preferred = handler && handler->m_looper == this ? handler : nullptr;
-}
-
-BLooper* BLooper::LooperForThread(thread_id id)
-{
-    std::lock_guard guard(threadsMutex);
-    auto found = LoopersByThread().find(id);
-    return found == LoopersByThread().end() ? nullptr : found->second;
-}

@@ -29,11 +29,6 @@ public:
     // every other message goes to the handler's MessageReceived.
     virtual void DispatchMessage(BMessage* message, BHandler* handler);
     void MessageReceived(BMessage* message) override;
-    // The message being handled, on the looper's thread; null otherwise.
-    BMessage* CurrentMessage() const;
-    // Takes the current message away from the looper, which then does not
-    // free it: the caller does.
-    BMessage* DetachCurrentMessage();
 
     // Starts the looper's thread.
     virtual thread_id Run();
@@ -54,12 +49,7 @@ public:
 
     void AddHandler(BHandler* handler);
     bool RemoveHandler(BHandler* handler);
-    int32 CountHandlers() const;
-    BHandler* HandlerAt(int32 index) const;
-    BHandler* PreferredHandler() const;
-    void SetPreferredHandler(BHandler* handler);
 
-    static BLooper* LooperForThread(thread_id thread);
 
     // The shared half that messengers hold. Kit use.
     const std::shared_ptr<kit::LooperPort>& Port() const { return m_port; }
@@ -74,12 +64,8 @@ protected:
     // Ends the loop without freeing the looper: on the loop's thread (or
     // before the loop runs) at once, from elsewhere through the queue.
     void StopLoop();
-    bool Terminating() const { return m_terminating; }
-    // Handles a message in the middle of handling another, as if it had
-    // come next; CurrentMessage is the nested one meanwhile.
-    void DispatchNested(BMessage* message, BHandler* handler);
     // The handler of this looper with that token, this looper itself for
-    // -1 (its preferred handler), or null when it has left.
+    // -1, or null when it has left.
     BHandler* HandlerForToken(int32 token) const;
 
 private:
@@ -89,8 +75,6 @@ private:
 
     std::shared_ptr<kit::LooperPort> m_port;
     std::vector<BHandler*> m_handlers;
-    BHandler* m_preferred = nullptr;
-    BMessage* m_current = nullptr;
     thread_id m_thread = -1;
     int32 m_priority;
     bool m_terminating = false;

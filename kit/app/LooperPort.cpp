@@ -91,12 +91,6 @@ bool LooperPort::IsClosed()
     return m_closed;
 }
 
-int32 LooperPort::CountQueued()
-{
-    std::lock_guard guard(m_queueMutex);
-    return static_cast<int32>(m_queue.size());
-}
-
 bool LooperPort::Lock()
 {
     return LockWithTimeout(-1) == B_OK;
@@ -162,18 +156,6 @@ int32 LooperPort::UnlockFully()
     m_owner = -1;
     m_lockFree.notify_all();
     return held;
-}
-
-void LooperPort::Relock(int32 held)
-{
-    if (held <= 0)
-        return;
-    thread_id caller = find_thread(nullptr);
-    std::unique_lock guard(m_lockMutex);
-    // The looper's own thread may take its lock back even while quitting.
-    m_lockFree.wait(guard, [&] { return m_owner < 0 || m_owner == caller; });
-    m_owner = caller;
-    m_depth += held;
 }
 
 void LooperPort::MarkQuitting()

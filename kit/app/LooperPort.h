@@ -33,7 +33,6 @@ public:
     // Refuses every later post and frees what is still queued.
     void Close();
     bool IsClosed();
-    int32 CountQueued();
 
     // The looper's lock: recursive, owned by one thread at a time. Once the
     // looper is quitting, other threads can no longer get it.
@@ -46,7 +45,6 @@ public:
     // Lets go of every level the calling thread holds; the count returned
     // goes back to Relock.
     int32 UnlockFully();
-    void Relock(int32 depth);
     void MarkQuitting();
 
     BLooper* const looper;

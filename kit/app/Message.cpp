@@ -119,8 +119,6 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 }
 
 status_t BMessage::AddBool(const char* name, bool value) { return Add(name, B_BOOL_TYPE, value); }
-status_t BMessage::AddInt8(const char* name, int8 value) { return Add(name, B_INT8_TYPE, value); }
-status_t BMessage::AddInt16(const char* name, int16 value) { return Add(name, B_INT16_TYPE, value); }
 status_t BMessage::AddInt32(const char* name, int32 value) { return Add(name, B_INT32_TYPE, value); }
 status_t BMessage::AddInt64(const char* name, int64 value) { return Add(name, B_INT64_TYPE, value); }
 status_t BMessage::AddFloat(const char* name, float value) { return Add(name, B_FLOAT_TYPE, value); }
@@ -200,10 +198,6 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 
 status_t BMessage::FindBool(const char* name, bool* value) const { return Find(name, B_BOOL_TYPE, 0, value); }
 status_t BMessage::FindBool(const char* name, int32 index, bool* value) const { return Find(name, B_BOOL_TYPE, index, value); }
-status_t BMessage::FindInt8(const char* name, int8* value) const { return Find(name, B_INT8_TYPE, 0, value); }
-status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const { return Find(name, B_INT8_TYPE, index, value); }
-status_t BMessage::FindInt16(const char* name, int16* value) const { return Find(name, B_INT16_TYPE, 0, value); }
-status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const { return Find(name, B_INT16_TYPE, index, value); }
 status_t BMessage::FindInt32(const char* name, int32* value) const { return Find(name, B_INT32_TYPE, 0, value); }
 status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const { return Find(name, B_INT32_TYPE, index, value); }
 status_t BMessage::FindInt64(const char* name, int64* value) const { return Find(name, B_INT64_TYPE, 0, value); }
@@ -314,24 +308,12 @@ const char* BMessage::FindString(const char* name, int32 index) const
     return value;
 }
 
-status_t BMessage::ReplaceBool(const char* name, bool value) { return Replace(name, B_BOOL_TYPE, value); }
 status_t BMessage::ReplaceInt32(const char* name, int32 value) { return Replace(name, B_INT32_TYPE, value); }
-status_t BMessage::ReplaceInt64(const char* name, int64 value) { return Replace(name, B_INT64_TYPE, value); }
-status_t BMessage::ReplaceFloat(const char* name, float value) { return Replace(name, B_FLOAT_TYPE, value); }
-status_t BMessage::ReplaceDouble(const char* name, double value) { return Replace(name, B_DOUBLE_TYPE, value); }
-
 status_t BMessage::ReplaceString(const char* name, const char* value)
 {
     if (value == nullptr)
         return B_BAD_VALUE;
     return Replace(name, B_STRING_TYPE, std::string(value));
-}
-
-status_t BMessage::ReplaceRef(const char* name, const entry_ref* ref)
-{
-    if (ref == nullptr)
-        return B_BAD_VALUE;
-    return Replace(name, B_REF_TYPE, *ref);
 }
 
 status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const
@@ -391,19 +373,6 @@ status_t BMessage::RemoveName(const char* name)
     return B_NAME_NOT_FOUND;
 }
 
-status_t BMessage::RemoveData(const char* name, int32 index)
-{
-    Field* field = FieldNamed(name);
-    if (field == nullptr)
-        return B_NAME_NOT_FOUND;
-    if (index < 0 || index >= static_cast<int32>(field->values.size()))
-        return B_BAD_INDEX;
-    field->values.erase(field->values.begin() + index);
-    if (field->values.empty())
-        return RemoveName(name);
-    return B_OK;
-}
-
 status_t BMessage::MakeEmpty()
 {
     m_fields.clear();
@@ -415,45 +384,3 @@ bool BMessage::IsEmpty() const
     return m_fields.empty();
 }
 
-void BMessage::PrintToStream() const
-{
-    auto code = [](uint32 value) {
-        std::string text;
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            char c = static_cast<char>(value >> shift);
-            text += (c >= 32 && c < 127) ? c : '.';
-        }
-        return text;
-    };
-    std::printf("BMessage('%s' 0x%08x) {\n", code(what).c_str(), what);
-    for (const Field& field : m_fields) {
-        for (const Value& value : field.values) {
-            std::printf("    %s, type '%s' = ", field.name.c_str(), code(field.type).c_str());
-            std::visit(
-                [](const auto& stored) {
-                    using T = std::decay_t<decltype(stored)>;
-                    if constexpr (std::is_same_v<T, bool>)
-                        std::printf("%s\n", stored ? "true" : "false");
-                    else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
-                        std::printf("%f\n", static_cast<double>(stored));
-                    else if constexpr (std::is_integral_v<T>)
-                        std::printf("%lld\n", static_cast<long long>(stored));
-                    else if constexpr (std::is_same_v<T, std::string>)
-                        std::printf("\"%s\"\n", stored.c_str());
-                    else if constexpr (std::is_same_v<T, entry_ref>)
-                        std::printf("entry_ref(%s/%s)\n", stored.folderPath.c_str(), stored.name ? stored.name : "");
-                    else if constexpr (std::is_same_v<T, BRect>)
-                        std::printf("BRect(%.1f, %.1f, %.1f, %.1f)\n", stored.left, stored.top, stored.right,
-                            stored.bottom);
-                    else if constexpr (std::is_same_v<T, BPoint>)
-                        std::printf("BPoint(%.1f, %.1f)\n", stored.x, stored.y);
-                    else if constexpr (std::is_same_v<T, std::vector<uint8>>)
-                        std::printf("%zu bytes\n", stored.size());
-                    else
-                        std::printf("...\n");
-                },
-                value);
-        }
-    }
-    std::printf("}\n");
-}

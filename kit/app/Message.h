@@ -31,8 +31,6 @@ public:
     // of the same name and another type gives B_BAD_TYPE.
     status_t AddData(const char* name, type_code type, const void* data, ssize_t size);
     status_t AddBool(const char* name, bool value);
-    status_t AddInt8(const char* name, int8 value);
-    status_t AddInt16(const char* name, int16 value);
     status_t AddInt32(const char* name, int32 value);
     status_t AddInt64(const char* name, int64 value);
     status_t AddFloat(const char* name, float value);
@@ -52,10 +50,6 @@ public:
     status_t FindData(const char* name, type_code type, const void** data, ssize_t* size) const;
     status_t FindBool(const char* name, bool* value) const;
     status_t FindBool(const char* name, int32 index, bool* value) const;
-    status_t FindInt8(const char* name, int8* value) const;
-    status_t FindInt8(const char* name, int32 index, int8* value) const;
-    status_t FindInt16(const char* name, int16* value) const;
-    status_t FindInt16(const char* name, int32 index, int16* value) const;
     status_t FindInt32(const char* name, int32* value) const;
     status_t FindInt32(const char* name, int32 index, int32* value) const;
     status_t FindInt64(const char* name, int64* value) const;
@@ -88,13 +82,8 @@ public:
     const char* FindString(const char* name, int32 index = 0) const;
 
     // Replacing changes one existing value; B_NAME_NOT_FOUND when missing.
-    status_t ReplaceBool(const char* name, bool value);
     status_t ReplaceInt32(const char* name, int32 value);
-    status_t ReplaceInt64(const char* name, int64 value);
-    status_t ReplaceFloat(const char* name, float value);
-    status_t ReplaceDouble(const char* name, double value);
     status_t ReplaceString(const char* name, const char* value);
-    status_t ReplaceRef(const char* name, const entry_ref* ref);
 
     status_t GetInfo(const char* name, type_code* type, int32* count = nullptr) const;
     // The index-th field of the given type (B_ANY_TYPE: of any type).
@@ -102,12 +91,8 @@ public:
     int32 CountNames(type_code type) const;
     bool HasField(const char* name) const;
     status_t RemoveName(const char* name);
-    status_t RemoveData(const char* name, int32 index = 0);
     status_t MakeEmpty();
     bool IsEmpty() const;
-
-    // A readable dump to standard output, for tracing.
-    void PrintToStream() const;
 
 private:
     friend class kit::Messenger;

@@ -106,7 +106,3 @@ const char* BAlert::Text() const
     return m_text.c_str();
 }
 
-int32 BAlert::CountButtons() const
-{
-    return static_cast<int32>(m_buttons.size());
-}

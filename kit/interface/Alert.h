@@ -42,7 +42,6 @@ public:
     bool QuitRequested() override;
 
     const char* Text() const;
-    int32 CountButtons() const;
 
 private:
     struct Answer;

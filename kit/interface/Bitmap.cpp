@@ -36,19 +36,9 @@ BRect BBitmap::Bounds() const
     return { 0, 0, static_cast<float>(m_data->width - 1), static_cast<float>(m_data->height - 1) };
 }
 
-color_space BBitmap::ColorSpace() const
-{
-    return m_data ? B_RGBA32 : B_NO_COLOR_SPACE;
-}
-
 int32 BBitmap::BytesPerRow() const
 {
     return m_data ? m_data->width * 4 : 0;
-}
-
-int32 BBitmap::BitsLength() const
-{
-    return m_data ? static_cast<int32>(m_data->pixels.size()) : 0;
 }
 
 void* BBitmap::Bits()

@@ -20,9 +20,7 @@ public:
     status_t InitCheck() const;
     bool IsValid() const;
     BRect Bounds() const;
-    color_space ColorSpace() const;
     int32 BytesPerRow() const;
-    int32 BitsLength() const;
     void* Bits();
     const void* Bits() const;
 

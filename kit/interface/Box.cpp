@@ -8,12 +8,6 @@ BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, bor
 
 BBox::~BBox() = default;
 
-void BBox::SetBorder(border_style newBorder)
-{
-    m_border = newBorder;
-    StateChanged();
-}
-
 border_style BBox::Border() const
 {
     return m_border;

@@ -12,7 +12,6 @@ public:
         uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, border_style border = B_FANCY_BORDER);
     ~BBox() override;
 
-    void SetBorder(border_style border);
     border_style Border() const;
     void SetLabel(const char* label);
     const char* Label() const;

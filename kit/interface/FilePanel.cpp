@@ -64,7 +64,3 @@ void BFilePanel::SetPanelDirectory(const entry_ref* directory)
     SetPanelDirectory(path.Path());
 }
 
-file_panel_mode BFilePanel::PanelMode() const
-{
-    return m_mode;
-}

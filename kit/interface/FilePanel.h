@@ -47,7 +47,6 @@ public:
     void Hide();
     void SetPanelDirectory(const char* path);
     void SetPanelDirectory(const entry_ref* directory);
-    file_panel_mode PanelMode() const;
 
 private:
     int32 m_token;

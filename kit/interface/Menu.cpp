@@ -138,17 +138,6 @@ bool BMenu::IsLabelFromMarked() const
     return m_labelFromMarked;
 }
 
-status_t BMenu::SetTargetForItems(BHandler* target)
-{
-    status_t result = B_OK;
-    for (BMenuItem* item : m_items) {
-        status_t status = item->SetTarget(target);
-        if (status != B_OK)
-            result = status;
-    }
-    return result;
-}
-
 BWindow* BMenu::Window() const
 {
     return m_owner ? m_owner->Window() : nullptr;

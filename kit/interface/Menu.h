@@ -40,8 +40,6 @@ public:
     bool IsRadioMode() const;
     void SetLabelFromMarked(bool on);
     bool IsLabelFromMarked() const;
-    // Sets the target of every item.
-    status_t SetTargetForItems(BHandler* target);
 
     BWindow* Window() const;
 

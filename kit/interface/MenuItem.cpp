@@ -63,13 +63,6 @@ bool BMenuItem::IsEnabled() const
     return m_enabled;
 }
 
-char BMenuItem::Shortcut(uint32* outModifiers) const
-{
-    if (outModifiers)
-        *outModifiers = m_modifiers;
-    return m_shortcut;
-}
-
 BMenu* BMenuItem::Menu() const
 {
     return m_menu;

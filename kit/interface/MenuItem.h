@@ -21,7 +21,6 @@ public:
     bool IsMarked() const;
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
-    char Shortcut(uint32* modifiers = nullptr) const;
     BMenu* Menu() const;
 
     status_t Invoke(BMessage* message = nullptr) override;

@@ -26,40 +26,6 @@ BPictureButton::~BPictureButton()
     delete m_on;
 }
 
-void BPictureButton::SetEnabledOff(BPicture* picture)
-{
-    delete m_off;
-    m_off = Copy(picture);
-    StateChanged();
-}
-
-void BPictureButton::SetEnabledOn(BPicture* picture)
-{
-    delete m_on;
-    m_on = Copy(picture);
-    StateChanged();
-}
-
-BPicture* BPictureButton::EnabledOff() const
-{
-    return m_off;
-}
-
-BPicture* BPictureButton::EnabledOn() const
-{
-    return m_on;
-}
-
-uint32 BPictureButton::Behavior() const
-{
-    return m_behavior;
-}
-
-void BPictureButton::SetBehavior(uint32 newBehavior)
-{
-    m_behavior = newBehavior;
-}
-
 kit::ViewState BPictureButton::State() const
 {
     kit::ViewState state = BControl::State();

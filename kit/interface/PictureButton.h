@@ -19,12 +19,6 @@ public:
         uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     ~BPictureButton() override;
 
-    void SetEnabledOff(BPicture* picture);
-    void SetEnabledOn(BPicture* picture);
-    BPicture* EnabledOff() const;
-    BPicture* EnabledOn() const;
-    uint32 Behavior() const;
-    void SetBehavior(uint32 behavior);
 
 protected:
     kit::ViewState State() const override;

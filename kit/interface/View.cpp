@@ -67,11 +67,6 @@ bool BView::RemoveChild(BView* child)
     return true;
 }
 
-bool BView::RemoveSelf()
-{
-    return m_parent && m_parent->RemoveChild(this);
-}
-
 int32 BView::CountChildren() const
 {
     return static_cast<int32>(m_children.size());
@@ -165,20 +160,9 @@ uint32 BView::ResizingMode() const
     return m_resizingMode;
 }
 
-void BView::SetResizingMode(uint32 mode)
-{
-    m_resizingMode = mode;
-}
-
 uint32 BView::Flags() const
 {
     return m_flags;
-}
-
-void BView::SetFlags(uint32 newFlags)
-{
-    m_flags = newFlags;
-    StateChanged();
 }
 
 void BView::SetViewColor(rgb_color color)
@@ -201,12 +185,6 @@ void BView::SetViewBitmap(const BBitmap* bitmap, uint32, uint32 options)
 {
     m_viewBitmap = bitmap && bitmap->IsValid() ? bitmap->Data() : nullptr;
     m_viewBitmapOptions = options;
-    StateChanged();
-}
-
-void BView::ClearViewBitmap()
-{
-    m_viewBitmap.reset();
     StateChanged();
 }
 
@@ -235,22 +213,6 @@ void BView::SetHighColor(rgb_color color)
 void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 {
     SetHighColor(make_color(red, green, blue, alpha));
-}
-
-rgb_color BView::HighColor() const
-{
-    return m_highColor;
-}
-
-void BView::SetFontSize(float size)
-{
-    if (size > 0)
-        m_fontSize = size;
-}
-
-float BView::FontSize() const
-{
-    return m_fontSize;
 }
 
 void BView::DrawString(const char* text, BPoint where)

@@ -31,7 +31,6 @@ public:
     // A child that is in another view already is refused.
     void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);
-    bool RemoveSelf();
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
     BView* Parent() const;
@@ -47,9 +46,7 @@ public:
     void ResizeTo(float width, float height);
     void ResizeBy(float dx, float dy);
     uint32 ResizingMode() const;
-    void SetResizingMode(uint32 mode);
     uint32 Flags() const;
-    void SetFlags(uint32 flags);
 
     void SetViewColor(rgb_color color);
     void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
@@ -58,7 +55,6 @@ public:
     // a copy of its pixels, so the caller keeps the bitmap.
     void SetViewBitmap(const BBitmap* bitmap, uint32 followFlags = B_FOLLOW_LEFT | B_FOLLOW_TOP,
         uint32 options = B_TILE_BITMAP);
-    void ClearViewBitmap();
 
     void Hide();
     void Show();
@@ -68,9 +64,6 @@ public:
     // EndPicture; outside of that the kit's views draw themselves.
     void SetHighColor(rgb_color color);
     void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
-    rgb_color HighColor() const;
-    void SetFontSize(float size);
-    float FontSize() const;
     void DrawString(const char* text, BPoint where);
     void BeginPicture(BPicture* picture);
     BPicture* EndPicture();

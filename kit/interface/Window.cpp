@@ -336,7 +336,7 @@ void BWindow::InvokeForUser(BInvoker* invoker, BMessage* message)
     if (invoker->HasTarget() && invoker->Messenger().Looper() == this) {
         if (BHandler* handler = HandlerForToken(invoker->Messenger().Token())) {
             BMessage copy(*sent);
-            DispatchNested(&copy, handler);
+            DispatchMessage(&copy, handler);
         }
         return;
     }

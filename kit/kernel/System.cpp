@@ -283,22 +283,4 @@ Status pthread_create(pthread_t* thread, void* (*function)(void*), void* argumen
     return error != 0 ? Fail<int>("pthread_create", error) : Done(0);
 }
 
-Status pthread_cancel(pthread_t thread)
-{
-    int error = ::pthread_cancel(thread);
-    return error != 0 ? Fail<int>("pthread_cancel", error) : Done(0);
-}
-
-Status nanosleep(bigtime_t microseconds)
-{
-    timespec remaining { static_cast<time_t>(microseconds / 1000000),
-        static_cast<long>(microseconds % 1000000) * 1000 };
-    // Sleeps out the whole time across interruptions by signals.
-    while (::nanosleep(&remaining, &remaining) < 0) {
-        if (errno != EINTR)
-            return Fail<int>("nanosleep");
-    }
-    return Done(0);
-}
-
 }

@@ -81,7 +81,5 @@ Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).
 Status pthread_create(pthread_t* thread, void* (*function)(void*), void* argument);
-Status pthread_cancel(pthread_t thread);
-Status nanosleep(bigtime_t microseconds);  // a cancellation point
 
 }

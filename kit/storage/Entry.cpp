@@ -170,21 +170,3 @@ status_t BEntry::GetPath(BPath* out) const
     return out->SetTo(m_path.c_str());
 }
 
-status_t BEntry::GetRef(entry_ref* ref) const
-{
-    if (m_status != B_OK)
-        return m_status;
-    return get_ref_for_path(m_path.c_str(), ref);
-}
-
-status_t BEntry::GetName(char* buffer) const
-{
-    if (buffer == nullptr)
-        return B_BAD_VALUE;
-    if (m_status != B_OK)
-        return m_status;
-    const char* leaf = m_path.c_str() + m_path.rfind('/') + 1;
-    std::strncpy(buffer, leaf, B_FILE_NAME_LENGTH - 1);
-    buffer[B_FILE_NAME_LENGTH - 1] = '\0';
-    return B_OK;
-}

@@ -51,8 +51,6 @@ public:
 
     bool Exists() const;
     status_t GetPath(BPath* path) const;
-    status_t GetRef(entry_ref* ref) const;
-    status_t GetName(char* buffer) const;  // at least B_FILE_NAME_LENGTH bytes
 
 private:
     status_t Resolve(std::string whole, bool traverse);

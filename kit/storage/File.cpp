@@ -67,24 +67,11 @@ bool BFile::IsReadable() const
     return m_status == B_OK && (m_mode & 0x3) != B_WRITE_ONLY;
 }
 
-bool BFile::IsWritable() const
-{
-    return m_status == B_OK && (m_mode & 0x3) != B_READ_ONLY;
-}
-
 ssize_t BFile::Read(void* buffer, size_t size)
 {
     if (m_status != B_OK)
         return B_FILE_ERROR;
     auto count = kit::sys::read(m_fd, buffer, size);
-    return count.Ok() ? count.value : count.Status();
-}
-
-ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
-{
-    if (m_status != B_OK)
-        return B_FILE_ERROR;
-    auto count = kit::sys::pread(m_fd, buffer, size, position);
     return count.Ok() ? count.value : count.Status();
 }
 
@@ -94,43 +81,6 @@ ssize_t BFile::Write(const void* buffer, size_t size)
         return B_FILE_ERROR;
     auto count = kit::sys::write(m_fd, buffer, size);
     return count.Ok() ? count.value : count.Status();
-}
-
-ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
-{
-    if (m_status != B_OK)
-        return B_FILE_ERROR;
-    auto count = kit::sys::pwrite(m_fd, buffer, size, position);
-    return count.Ok() ? count.value : count.Status();
-}
-
-off_t BFile::Seek(off_t position, uint32 seekMode)
-{
-    if (m_status != B_OK)
-        return B_FILE_ERROR;
-    auto moved = kit::sys::lseek(m_fd, position, static_cast<int>(seekMode));
-    return moved.Ok() ? moved.value : moved.Status();
-}
-
-off_t BFile::Position() const
-{
-    if (m_status != B_OK)
-        return B_FILE_ERROR;
-    auto where = kit::sys::lseek(m_fd, 0, SEEK_CUR);
-    return where.Ok() ? where.value : where.Status();
-}
-
-status_t BFile::GetSize(off_t* size) const
-{
-    if (m_status != B_OK)
-        return B_FILE_ERROR;
-    if (size == nullptr)
-        return B_BAD_VALUE;
-    auto info = kit::sys::fstat(m_fd);
-    if (!info.Ok())
-        return info.Status();
-    *size = info.value.st_size;
-    return B_OK;
 }
 
 status_t BFile::SetSize(off_t size)

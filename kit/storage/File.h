@@ -15,17 +15,11 @@ public:
     void Unset() override;
 
     bool IsReadable() const;
-    bool IsWritable() const;
 
     // Reads at the current position. At the end of the file nothing is
     // stored and the result is 0.
     ssize_t Read(void* buffer, size_t size);
-    ssize_t ReadAt(off_t position, void* buffer, size_t size);
     ssize_t Write(const void* buffer, size_t size);
-    ssize_t WriteAt(off_t position, const void* buffer, size_t size);
-    off_t Seek(off_t position, uint32 seekMode);  // SEEK_SET, SEEK_CUR, SEEK_END
-    off_t Position() const;
-    status_t GetSize(off_t* size) const;
     status_t SetSize(off_t size);
 
 private:

@@ -118,14 +118,6 @@ status_t BPath::SetTo(const entry_ref* ref)
     return m_status = entry.GetPath(this);
 }
 
-status_t BPath::Append(const char* leaf, bool normalize)
-{
-    if (m_status != B_OK)
-        return m_status;
-    std::string base = m_path;
-    return SetTo(base.c_str(), leaf, normalize);
-}
-
 void BPath::Unset()
 {
     m_path.clear();

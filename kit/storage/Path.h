@@ -24,7 +24,6 @@ public:
 
     status_t SetTo(const char* path, const char* leaf = nullptr, bool normalize = false);
     status_t SetTo(const entry_ref* ref);
-    status_t Append(const char* path, bool normalize = false);
     void Unset();
     status_t InitCheck() const;
 

@@ -66,12 +66,3 @@ const void* BResources::LoadResource(type_code type, const char* name, size_t* s
     return entry ? entry->data : nullptr;
 }
 
-bool BResources::HasResource(type_code type, int32 id) const
-{
-    return Find(type, id, nullptr).has_value();
-}
-
-bool BResources::HasResource(type_code type, const char* name) const
-{
-    return name && Find(type, 0, name).has_value();
-}

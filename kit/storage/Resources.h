@@ -15,8 +15,6 @@ public:
     // no such resource.
     const void* LoadResource(type_code type, int32 id, size_t* size) const;
     const void* LoadResource(type_code type, const char* name, size_t* size) const;
-    bool HasResource(type_code type, int32 id) const;
-    bool HasResource(type_code type, const char* name) const;
 };
 
 namespace kit {

@@ -54,25 +54,10 @@ void* BList::ItemAt(int32 index) const
     return m_items[static_cast<size_t>(index)];
 }
 
-void* BList::FirstItem() const
-{
-    return ItemAt(0);
-}
-
-void* BList::LastItem() const
-{
-    return ItemAt(CountItems() - 1);
-}
-
 int32 BList::IndexOf(void* item) const
 {
     auto found = std::find(m_items.begin(), m_items.end(), item);
     return found == m_items.end() ? -1 : static_cast<int32>(found - m_items.begin());
-}
-
-bool BList::HasItem(void* item) const
-{
-    return IndexOf(item) >= 0;
 }
 
 int32 BList::CountItems() const

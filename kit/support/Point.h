@@ -30,5 +30,3 @@ public:
     float x = 0;
     float y = 0;
 };
-
-inline constexpr BPoint B_ORIGIN(0, 0);

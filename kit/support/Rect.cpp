@@ -37,12 +37,6 @@ BRect& BRect::InsetBy(float dx, float dy)
     return *this;
 }
 
-BRect BRect::InsetByCopy(float dx, float dy) const
-{
-    BRect copy = *this;
-    return copy.InsetBy(dx, dy);
-}
-
 bool BRect::Contains(BPoint point) const
 {
     return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;

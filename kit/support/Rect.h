@@ -44,8 +44,6 @@ public:
     constexpr bool IsValid() const { return left <= right && top <= bottom; }
     constexpr BPoint LeftTop() const { return { left, top }; }
     constexpr BPoint RightBottom() const { return { right, bottom }; }
-    constexpr BPoint LeftBottom() const { return { left, bottom }; }
-    constexpr BPoint RightTop() const { return { right, top }; }
 
     // Moves the rectangle; its size stays.
     BRect& OffsetBy(float dx, float dy);
@@ -56,7 +54,6 @@ public:
     // Moves every edge inwards (outwards for negative values).
     BRect& InsetBy(float dx, float dy);
     BRect& InsetBySelf(float dx, float dy) { return InsetBy(dx, dy); }
-    BRect InsetByCopy(float dx, float dy) const;
 
     bool Contains(BPoint point) const;
     bool Intersects(const BRect& other) const;
