@@ -73,7 +73,7 @@ void BWindow::HandleDisplayMessage(BMessage* message)
         // A report of a frame the program has since changed again is stale.
         BRect reported;
         if (message->FindRect("frame", &reported) == B_OK && message->FindInt32("serial") == m_geometrySerial)
-            ApplyFrame(reported, true);
+            ApplyFrame(reported, FrameChange::OnDisplay);
         return;
     }
     // A view that has gone since the user acted on it gets nothing.
@@ -141,7 +141,7 @@ BRect BWindow::Limited(BRect wanted) const
     return { wanted.left, wanted.top, wanted.left + width, wanted.top + height };
 }
 
-void BWindow::ApplyFrame(BRect newFrame, bool fromDisplay)
+void BWindow::ApplyFrame(BRect newFrame, FrameChange change)
 {
     BRect old;
     {
@@ -149,7 +149,7 @@ void BWindow::ApplyFrame(BRect newFrame, bool fromDisplay)
         old = m_frame;
         m_frame = newFrame;
     }
-    if (!fromDisplay)
+    if (change == FrameChange::ByProgram)
         kit::Display().SetWindowFrame(Token(), newFrame, ++m_geometrySerial);
     bool resized = old.Width() != newFrame.Width() || old.Height() != newFrame.Height();
     if (resized)
@@ -163,14 +163,14 @@ void BWindow::ApplyFrame(BRect newFrame, bool fromDisplay)
 void BWindow::MoveTo(float x, float y)
 {
     Lock();
-    ApplyFrame(Frame().OffsetToCopy(x, y), false);
+    ApplyFrame(Frame().OffsetToCopy(x, y), FrameChange::ByProgram);
     Unlock();
 }
 
 void BWindow::MoveBy(float dx, float dy)
 {
     Lock();
-    ApplyFrame(Frame().OffsetByCopy(dx, dy), false);
+    ApplyFrame(Frame().OffsetByCopy(dx, dy), FrameChange::ByProgram);
     Unlock();
 }
 
@@ -178,7 +178,8 @@ void BWindow::ResizeTo(float width, float height)
 {
     Lock();
     BRect current = Frame();
-    ApplyFrame(Limited({ current.left, current.top, current.left + width, current.top + height }), false);
+    BRect wanted(current.left, current.top, current.left + width, current.top + height);
+    ApplyFrame(Limited(wanted), FrameChange::ByProgram);
     Unlock();
 }
 

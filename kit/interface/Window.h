@@ -79,7 +79,10 @@ protected:
     void LoopEnded() override;
 
 private:
-    void ApplyFrame(BRect newFrame, bool fromDisplay);
+    // Who changed the frame: the program tells the display; a change the
+    // display reports is already on screen.
+    enum class FrameChange { ByProgram, OnDisplay };
+    void ApplyFrame(BRect newFrame, FrameChange change);
     void HandleDisplayMessage(BMessage* message);
     BRect Limited(BRect frame) const;
 

@@ -44,6 +44,20 @@ auto Retrying(Call call)
     return value;
 }
 
+// The first of several calls that report their error as their result.
+struct FirstFailure {
+    const char* call = nullptr;
+    int code = 0;
+
+    void Note(const char* name, int result)
+    {
+        if (call == nullptr && result != 0) {
+            call = name;
+            code = result;
+        }
+    }
+};
+
 // Releases posix_spawn's attribute and file-action objects on every path.
 class SpawnSetup {
 public:
@@ -72,14 +86,6 @@ private:
     bool m_attributesReady = false;
 };
 
-}
-
-std::string Error::Describe() const
-{
-    std::string text = call ? call : "system call";
-    text += ": ";
-    text += status_text(Status());
-    return text;
 }
 
 Result<int> open(const char* path, int flags, mode_t mode)
@@ -227,9 +233,12 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     if (!setup.Ready())
         return Fail<pid_t>("posix_spawn", ENOMEM);
 
+    // Each step of the set-up can fail (out of memory, a bad descriptor);
+    // the first that did is what the spawn reports, by its call's name.
+    FirstFailure first;
     sigset_t signals;
     sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&setup.attributes, &signals);
+    first.Note("posix_spawnattr_setsigmask", posix_spawnattr_setsigmask(&setup.attributes, &signals));
     // Whatever this process ignores or catches, the child starts with the
     // default action for every signal.
     sigfillset(&signals);
@@ -237,15 +246,18 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     sigdelset(&signals, SIGSTOP);
     if (request.keepBrokenPipeHandling)
         sigdelset(&signals, SIGPIPE);
-    posix_spawnattr_setsigdefault(&setup.attributes, &signals);
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes,
-        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    first.Note("posix_spawnattr_setsigdefault", posix_spawnattr_setsigdefault(&setup.attributes, &signals));
+    first.Note("posix_spawnattr_setpgroup", posix_spawnattr_setpgroup(&setup.attributes, 0));
+    first.Note("posix_spawnattr_setflags", posix_spawnattr_setflags(&setup.attributes,
+        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
     if (request.workingDirectory != nullptr)
-        posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory);
+        first.Note("posix_spawn_file_actions_addchdir_np",
+            posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory));
     if (request.standardError >= 0)
-        posix_spawn_file_actions_adddup2(&setup.actions, request.standardError, STDERR_FILENO);
+        first.Note("posix_spawn_file_actions_adddup2",
+            posix_spawn_file_actions_adddup2(&setup.actions, request.standardError, STDERR_FILENO));
+    if (first.call != nullptr)
+        return Fail<pid_t>(first.call, first.code);
 
     pid_t pid = -1;
     int error = ::posix_spawn(&pid, request.path, &setup.actions, &setup.attributes,

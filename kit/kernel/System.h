@@ -2,8 +2,9 @@
 
 // The kit's only doorway to the operating system. Each call is wrapped once
 // here; the wrapper retries interrupted calls where that is safe and hands
-// back the errno together with the name of the call that failed, so an error
-// can be reported as "open: Permission denied" wherever it surfaces.
+// back the errno together with the name of the call that failed. The errno
+// travels on inside the kit's status codes (B_FROM_POSIX_ERROR), so the
+// reason reaches whoever reports the failure.
 //
 // Internal to the kit: programs use the platform API above it.
 
@@ -21,7 +22,6 @@ struct Error {
     int code = 0;  // errno, 0 for success
 
     status_t Status() const { return code == 0 ? B_OK : B_FROM_POSIX_ERROR(code); }
-    std::string Describe() const;  // "call: reason"
 };
 
 template <typename T>

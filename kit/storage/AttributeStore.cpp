@@ -21,6 +21,13 @@ bool Unsupported(int error)
     return error == ENOTSUP || error == EOPNOTSUPP;
 }
 
+// The statuses of a file system that keeps no user attributes, or has no
+// room left for one more (ext4 gives all of a file's attributes one block).
+bool NoRoom(status_t status)
+{
+    return status == B_NOT_SUPPORTED || status == B_FROM_POSIX_ERROR(ENOSPC) || status == B_FROM_POSIX_ERROR(E2BIG);
+}
+
 void PutUint32(std::vector<uint8>& bytes, uint32 value)
 {
     for (int shift = 0; shift < 32; shift += 8)
@@ -175,11 +182,11 @@ bool AttributeStore::HasFallback()
     return sys::lstat(FallbackPath(m_path).c_str()).Ok();
 }
 
-status_t AttributeStore::Read(const char* name, Attribute& attribute, bool withType)
+status_t AttributeStore::Read(const char* name, Attribute& attribute, Part part)
 {
     status_t status = ReadExtended(name, attribute);
     if (status == B_OK) {
-        if (withType)
+        if (part == Part::DataAndType)
             attribute.type = ReadType(name);
         return B_OK;
     }
@@ -191,21 +198,29 @@ status_t AttributeStore::Read(const char* name, Attribute& attribute, bool withT
 status_t AttributeStore::Write(const Attribute& attribute)
 {
     status_t status = WriteExtended(attribute);
+    if (status == B_OK)
+        status = WriteType(attribute.name.c_str(), attribute.type, Change::Put);
     if (status == B_OK) {
-        WriteType(attribute.name.c_str(), attribute.type, false);
         // An older value that once had to go to the fallback store must not
         // come back if this one is removed later.
         if (HasFallback())
-            WriteFallback(attribute, true);
+            WriteFallback(attribute, Change::Remove);
         return B_OK;
     }
-    if (status != B_NOT_SUPPORTED && status != B_FROM_POSIX_ERROR(ENOSPC) && status != B_FROM_POSIX_ERROR(E2BIG))
+    // A value or a type the extended attributes have no room for goes to
+    // the fallback store, whole; any other failure is the caller's to hear.
+    if (!NoRoom(status))
         return status;
-    // No extended attribute can hold it here. The old one, if any, goes, so
-    // it cannot hide the value written to the fallback store.
+    return WriteToFallback(attribute);
+}
+
+status_t AttributeStore::WriteToFallback(const Attribute& attribute)
+{
+    // The extended value, if any, goes, so it cannot hide the one written to
+    // the fallback store; so does its entry in the type table.
     sys::fremovexattr(m_fd, DataName(attribute.name.c_str()).c_str());
-    WriteType(attribute.name.c_str(), attribute.type, true);
-    return WriteFallback(attribute, false);
+    WriteType(attribute.name.c_str(), attribute.type, Change::Remove);
+    return WriteFallback(attribute, Change::Put);
 }
 
 status_t AttributeStore::Remove(const char* name)
@@ -213,14 +228,14 @@ status_t AttributeStore::Remove(const char* name)
     auto removed = sys::fremovexattr(m_fd, DataName(name).c_str());
     bool foundExtended = removed.Ok();
     if (foundExtended)
-        WriteType(name, 0, true);
+        WriteType(name, 0, Change::Remove);
     else if (removed.error.code != ENODATA && !Unsupported(removed.error.code))
         return removed.Status();
     bool foundFallback = false;
     if (HasFallback()) {
         Attribute gone;
         gone.name = name;
-        foundFallback = WriteFallback(gone, true) == B_OK;
+        foundFallback = WriteFallback(gone, Change::Remove) == B_OK;
     }
     return foundExtended || foundFallback ? B_OK : B_ENTRY_NOT_FOUND;
 }
@@ -273,14 +288,15 @@ type_code AttributeStore::ReadType(const char* name)
     return B_RAW_TYPE;
 }
 
-void AttributeStore::WriteType(const char* name, type_code type, bool remove)
+status_t AttributeStore::WriteType(const char* name, type_code type, Change change)
 {
+    bool remove = change == Change::Remove;
     Attribute table;
     bool present = ReadExtended(TypesAttribute, table) == B_OK;
     auto types = DecodeTypes(table.data);
     auto entry = std::find_if(types.begin(), types.end(), [name](const auto& item) { return item.first == name; });
     if (remove ? entry == types.end() : (entry != types.end() && entry->second == type))
-        return;  // nothing changes: the usual case, which writes nothing
+        return B_OK;  // nothing changes: the usual case, which writes nothing
     // Two programs may write the table at once; the node's lock keeps either
     // from losing the other's entries.
     sys::flock(m_fd, LOCK_EX);
@@ -295,11 +311,17 @@ void AttributeStore::WriteType(const char* name, type_code type, bool remove)
     else if (!remove)
         types.emplace_back(name, type);
     std::vector<uint8> bytes = EncodeTypes(types);
+    status_t status = B_OK;
     if (bytes.empty() && present)
-        sys::fremovexattr(m_fd, DataName(TypesAttribute).c_str());
+        status = sys::fremovexattr(m_fd, DataName(TypesAttribute).c_str()).Status();
     else if (!bytes.empty())
-        sys::fsetxattr(m_fd, DataName(TypesAttribute).c_str(), bytes.data(), bytes.size(), 0);
+        status = sys::fsetxattr(m_fd, DataName(TypesAttribute).c_str(), bytes.data(), bytes.size(), 0).Status();
     sys::flock(m_fd, LOCK_UN);
+    if (status == B_FROM_POSIX_ERROR(ENODATA))
+        return B_OK;  // already gone
+    if (status != B_OK && Unsupported(B_TO_POSIX_ERROR(status)))
+        return B_NOT_SUPPORTED;
+    return status;
 }
 
 status_t AttributeStore::ReadFallback(const char* name, Attribute& attribute)
@@ -320,8 +342,9 @@ status_t AttributeStore::ReadFallback(const char* name, Attribute& attribute)
     return B_ENTRY_NOT_FOUND;
 }
 
-status_t AttributeStore::WriteFallback(const Attribute& attribute, bool remove)
+status_t AttributeStore::WriteFallback(const Attribute& attribute, Change change)
 {
+    bool remove = change == Change::Remove;
     // The node's own lock keeps two writers from losing each other's
     // attributes; the rename makes each new store appear whole.
     sys::flock(m_fd, LOCK_EX);

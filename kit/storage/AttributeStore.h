@@ -29,8 +29,14 @@ public:
     // fd: the node, open; path: its path, used to find the fallback store.
     AttributeStore(int fd, std::string path);
 
-    // The whole value, or B_ENTRY_NOT_FOUND; the type only when asked for.
-    status_t Read(const char* name, Attribute& attribute, bool withType = false);
+    // The type costs one more read of the type table, so it is read only
+    // when asked for.
+    enum class Part { DataOnly, DataAndType };
+
+    // The whole value, or B_ENTRY_NOT_FOUND.
+    status_t Read(const char* name, Attribute& attribute, Part part = Part::DataOnly);
+    // B_OK once the value and its type are both kept, in one store or the
+    // other; otherwise why neither could take them.
     status_t Write(const Attribute& attribute);
     status_t Remove(const char* name);
 
@@ -40,14 +46,17 @@ public:
     static std::string FallbackPath(const std::string& nodePath);
 
 private:
+    enum class Change { Put, Remove };
+
     status_t ReadExtended(const char* name, Attribute& attribute);
     status_t WriteExtended(const Attribute& attribute);
     type_code ReadType(const char* name);
-    void WriteType(const char* name, type_code type, bool remove);
+    status_t WriteType(const char* name, type_code type, Change change);
     bool HasFallback();
+    status_t WriteToFallback(const Attribute& attribute);
 
     status_t ReadFallback(const char* name, Attribute& attribute);
-    status_t WriteFallback(const Attribute& attribute, bool remove);
+    status_t WriteFallback(const Attribute& attribute, Change change);
 
     int m_fd;
     std::string m_path;

@@ -39,15 +39,17 @@ status_t BNode::SetTo(const entry_ref* ref)
 
 status_t BNode::OpenNode(const char* text, int flags)
 {
+    // InitCheck says B_NO_INIT for every failure, as the platform does; the
+    // result says why, errno and all.
     Unset();
     if (text == nullptr)
-        return m_status;
+        return B_BAD_VALUE;
     BPath absolute(text);
     if (absolute.InitCheck() != B_OK)
-        return m_status;
+        return absolute.InitCheck();
     auto opened = kit::sys::open(absolute.Path(), flags);
     if (!opened.Ok())
-        return m_status;  // nothing could be set up
+        return opened.Status();
     m_fd = opened.value;
     m_path = absolute.Path();
     return m_status = B_OK;
@@ -124,7 +126,7 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info)
     if (name == nullptr || info == nullptr)
         return B_BAD_VALUE;
     kit::Attribute attribute;
-    status_t read = kit::AttributeStore(m_fd, m_path).Read(name, attribute, true);
+    status_t read = kit::AttributeStore(m_fd, m_path).Read(name, attribute, kit::AttributeStore::Part::DataAndType);
     if (read != B_OK)
         return read;
     info->type = attribute.type;

@@ -18,10 +18,12 @@ public:
     BNode& operator=(const BNode&) = delete;
     virtual ~BNode();
 
+    // B_OK, or why the node could not be opened (with the system's errno).
     status_t SetTo(const char* path);
     status_t SetTo(const entry_ref* ref);
     virtual void Unset();
-    // B_OK when the node is open; B_NO_INIT when nothing could be set up.
+    // B_OK when the node is open; B_NO_INIT when nothing could be set up,
+    // whatever the reason (SetTo gives that).
     status_t InitCheck() const;
 
     // Reads at most length bytes of the attribute from offset: the byte

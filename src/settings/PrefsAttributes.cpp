@@ -22,9 +22,21 @@ int32 ReadNumber(BNode& node, const char* name, int32 fallback)
     return value;
 }
 
-void WriteNumber(BNode& node, const char* name, int32 value)
+namespace {
+
+status_t WriteWhole(BNode& node, const char* name, type_code type, const void* data, size_t size)
 {
-    node.WriteAttr(name, B_INT32_TYPE, 0, &value, sizeof value);
+    ssize_t written = node.WriteAttr(name, type, 0, data, size);
+    if (written < 0)
+        return static_cast<status_t>(written);
+    return static_cast<size_t>(written) == size ? B_OK : B_IO_ERROR;
+}
+
+}
+
+status_t WriteNumber(BNode& node, const char* name, int32 value)
+{
+    return WriteWhole(node, name, B_INT32_TYPE, &value, sizeof value);
 }
 
 ssize_t ReadText(BNode& node, const char* name, char* buffer, size_t capacity)
@@ -37,9 +49,9 @@ ssize_t ReadText(BNode& node, const char* name, char* buffer, size_t capacity)
     return read;
 }
 
-void WriteText(BNode& node, const char* name, const char* text)
+status_t WriteText(BNode& node, const char* name, const char* text)
 {
-    node.WriteAttr(name, B_STRING_TYPE, 0, text, std::strlen(text) + 1);
+    return WriteWhole(node, name, B_STRING_TYPE, text, std::strlen(text) + 1);
 }
 
 ssize_t ReadRaw(BNode& node, const char* name, void* record, size_t size)
@@ -47,9 +59,9 @@ ssize_t ReadRaw(BNode& node, const char* name, void* record, size_t size)
     return node.ReadAttr(name, B_RAW_TYPE, 0, record, size);
 }
 
-void WriteRaw(BNode& node, const char* name, const void* record, size_t size)
+status_t WriteRaw(BNode& node, const char* name, const void* record, size_t size)
 {
-    node.WriteAttr(name, B_RAW_TYPE, 0, record, size);
+    return WriteWhole(node, name, B_RAW_TYPE, record, size);
 }
 
 NumberedName::NumberedName(const char* stem, int32 number)

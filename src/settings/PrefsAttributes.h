@@ -7,7 +7,8 @@
 class BNode;
 
 // How the settings file keeps each kind of value in a node attribute, and
-// how a value of any length and any bytes is taken back. The file is outside
+// how a value of any length and any bytes is taken back. Each writer gives
+// B_OK once the whole value is kept, or why it is not. The file is outside
 // input: every read is bounded by the caller's buffer, whatever the kit or
 // the file system hands back.
 namespace PrefsAttributes {
@@ -15,7 +16,7 @@ namespace PrefsAttributes {
 // An int32 in the machine's byte order, type 'LONG'. Anything but exactly
 // four bytes (missing, shorter, longer, unreadable) gives fallback.
 int32 ReadNumber(BNode& node, const char* name, int32 fallback);
-void WriteNumber(BNode& node, const char* name, int32 value);
+status_t WriteNumber(BNode& node, const char* name, int32 value);
 
 // A NUL-terminated text, type 'CSTR'. Reads at most capacity bytes and ends
 // the text after the bytes read, within capacity - 1 characters, so a text
@@ -23,12 +24,12 @@ void WriteNumber(BNode& node, const char* name, int32 value);
 // or a negative status, in which case buffer holds the empty text.
 ssize_t ReadText(BNode& node, const char* name, char* buffer, size_t capacity);
 // Writes the text with its NUL.
-void WriteText(BNode& node, const char* name, const char* text);
+status_t WriteText(BNode& node, const char* name, const char* text);
 
 // Raw bytes, type 'RAWT'. Reads at most size bytes over record; the bytes
 // that the attribute does not cover keep what record held.
 ssize_t ReadRaw(BNode& node, const char* name, void* record, size_t size);
-void WriteRaw(BNode& node, const char* name, const void* record, size_t size);
+status_t WriteRaw(BNode& node, const char* name, const void* record, size_t size);
 
 // The name of a numbered attribute, stem then number in decimal ("prev3").
 class NumberedName {

@@ -55,6 +55,15 @@ void ReportInitFailure(const BFile& file)
         std::fprintf(stderr, "[Raydock] RDPrefs : Prefs file init failed\n");
 }
 
+// A value the opened file did not take is said on standard error, with the
+// reason; the run goes on, as it does when the file cannot be opened at all
+// (which the line above has said once already).
+void ReportUnsaved(BNode& file, const char* name, status_t status)
+{
+    if (status != B_OK && file.InitCheck() == B_OK)
+        std::fprintf(stderr, "[Raydock] RDPrefs : %s not saved: %s\n", name, status_text(status));
+}
+
 }
 
 RDPrefs::RDPrefs()
@@ -144,12 +153,12 @@ void RDPrefs::Write()
     ReportInitFailure(file);
     // The attributes go in a fixed order; nothing here removes one, so a
     // numbered value beyond the last one written keeps what it held.
-    PrefsAttributes::WriteNumber(file, "xpos", GetXPos());
-    PrefsAttributes::WriteNumber(file, "ypos", GetYPos());
-    PrefsAttributes::WriteNumber(file, "width", GetWidth());
-    PrefsAttributes::WriteNumber(file, "height", GetHeight());
-    PrefsAttributes::WriteNumber(file, "language", language);
-    PrefsAttributes::WriteText(file, "opendir", openDirectory);
+    ReportUnsaved(file, "xpos", PrefsAttributes::WriteNumber(file, "xpos", GetXPos()));
+    ReportUnsaved(file, "ypos", PrefsAttributes::WriteNumber(file, "ypos", GetYPos()));
+    ReportUnsaved(file, "width", PrefsAttributes::WriteNumber(file, "width", GetWidth()));
+    ReportUnsaved(file, "height", PrefsAttributes::WriteNumber(file, "height", GetHeight()));
+    ReportUnsaved(file, "language", PrefsAttributes::WriteNumber(file, "language", language));
+    ReportUnsaved(file, "opendir", PrefsAttributes::WriteText(file, "opendir", openDirectory));
     WritePovFiles(file);
     WriteSizes(file);
 }
@@ -159,8 +168,10 @@ void RDPrefs::WritePovFiles(BNode& file) const
     // Only the ten newest entries are looked at; a null one uses no number.
     int32 k = 0;
     for (int32 i = 0; i < povFiles->CountItems() && i < SavedPovFiles; ++i) {
-        if (const char* path = static_cast<const char*>(povFiles->ItemAt(i)))
-            PrefsAttributes::WriteText(file, NumberedName(PovFileStem, k++).Text(), path);
+        if (const char* path = static_cast<const char*>(povFiles->ItemAt(i))) {
+            NumberedName name(PovFileStem, k++);
+            ReportUnsaved(file, name.Text(), PrefsAttributes::WriteText(file, name.Text(), path));
+        }
     }
 }
 
@@ -168,8 +179,10 @@ void RDPrefs::WriteSizes(BNode& file) const
 {
     int32 k = 0;
     for (int32 i = 0; i < sizes->CountItems() && i < SavedSizes; ++i) {
-        if (const Size* record = static_cast<const Size*>(sizes->ItemAt(i)))
-            PrefsAttributes::WriteRaw(file, NumberedName(SizeStem, k++).Text(), record, sizeof *record);
+        if (const Size* record = static_cast<const Size*>(sizes->ItemAt(i))) {
+            NumberedName name(SizeStem, k++);
+            ReportUnsaved(file, name.Text(), PrefsAttributes::WriteRaw(file, name.Text(), record, sizeof *record));
+        }
     }
 }
 

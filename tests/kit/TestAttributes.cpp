@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <sys/xattr.h>
 #include <vector>
@@ -193,6 +195,30 @@ TEST_P(Attributes, ValuesTheFileSystemHasNoRoomForAreStillKept)
         EXPECT_EQ(again.RemoveAttr(name.c_str()), B_OK);
         char byte;
         EXPECT_EQ(again.ReadAttr(name.c_str(), B_STRING_TYPE, 0, &byte, 1), B_ENTRY_NOT_FOUND);
+    }
+}
+
+TEST_P(Attributes, EveryValueKeepsItsTypeWhileTheFileSystemFillsUp)
+{
+    // Each value is written, then its type into the table all types share.
+    // As the one block of ext4 fills up, a value can still fit where the
+    // table, growing with every name, no longer does: that value and its
+    // type must go to the fallback store together, not the value alone.
+    BNode node(path.c_str());
+    // Long names and short values make the table grow faster than the
+    // block's free room shrinks, which brings that moment about.
+    for (int i = 0; i < 120; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "attribute-with-a-long-name-%03d", i);
+        std::vector<uint8> value = Pattern(4);
+        type_code type = 'T000' + static_cast<type_code>(i);
+        ASSERT_EQ(node.WriteAttr(name, type, 0, value.data(), value.size()), static_cast<ssize_t>(value.size()))
+            << name;
+        BNode again(path.c_str());
+        attr_info info;
+        ASSERT_EQ(again.GetAttrInfo(name, &info), B_OK) << name;
+        EXPECT_EQ(info.type, type) << name;
+        EXPECT_EQ(info.size, static_cast<off_t>(value.size())) << name;
     }
 }
 

@@ -172,6 +172,29 @@ TEST(File, OpenModes)
     EXPECT_LT(unset.Read(&byte, 1), 0);
 }
 
+TEST(File, AFailedOpenSaysWhyWhileInitCheckSaysNoInit)
+{
+    TemporaryFolder folder;
+    testing_support::WriteFile(folder / "there", "");
+    struct Case {
+        std::string path;
+        uint32 mode;
+        status_t why;
+    };
+    const Case cases[] = {
+        { folder / "missing", B_READ_ONLY, B_ENTRY_NOT_FOUND },
+        { folder / "there/below", B_READ_ONLY, B_NOT_A_DIRECTORY },
+        { folder.Path(), B_READ_WRITE, B_IS_A_DIRECTORY },
+        { folder / "there", B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        BFile file;
+        EXPECT_EQ(file.SetTo(test.path.c_str(), test.mode), test.why);
+        EXPECT_EQ(file.InitCheck(), B_NO_INIT);
+    }
+}
+
 TEST(FindDirectory, SettingsFollowTheBaseDirectoryRules)
 {
     TemporaryFolder folder;

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -92,6 +95,61 @@ TEST(PrefsFileOutOfReach, ALinkToAFileNotYetMadeIsFollowed)
     EXPECT_EQ(Captured([&] { prefs.Read(); }).err, "");
     prefs.Write();
     EXPECT_EQ(getxattr(target.c_str(), "user.xpos", nullptr, 0), 4) << "the values live in the linked file";
+}
+
+namespace {
+
+// Makes a folder immutable for the object's life: no entry can be made in
+// it, not even by the superuser, while the files already there can still be
+// written. False when the file system or the user cannot do it.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        m_made = m_fd >= 0 && ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0
+            && (flags |= FS_IMMUTABLE_FL, ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (m_made && ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Made() const { return m_made; }
+
+private:
+    int m_fd;
+    bool m_made = false;
+};
+
+}
+
+TEST(PrefsFileOutOfReach, AValueNeitherStoreCanTakeIsSaidWithItsReason)
+{
+    // Ten long scene paths do not all fit in ext4's one block of extended
+    // attributes; those that do not belong in the store beside the file,
+    // which an immutable folder refuses. Each of those is said, with why.
+    SettingsFolder folder;
+    mkdir(folder.ConfigFolder().c_str(), 0700);
+    testing_support::WriteFile(folder.SettingsFile(), "");
+    RDPrefs prefs;
+    Captured([&] { prefs.Read(); });
+    for (int i = 0; i < 10; ++i)
+        Captured([&] { prefs.SetPovFile((std::string(500, 'a' + static_cast<char>(i)) + ".pov").c_str()); });
+    ImmutableFolder locked(folder.ConfigFolder());
+    if (!locked.Made())
+        GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+    auto written = Captured([&] { prefs.Write(); });
+    EXPECT_EQ(written.err.find(InitFailed), std::string::npos);
+    EXPECT_NE(written.err.find("[Raydock] RDPrefs : prev9 not saved: Operation not permitted\n"), std::string::npos)
+        << written.err;
+    EXPECT_EQ(written.err.find("xpos not saved"), std::string::npos) << "the frame fits and is saved";
 }
 
 // Runs under scripts/run-without-xattrs, which names a ramfs folder in
