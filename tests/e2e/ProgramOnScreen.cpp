@@ -1,6 +1,7 @@
 #include "ProgramOnScreen.h"
 
 #include "StandIn.h"
+#include "TestFiles.h"
 #include "XvfbServer.h"
 
 #include <cmath>
@@ -118,6 +119,24 @@ void ProgramOnScreen::Drag(int fromX, int fromY, int toX, int toY) const
         + " sleep 0.1 mousedown 1 sleep 0.1 mousemove --sync " + std::to_string((fromX + toX) / 2) + " "
         + std::to_string((fromY + toY) / 2) + " sleep 0.1 mousemove --sync " + std::to_string(toX) + " "
         + std::to_string(toY) + " sleep 0.1 mouseup 1");
+}
+
+std::string ProgramOnScreen::SelectByDragging(int fromX, int fromY, int toX, int toY) const
+{
+    // The program takes the selection when it handles the button's release,
+    // which on a loaded machine comes well after xdotool has sent it; asked
+    // before then, the server says nobody holds one. So the selection is
+    // ended first, and read once somebody holds it again: the program, with
+    // all of the drag.
+    std::string reader = testing_support::HelperPath("selection-reader");
+    server.Run(reader + " --clear");
+    Drag(fromX, fromY, toX, toY);
+    std::string selected;
+    testing_support::WaitUntil([&] {
+        selected = server.Run(reader + " 2>/dev/null");
+        return !selected.empty();
+    });
+    return selected;
 }
 
 void ProgramOnScreen::PointerAway() const

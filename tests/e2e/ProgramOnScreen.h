@@ -33,6 +33,9 @@ public:
     void Type(const std::string& text) const;
     // Holds the button down from one point of the screen to another.
     void Drag(int fromX, int fromY, int toX, int toY) const;
+    // Selects text as Drag does and returns what the program then holds as
+    // the X server's primary selection: what a middle click would paste.
+    std::string SelectByDragging(int fromX, int fromY, int toX, int toY) const;
     // Moves the pointer out of the way of everything the program shows.
     void PointerAway() const;
 

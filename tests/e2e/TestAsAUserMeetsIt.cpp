@@ -245,8 +245,9 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     // pasted: POV-Ray's own words after the lead-in.
     std::string fatal = testing_support::ReadFile(scenes + "/povrayfatal.txt");
     ASSERT_NE(fatal.find("Parse Error"), std::string::npos) << fatal;
-    program.Drag(where.x + 50, where.y + 13, where.x + where.width + 40, where.y + where.height + 40);
-    EXPECT_EQ(server.Run("xclip -o -selection primary"), LeadIn + fatal.substr(0, fatal.find_last_not_of('\n') + 1));
+    std::string copied
+        = program.SelectByDragging(where.x + 50, where.y + 13, where.x + where.width + 40, where.y + where.height + 40);
+    EXPECT_EQ(copied, LeadIn + fatal.substr(0, fatal.find_last_not_of('\n') + 1));
 
     program.PressIn(alert, "Return");
     WaitUntilUnmapped(server, alert);

@@ -77,8 +77,8 @@ protected:
     std::string AlertText(const ProgramOnScreen& program, const std::string& alert)
     {
         Geometry where = GeometryOf(server, alert);
-        program.Drag(where.x + 50, where.y + 13, where.x + where.width + 40, where.y + where.height + 40);
-        return server.Run("xclip -o -selection primary");
+        return program.SelectByDragging(where.x + 50, where.y + 13, where.x + where.width + 40,
+            where.y + where.height + 40);
     }
 
     Watchdog watchdog { "hostile scene names", std::chrono::seconds(170) };

@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace ui_testing {
@@ -28,7 +29,9 @@ namespace ui_testing {
 namespace {
 
 // A handler a looper takes for a moment: the message it gets comes after
-// everything posted before it.
+// everything posted before it. It leaves the looper by itself, on the
+// looper's thread: by the time the waiter learns it has passed, the looper
+// may be busy for long (in an alert it waits in) and its lock out of reach.
 class Barrier : public BHandler {
 public:
     Barrier()
@@ -38,9 +41,19 @@ public:
 
     void MessageReceived(BMessage*) override
     {
+        Looper()->RemoveHandler(this);
         std::lock_guard guard(mutex);
         reached = true;
         passed.notify_all();
+    }
+
+    // With the looper locked: the barrier joins it and its message is
+    // queued.
+    void Enter(BLooper* looper)
+    {
+        looper->AddHandler(this);
+        BMessage ping('barr');
+        looper->PostMessage(&ping, this);
     }
 
     void Wait()
@@ -108,14 +121,9 @@ void WaitUntilHandled(BLooper* looper)
 {
     Barrier barrier;
     looper->Lock();
-    looper->AddHandler(&barrier);
+    barrier.Enter(looper);
     looper->Unlock();
-    BMessage ping('barr');
-    looper->PostMessage(&ping, &barrier);
     barrier.Wait();
-    looper->Lock();
-    looper->RemoveHandler(&barrier);
-    looper->Unlock();
 }
 
 std::vector<std::string> SizeMenuWith(const std::vector<std::string>& custom)
@@ -133,13 +141,35 @@ bool Hidden(BWindow* window)
     return window->IsHidden();
 }
 
+namespace {
+
+// Does the user's action on the display and returns once the window has
+// handled what the display reported of it. The window stays locked from
+// before the action until the barrier is queued, so the barrier comes right
+// after the report: what the window's handling sets off and comes back to
+// it later (the end of a render, which opens an alert the window's thread
+// waits in until the user answers) queues behind the barrier, never before.
+// The display thread never takes a window's lock, so holding it here keeps
+// the window from handling the report, nothing more.
+void ActOnDisplay(BWindow* window, const std::function<void()>& action)
+{
+    // The display shows the window as it left it.
+    WaitUntilHandled(window);
+    Barrier barrier;
+    window->Lock();
+    OnDisplay(action);
+    barrier.Enter(window);
+    window->Unlock();
+    barrier.Wait();
+}
+
+}
+
 void Choose(BMenuField* field, const std::string& label)
 {
     BWindow* window = field->Window();
-    // The display shows the menu as the window left it.
-    WaitUntilHandled(window);
     bool found = false;
-    OnDisplay([&] {
+    ActOnDisplay(window, [&] {
         for (QAction* action : PeerOf<kit::qt::MenuFieldPeer>(field->Token())->Menu()->actions()) {
             if (!action->isSeparator() && action->text().toStdString() == label) {
                 action->trigger();
@@ -149,39 +179,30 @@ void Choose(BMenuField* field, const std::string& label)
         }
     });
     EXPECT_TRUE(found) << "no item \"" << label << "\" on the display";
-    WaitUntilHandled(window);
 }
 
 void Click(BButton* button)
 {
-    BWindow* window = button->Window();
-    WaitUntilHandled(window);
-    OnDisplay([&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
-    WaitUntilHandled(window);
+    ActOnDisplay(button->Window(), [&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
 }
 
 void Type(BTextControl* control, const std::string& text)
 {
-    BWindow* window = control->Window();
-    WaitUntilHandled(window);
-    OnDisplay([&] {
+    ActOnDisplay(control->Window(), [&] {
         QLineEdit* editor = PeerOf<kit::qt::TextControlPeer>(control->Token())->Editor();
         editor->clear();
         Q_EMIT editor->textEdited(editor->text());
         editor->insert(QString::fromStdString(text));
         Q_EMIT editor->textEdited(editor->text());
     });
-    WaitUntilHandled(window);
 }
 
 void PressEnter(BWindow* window)
 {
-    WaitUntilHandled(window);
-    OnDisplay([&] {
+    ActOnDisplay(window, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(TheDisplay().FindPeer(window->Token())->Widget(), &press);
     });
-    WaitUntilHandled(window);
 }
 
 std::vector<std::string> Labels(BWindow* window, BMenu* menu)
