@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint32 HeaderLimit = 64 * 1024 * 1024;
 constexpr size_t TrailerLimit = 64 * 1024 * 1024;
-constexpr uint64 RowLimit = 256 * 1024 * 1024;
+// Rows of more than this are refused, not allocated: POV-Ray's widest
+// (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
+constexpr uint64 RowLimit = 64 * 1024 * 1024;
 
 uint16 LittleEndian16(const uint8* bytes)
 {

@@ -19,7 +19,7 @@ status_t ByteSink::Open(const std::string& path)
     m_used = 0;
     m_offset = 0;
     m_reason.clear();
-    status_t opened = m_file.SetTo(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+    status_t opened = m_file.SetTo(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
     if (opened != B_OK)
         return Fail(opened, std::string("cannot be created: ") + status_text(opened));
     return B_OK;

@@ -14,7 +14,8 @@ public:
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
 
-    // Creates the file, or empties the one that is there.
+    // Creates the file; B_FILE_EXISTS when anything is there already, a
+    // link too, so a name someone else made is never written through.
     status_t Open(const std::string& path);
     status_t Write(const void* bytes, size_t size);
     status_t Write(const std::vector<uint8>& bytes) { return Write(bytes.data(), bytes.size()); }

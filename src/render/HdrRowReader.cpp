@@ -9,7 +9,8 @@ namespace {
 
 constexpr size_t HeaderLimit = 1024 * 1024;
 constexpr size_t TrailerLimit = 64 * 1024 * 1024;
-constexpr int32 WidthLimit = 64 * 1024 * 1024;
+// Wider rows are refused, not allocated (64 MB of pixels).
+constexpr int32 WidthLimit = 16 * 1024 * 1024;
 // Readers take a scanline as new-style run-length data only at these widths.
 constexpr int32 RunLengthMinimum = 8;
 constexpr int32 RunLengthMaximum = 0x7fff;
@@ -103,8 +104,10 @@ status_t HdrRowReader::Open(const std::string& path)
         || (vertical != '-' && vertical != '+') || used != static_cast<int>(line.size()))
         return Fail("stores its pixels in an order other than row by row from the left, which cannot be joined",
             B_NOT_SUPPORTED);
-    if (width < 1 || height < 1 || width > WidthLimit || height > 0x7fffffff)
+    if (width < 1 || height < 1 || height > 0x7fffffff)
         return Fail("is damaged: its resolution line gives no valid size");
+    if (width > WidthLimit)
+        return Fail("is too wide to be joined", B_NOT_SUPPORTED);
 
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height);

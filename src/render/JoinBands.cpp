@@ -88,15 +88,19 @@ JoinResult CheckCover(std::vector<BandFile>& bands)
 }
 
 // Where the image is written until it is complete: a hidden name beside
-// it, which no other join (of this or another program) takes at once.
-std::string TemporaryPathFor(const std::string& imagePath)
+// it, which no other join of this program takes at once. The attempt
+// counts on when something is there already, left by a join that was
+// killed or put there by someone else.
+std::string TemporaryPathFor(const std::string& imagePath, int attempt)
 {
     size_t slash = imagePath.rfind('/');
     std::string folder = slash == std::string::npos ? "" : imagePath.substr(0, slash + 1);
     std::string leaf = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
     return folder + "." + leaf + ".joining-" + std::to_string(current_team()) + "-"
-        + std::to_string(find_thread(nullptr));
+        + std::to_string(find_thread(nullptr)) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
 }
+
+constexpr int TemporaryAttempts = 100;
 
 class Join {
 public:
@@ -104,7 +108,6 @@ public:
         : m_format(format)
         , m_bands(std::move(bands))
         , m_imagePath(std::move(imagePath))
-        , m_temporaryPath(TemporaryPathFor(m_imagePath))
     {
     }
 
@@ -156,8 +159,13 @@ JoinResult Join::Run()
         return Failure(B_BAD_VALUE, "The band files hold rows 1 to " + std::to_string(m_bands.back().rows.last)
             + ", but the image " + Quoted(top.path) + " has " + std::to_string(m_first->Height()) + " rows.");
 
-    if (status_t opened = m_sink.Open(m_temporaryPath); opened != B_OK)
-        return SinkFailure(opened, m_sink.Reason());
+    status_t created = B_FILE_EXISTS;
+    for (int attempt = 0; created == B_FILE_EXISTS && attempt < TemporaryAttempts; attempt++) {
+        m_temporaryPath = TemporaryPathFor(m_imagePath, attempt);
+        created = m_sink.Open(m_temporaryPath);
+    }
+    if (created != B_OK)
+        return SinkFailure(created, m_sink.Reason());
     m_created = true;
     m_layout = m_first->Layout();
     m_writer = m_first->MakeWriter();

@@ -11,7 +11,9 @@ constexpr uint8 Signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
 // More than any header or trailer of a real image holds; it keeps a damaged
 // length from asking for gigabytes.
 constexpr size_t ChunkLimit = 64 * 1024 * 1024;
-constexpr size_t RowLimit = 256 * 1024 * 1024;
+// Rows of more than this are refused, not allocated: POV-Ray's widest
+// (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
+constexpr size_t RowLimit = 64 * 1024 * 1024;
 constexpr size_t CompressedPart = 64 * 1024;
 
 uint32 BigEndian32(const uint8* bytes)

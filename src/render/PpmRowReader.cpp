@@ -6,7 +6,9 @@ namespace {
 
 constexpr size_t HeaderLimit = 1024 * 1024;
 constexpr size_t TrailerLimit = 64 * 1024 * 1024;
-constexpr uint64 RowLimit = 256 * 1024 * 1024;
+// Rows of more than this are refused, not allocated: POV-Ray's widest
+// (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
+constexpr uint64 RowLimit = 64 * 1024 * 1024;
 
 bool IsBlank(uint8 c)
 {

@@ -6,6 +6,8 @@
 #include "render/BandPlan.h"
 #include "render/JoinBands.h"
 
+#include "kit/kernel/OS.h"
+
 #include "BandTesting.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
@@ -610,4 +612,27 @@ TEST_F(RealPovRayBands, BandsThatDoNotMakeOneImageAreRefused)
     JoinResult result = JoinBands(OutputFormat::Png, { png[2], png[0], png[3], png[1] }, joined);
     ASSERT_EQ(result.status, B_OK) << result.reason;
     EXPECT_EQ(DifferingPixels(Whole(VariantNamed("png")), joined), "0");
+}
+
+TEST_F(RealPovRayBands, WhatLiesWhereTheTemporaryFileWouldGoIsNeitherWrittenThroughNorRemoved)
+{
+    // In a folder others can write to, a link may wait at the temporary
+    // file's name; a join that crashed may have left a file there.
+    std::string output = folder / "out";
+    std::filesystem::create_directories(output);
+    std::string victim = folder / "victim";
+    WriteFile(victim, "not to be touched");
+    std::string first = output + "/.band.png.joining-" + std::to_string(current_team()) + "-"
+        + std::to_string(find_thread(nullptr));
+    std::filesystem::create_symlink(victim, first);
+    WriteFile(first + "-1", "left by a crashed join");
+
+    std::string joined = output + "/band.png";
+    JoinResult result = JoinBands(OutputFormat::Png, BandsOf(VariantNamed("png")), joined);
+    ASSERT_EQ(result.status, B_OK) << result.reason;
+    EXPECT_EQ(DifferingPixels(Whole(VariantNamed("png")), joined), "0");
+    EXPECT_EQ(ReadFile(victim), "not to be touched");
+    EXPECT_TRUE(std::filesystem::is_symlink(first));
+    EXPECT_EQ(ReadFile(first + "-1"), "left by a crashed join");
+    EXPECT_EQ(EntryNames(output).size(), 3u);
 }
