@@ -88,9 +88,10 @@ JoinResult CheckCover(std::vector<BandFile>& bands)
 }
 
 // Where the image is written until it is complete: a hidden name beside
-// it, which no other join of this program takes at once. The attempt
-// counts on when something is there already, left by a join that was
-// killed or put there by someone else.
+// it. The thread's number keeps two joins of this program apart; the
+// attempt counts on when something is there already, such as the file of
+// another program's join or of one that was killed, or a link someone put
+// there.
 std::string TemporaryPathFor(const std::string& imagePath, int attempt)
 {
     size_t slash = imagePath.rfind('/');
