@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -125,6 +126,11 @@ Result<ssize_t> pwrite(int fd, const void* buffer, size_t length, off_t offset)
     return count < 0 ? Fail<ssize_t>("pwrite") : Done(count);
 }
 
+Status fsync(int fd)
+{
+    return Retrying([&] { return ::fsync(fd); }) < 0 ? Fail<int>("fsync") : Done(0);
+}
+
 Result<off_t> lseek(int fd, off_t offset, int whence)
 {
     off_t position = ::lseek(fd, offset, whence);
@@ -162,6 +168,11 @@ Status mkdir(const char* path, mode_t mode)
 Status rename(const char* from, const char* to)
 {
     return ::rename(from, to) < 0 ? Fail<int>("rename") : Done(0);
+}
+
+Status rename_noreplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) < 0 ? Fail<int>("renameat2") : Done(0);
 }
 
 Status unlink(const char* path)

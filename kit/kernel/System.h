@@ -45,11 +45,14 @@ Result<ssize_t> pread(int fd, void* buffer, size_t length, off_t offset);
 Result<ssize_t> pwrite(int fd, const void* buffer, size_t length, off_t offset);
 Result<off_t> lseek(int fd, off_t offset, int whence);
 Status ftruncate(int fd, off_t length);
+Status fsync(int fd);
 Result<struct stat> fstat(int fd);
 Result<struct stat> stat(const char* path);
 Result<struct stat> lstat(const char* path);
 Status mkdir(const char* path, mode_t mode);
 Status rename(const char* from, const char* to);
+// rename that fails with EEXIST instead of replacing an existing entry.
+Status rename_noreplace(const char* from, const char* to);
 Status unlink(const char* path);
 Status flock(int fd, int operation);
 Status faccessat(int dirfd, const char* path, int mode, int flags);

@@ -170,3 +170,27 @@ status_t BEntry::GetPath(BPath* out) const
     return out->SetTo(m_path.c_str());
 }
 
+
+status_t BEntry::Rename(const char* path, bool clobber)
+{
+    if (m_status != B_OK)
+        return m_status;
+    if (path == nullptr || *path == '\0')
+        return B_BAD_VALUE;
+    std::string target = path;
+    if (target.front() != '/')
+        target = m_path.substr(0, m_path.rfind('/') + 1) + target;
+    auto moved = clobber ? kit::sys::rename(m_path.c_str(), target.c_str())
+                         : kit::sys::rename_noreplace(m_path.c_str(), target.c_str());
+    if (!moved.Ok())
+        return moved.Status();
+    m_path = std::move(target);
+    return B_OK;
+}
+
+status_t BEntry::Remove()
+{
+    if (m_status != B_OK)
+        return m_status;
+    return kit::sys::unlink(m_path.c_str()).Status();
+}

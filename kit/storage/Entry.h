@@ -52,6 +52,13 @@ public:
     bool Exists() const;
     status_t GetPath(BPath* path) const;
 
+    // Moves the entry to path, a relative path being taken from the entry's
+    // folder; the entry then stands for the new place. An entry already
+    // there is replaced only with clobber on, else B_FILE_EXISTS.
+    status_t Rename(const char* path, bool clobber = false);
+    // Removes the entry (a file or a link, not a folder) from its folder.
+    status_t Remove();
+
 private:
     status_t Resolve(std::string whole, bool traverse);
 

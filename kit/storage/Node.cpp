@@ -133,3 +133,10 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info)
     info->size = static_cast<off_t>(attribute.data.size());
     return B_OK;
 }
+
+status_t BNode::Sync()
+{
+    if (m_status != B_OK)
+        return B_FILE_ERROR;
+    return kit::sys::fsync(m_fd).Status();
+}

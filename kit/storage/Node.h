@@ -36,6 +36,9 @@ public:
     status_t RemoveAttr(const char* name);
     status_t GetAttrInfo(const char* name, attr_info* info);
 
+    // Waits until what was written to the node is on the disk.
+    status_t Sync();
+
 protected:
     status_t OpenNode(const char* path, int flags);
 

@@ -131,6 +131,30 @@ TEST(Entry, AMissingFolderGivesNoReference)
     EXPECT_EQ(get_ref_for_path("/", &ref), B_ENTRY_NOT_FOUND);
 }
 
+TEST(Entry, RenameReplacesOnlyWhenToldAndFollowsTheEntry)
+{
+    TemporaryFolder folder;
+    testing_support::WriteFile(folder / "new", "new");
+    testing_support::WriteFile(folder / "old", "old");
+    BEntry entry((folder / "new").c_str());
+    ASSERT_EQ(entry.InitCheck(), B_OK);
+
+    EXPECT_EQ(entry.Rename((folder / "old").c_str()), B_FILE_EXISTS);
+    EXPECT_EQ(testing_support::ReadFile(folder / "old"), "old");
+    // A relative name is taken from the entry's own folder, not the current one.
+    ASSERT_EQ(entry.Rename("old", true), B_OK);
+    EXPECT_EQ(testing_support::ReadFile(folder / "old"), "new");
+    EXPECT_FALSE(testing_support::Exists(folder / "new"));
+    BPath path;
+    ASSERT_EQ(entry.GetPath(&path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), testing_support::RealPath(folder / "old"));
+
+    ASSERT_EQ(entry.Remove(), B_OK);
+    EXPECT_FALSE(entry.Exists());
+    EXPECT_EQ(entry.Remove(), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(BEntry().Rename("x"), B_NO_INIT);
+}
+
 TEST(File, OneByteReadAtTheEndStoresNothing)
 {
     TemporaryFolder folder;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/OutputFormat.h"
+#include "render/RowBand.h"
+
+#include "kit/support/SupportDefs.h"
+
+#include <string>
+#include <vector>
+
+// One band's image file as POV-Ray wrote it for +SR/+ER: the whole image's
+// size, with the rows outside the band black.
+struct BandFile {
+    std::string path;
+    RowBand rows;
+};
+
+struct JoinResult {
+    status_t status = B_OK;
+    // What went wrong, and with which file, as a sentence; empty on success.
+    std::string reason;
+};
+
+// Joins the band files of one still into the image at imagePath, in the
+// same type: each row is taken from the band that holds it, and everything
+// else (the header, chunks such as gAMA, sRGB and tEXt, comments, the Targa
+// extension area) from the file of the band that holds row 1, so the image
+// reads like POV-Ray's own.
+//
+// The bands must cover the rows from 1 to the image's last row, each once,
+// in any order. The image is written to a temporary file beside imagePath
+// and renamed over it only when it is complete: a join that fails leaves
+// no file of its own and an earlier image at imagePath as it was. The band
+// files are left as they are.
+JoinResult JoinBands(OutputFormat format, const std::vector<BandFile>& bands, const std::string& imagePath);

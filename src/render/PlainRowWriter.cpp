@@ -1,0 +1,19 @@
+#include "render/PlainRowWriter.h"
+
+#include "render/RowReader.h"
+
+status_t PlainRowWriter::Begin(ByteSink& sink, const RowReader& first)
+{
+    m_sink = &sink;
+    return m_sink->Write(first.Header());
+}
+
+status_t PlainRowWriter::WriteRow(const std::vector<uint8>& row)
+{
+    return m_sink->Write(row);
+}
+
+status_t PlainRowWriter::Finish(const std::vector<uint8>& trailer, uint64)
+{
+    return m_sink->Write(trailer);
+}
