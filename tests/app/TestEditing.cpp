@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -66,7 +67,6 @@ TEST_F(Editing, EachKnownEditorIsToldTheLineInItsOwnSyntaxWithTheExactPath)
         std::string exec;  // as its package writes it
         std::vector<std::string> arguments;  // after the program's path
     };
-    const std::string line = "37";
     // Where the package says the program is matters not: the one on PATH
     // runs, by its name.
     const std::string elsewhere = root / "elsewhere";
@@ -91,20 +91,27 @@ TEST_F(Editing, EachKnownEditorIsToldTheLineInItsOwnSyntaxWithTheExactPath)
     for (const char* name : { "code", "codium", "emacs" }) {
         std::filesystem::create_symlink(testing_support::HelperPath("argv-recorder"), elsewhere + "/" + name);
     }
-    Raydock application;
+    // Every editor is installed, and the user picks one after the other as
+    // the desktop's editor for scenes. The last stand-in made keeps the
+    // record, whichever editor ran.
+    std::vector<std::unique_ptr<StandIn>> editors;
     for (const Case& test : cases) {
+        editors.push_back(std::make_unique<StandIn>(test.program));
+        desktop.AddApplication(test.id, test.exec);
+    }
+    const StandIn& record = *editors.back();
+    Raydock application;
+    for (size_t index = 0; index < cases.size(); ++index) {
+        const Case& test = cases[index];
         SCOPED_TRACE(test.program);
-        // The entries of the cases before stay, as a desktop with several
-        // editors keeps them.
         std::string id = test.id;
         std::replace(id.begin(), id.end(), '/', '-');
-        desktop.AddApplication(test.id, test.exec);
-        StandIn editor(test.program);
         ASSERT_TRUE(desktop.MakeDefault(id, "text/x-povray"));
+        record.ForgetRecord();
         application.EditFile(file.c_str(), 37);
-        std::vector<std::string> command = CommandOf(editor);
+        std::vector<std::string> command = CommandOf(record);
         ASSERT_FALSE(command.empty());
-        EXPECT_EQ(command.front(), editor.Path());
+        EXPECT_EQ(command.front(), editors[index]->Path());
         EXPECT_EQ(std::vector<std::string>(command.begin() + 1, command.end()), test.arguments);
     }
     EXPECT_FALSE(testing_support::Exists(folder + "/pwned"));
