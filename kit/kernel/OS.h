@@ -71,8 +71,8 @@ status_t snooze(bigtime_t microseconds);
 // signal that ended it.
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp);
 
-// Receives what a team writes to its standard error, chunk by chunk, in
-// order, on a thread of the kit's.
+// Receives what a team writes to one of its output streams, chunk by
+// chunk, in order, on a thread of the kit's.
 using output_listener = std::function<void(const char* data, size_t length)>;
 
 // How a team is started, beyond its arguments and environment.
@@ -86,6 +86,10 @@ struct team_launch {
     // process's handling of SIGPIPE, so where it is ignored (the application
     // ignores it), a team that outlives the listener runs on.
     output_listener standard_error_listener;
+    // The same for the team's standard output, which otherwise is this
+    // process's. Each stream has its pipe and its thread, so a team that
+    // fills one while nobody reads the other cannot stall.
+    output_listener standard_output_listener;
 };
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp,
     const team_launch& launch);

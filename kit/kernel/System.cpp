@@ -264,6 +264,9 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     if (request.workingDirectory != nullptr)
         first.Note("posix_spawn_file_actions_addchdir_np",
             posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDirectory));
+    if (request.standardOutput >= 0)
+        first.Note("posix_spawn_file_actions_adddup2",
+            posix_spawn_file_actions_adddup2(&setup.actions, request.standardOutput, STDOUT_FILENO));
     if (request.standardError >= 0)
         first.Note("posix_spawn_file_actions_adddup2",
             posix_spawn_file_actions_adddup2(&setup.actions, request.standardError, STDERR_FILENO));

@@ -72,6 +72,7 @@ struct SpawnRequest {
     std::vector<const char*> argv;  // null-terminated
     std::vector<const char*> envp;  // null-terminated
     const char* workingDirectory = nullptr;
+    int standardOutput = -1;  // -1: inherited
     int standardError = -1;  // -1: inherited
     bool keepBrokenPipeHandling = false;  // SIGPIPE as in this process
 };

@@ -49,6 +49,20 @@ void ReadForListener(int pipe, const output_listener& listener)
     }
 }
 
+// Gives the stream a pipe whose write end the team gets and whose read end
+// the listener's thread will empty.
+status_t PipeToListener(TeamStream& stream, const output_listener& listener)
+{
+    int ends[2];
+    auto made = sys::pipe2(ends, 0);
+    if (!made.Ok())
+        return made.Status();
+    stream.listenerPipe = ends[0];
+    stream.descriptor = ends[1];
+    stream.listener = listener;
+    return B_OK;
+}
+
 // One of these runs per started team. It waits for the process without
 // reaping it first, so that a kill_team racing with the exit can never
 // signal a process id that the system has already handed to someone else;
@@ -60,8 +74,10 @@ void* ReapTeam(void* argument)
     ThreadRef record = *handoff;
     auto waited = sys::waitid_nowait(record->pid);
     status_t value = waited.Ok() ? ExitValueOf(waited.value) : waited.Status();
-    if (record->launch->reader.joinable())
-        record->launch->reader.join();
+    for (TeamStream* stream : { &record->launch->standardOutput, &record->launch->standardError }) {
+        if (stream->reader.joinable())
+            stream->reader.join();
+    }
     pid_t pid = record->pid;
     FinishRecord(record, value);
     sys::waitpid(pid, 0);
@@ -74,14 +90,32 @@ void* ReapTeam(void* argument)
 
 }
 
-TeamLaunch::~TeamLaunch()
+TeamStream::~TeamStream()
 {
-    if (standardError >= 0)
-        sys::close(standardError);
+    if (descriptor >= 0)
+        sys::close(descriptor);
     if (reader.joinable())
         reader.join();
     if (listenerPipe >= 0)
         sys::close(listenerPipe);
+}
+
+void TeamStream::HandOver()
+{
+    if (descriptor >= 0) {
+        sys::close(descriptor);
+        descriptor = -1;
+    }
+    if (listenerPipe < 0)
+        return;
+    int pipe = listenerPipe;
+    listenerPipe = -1;
+    // Started even when the spawn failed: it sees the end of the pipe at
+    // once and closes its read end.
+    reader = std::thread([pipe, heard = listener] {
+        ReadForListener(pipe, heard);
+        sys::close(pipe);
+    });
 }
 
 status_t StartTeam(const ThreadRef& record)
@@ -97,25 +131,13 @@ status_t StartTeam(const ThreadRef& record)
     request.envp.push_back(nullptr);
     if (launch.hasWorkingDirectory)
         request.workingDirectory = launch.workingDirectory.c_str();
-    request.standardError = launch.standardError;
-    request.keepBrokenPipeHandling = launch.listenerPipe >= 0;
+    request.standardOutput = launch.standardOutput.descriptor;
+    request.standardError = launch.standardError.descriptor;
+    request.keepBrokenPipeHandling = launch.standardOutput.listenerPipe >= 0 || launch.standardError.listenerPipe >= 0;
 
     auto spawned = sys::posix_spawn(request);
-    // Only the team holds the write end now, so the pipe ends with it.
-    if (launch.standardError >= 0) {
-        sys::close(launch.standardError);
-        launch.standardError = -1;
-    }
-    if (launch.listenerPipe >= 0) {
-        int pipe = launch.listenerPipe;
-        launch.listenerPipe = -1;
-        // Started even when the spawn failed: it sees the end of the pipe at
-        // once and closes its read end.
-        launch.reader = std::thread([pipe, listener = launch.listener] {
-            ReadForListener(pipe, listener);
-            sys::close(pipe);
-        });
-    }
+    launch.standardOutput.HandOver();
+    launch.standardError.HandOver();
     if (!spawned.Ok()) {
         EndRecordLocked(record, spawned.Status());
         record->launch.reset();
@@ -206,15 +228,14 @@ thread_id load_image(int32 argc, const char* const* argv, const char* const* env
         auto copy = sys::dup(settings.standard_error);
         if (!copy.Ok())
             return copy.Status();
-        launch->standardError = copy.value;
+        launch->standardError.descriptor = copy.value;
     } else if (settings.standard_error_listener) {
-        int ends[2];
-        auto made = sys::pipe2(ends, 0);
-        if (!made.Ok())
-            return made.Status();
-        launch->listenerPipe = ends[0];
-        launch->standardError = ends[1];
-        launch->listener = settings.standard_error_listener;
+        if (status_t piped = PipeToListener(launch->standardError, settings.standard_error_listener); piped != B_OK)
+            return piped;
+    }
+    if (settings.standard_output_listener) {
+        if (status_t piped = PipeToListener(launch->standardOutput, settings.standard_output_listener); piped != B_OK)
+            return piped;
     }
 
     ThreadRef record = ThreadRegistry::Get().Create(ThreadKind::Team, launch->path.c_str(), B_NORMAL_PRIORITY);

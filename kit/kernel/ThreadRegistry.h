@@ -34,6 +34,24 @@ enum class ThreadKind {
 
 enum class RunState { Suspended, Running, Ended };
 
+// One output stream of a team: the descriptor the team gets in its place
+// and, when a listener hears it, the read end of the pipe that descriptor
+// writes into and the thread that empties it into the listener.
+struct TeamStream {
+    int descriptor = -1;  // owned; -1: the team keeps this process's stream
+    int listenerPipe = -1;  // owned
+    output_listener listener;
+    std::thread reader;
+
+    TeamStream() = default;
+    TeamStream(const TeamStream&) = delete;
+    TeamStream& operator=(const TeamStream&) = delete;
+    ~TeamStream();
+    // After the spawn: only the team holds the write end now, so the pipe
+    // ends with it; the reader passes on what comes until then.
+    void HandOver();
+};
+
 // What a team needs to start: copies, since the caller's vector may go away.
 struct TeamLaunch {
     std::string path;
@@ -41,13 +59,8 @@ struct TeamLaunch {
     std::vector<std::string> environment;
     std::string workingDirectory;
     bool hasWorkingDirectory = false;
-    int standardError = -1;  // owned
-    // The read end of the pipe the team's standard error goes into, and the
-    // thread that empties it into the listener.
-    int listenerPipe = -1;  // owned
-    output_listener listener;
-    std::thread reader;
-    ~TeamLaunch();
+    TeamStream standardOutput;
+    TeamStream standardError;
 };
 
 struct ThreadRecord {

@@ -1,13 +1,16 @@
 #include "app/Raydock.h"
 
-#include "base/Locations.h"
+#include "app/EditorWatcher.h"
 #include "base/Messages.h"
 #include "kit/app/Message.h"
+#include "kit/interface/Alert.h"
 #include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"
 #include "kit/storage/Path.h"
+#include "kit/support/Errors.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "ui/FixedText.h"
 #include "ui/RDAboutWin.h"
 #include "ui/RDWin.h"
 
@@ -39,6 +42,17 @@ Raydock::~Raydock()
     // A render still running goes on by itself; the runner only makes sure
     // its summoner is gone before it is.
     delete runner;
+    // So do the editors: only their watchers end, and with them any report
+    // of a failure that would come too late to be shown.
+    std::vector<thread_id> watchers;
+    {
+        std::lock_guard guard(m_editorsLock);
+        watchers.swap(m_editorWatchers);
+    }
+    for (thread_id watcher : watchers) {
+        kill_thread(watcher);
+        wait_for_thread(watcher, nullptr);
+    }
 }
 
 void Raydock::MessageReceived(BMessage* message)
@@ -52,6 +66,9 @@ void Raydock::MessageReceived(BMessage* message)
     case ZV_STOP_RENDER:
         std::printf("[Raydock::MessageReceived] ZV_STOP_RENDER\n");
         runner->Stop();
+        break;
+    case ZV_EDIT_FAILED:
+        ShowEditFailure(message);
         break;
     default:
         BApplication::MessageReceived(message);
@@ -83,11 +100,38 @@ void Raydock::EditFile()
 {
     if (!runner->fileName)
         return;
-    // The opener shows the scene in the application the desktop associates
-    // with it; it runs on its own and nothing waits for it.
-    std::string opener = Locations::FileOpener();
-    const char* argv[] = { opener.c_str(), runner->fileName->c_str(), nullptr };
-    resume_thread(load_image(2, argv, environ));
+    EditFile(runner->fileName->c_str(), 0);
+}
+
+void Raydock::EditFile(const char* path, int32 line)
+{
+    if (path == nullptr || path[0] == '\0')
+        return;
+    // Finding the editor asks the desktop's database, and the editor may
+    // run for as long as the user edits: both are waited for on a thread of
+    // their own, never the window's.
+    thread_id watcher = EditorWatcher::Start(path, line, BMessenger(this));
+    if (watcher < 0) {
+        BMessage failed(ZV_EDIT_FAILED);
+        failed.AddString(ZV_FIELD_FILE_NAME, path);
+        failed.AddString(ZV_FIELD_REASON, (std::string("no thread to open it from: ") + status_text(watcher)).c_str());
+        PostMessage(&failed);
+        return;
+    }
+    std::lock_guard guard(m_editorsLock);
+    m_editorWatchers.push_back(watcher);
+}
+
+void Raydock::ShowEditFailure(BMessage* message)
+{
+    const char* file = "";
+    const char* reason = "";
+    message->FindString(ZV_FIELD_FILE_NAME, &file);
+    message->FindString(ZV_FIELD_REASON, &reason);
+    char text[2048];
+    FormatInto(text, sizeof text, "%s could not be opened for editing.\n\n%s", file, reason);
+    // The application's thread goes on while the alert is up.
+    (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go(nullptr);
 }
 
 void Raydock::SetFile(BPath* path)

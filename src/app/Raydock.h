@@ -2,7 +2,11 @@
 
 #include "kit/app/Application.h"
 #include "kit/app/Messenger.h"
+#include "kit/kernel/OS.h"
 #include "kit/support/SupportDefs.h"
+
+#include <mutex>
+#include <vector>
 
 class BMessage;
 class BPath;
@@ -16,8 +20,9 @@ class Scenecaster;
 // runner, creates the main window, turns the render and stop requests that
 // the main window forwards into calls on the runner, passes files opened
 // with the application on to the main window, shows the about window when
-// the platform asks for it, and serves the main window
-// with the scene and the image size. Other threads reach it through be_app.
+// the platform asks for it, and serves the main window with the scene, the
+// image size and the opening of files for editing, whose failures it shows.
+// Other threads reach it through be_app.
 class Raydock : public BApplication {
 public:
     Raydock();
@@ -30,7 +35,12 @@ public:
     void AboutRequested() override;
 
     // Called by the main window, on its own thread.
+    // Opens the scene for editing; nothing without a scene.
     void EditFile();
+    // Opens the file for editing at that line (0: no line), in the editor
+    // the desktop has for it. Returns at once; a file that cannot be opened
+    // is said in an alert.
+    void EditFile(const char* path, int32 line);
     void SetFile(BPath* path);
     void SetFile(const char* name);
     void SetRenderSize(int32 width, int32 height);
@@ -45,7 +55,13 @@ public:
     RDAboutWin* aboutWindow = nullptr;
 
 private:
+    void ShowEditFailure(BMessage* message);
+
     // Files go to the main window through this, which fails quietly once
     // the window has closed and freed itself.
     BMessenger m_mainWindowMessenger;
+    // The watchers of the editors started so far, some long ended; the
+    // destructor ends those still waiting. Guarded by m_editorsLock.
+    std::mutex m_editorsLock;
+    std::vector<thread_id> m_editorWatchers;
 };

@@ -55,6 +55,38 @@ std::string FileOpener()
     return FromPath("xdg-open", "/usr/bin/xdg-open");
 }
 
+std::string MimeDatabaseTool()
+{
+    return FromPath("xdg-mime", "/usr/bin/xdg-mime");
+}
+
+std::vector<std::string> ApplicationFolders()
+{
+    std::vector<std::string> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        folders.push_back(std::string(dataHome) + "/applications");
+    } else {
+        BPath home;
+        find_directory(B_USER_DIRECTORY, &home);
+        if (home.Path())
+            folders.push_back(std::string(home.Path()) + "/.local/share/applications");
+    }
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::string search = dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share";
+    size_t start = 0;
+    while (start <= search.size()) {
+        size_t colon = search.find(':', start);
+        if (colon == std::string::npos)
+            colon = search.size();
+        std::string folder = search.substr(start, colon - start);
+        if (!folder.empty() && folder.front() == '/')
+            folders.push_back(folder + (folder.back() == '/' ? "" : "/") + "applications");
+        start = colon + 1;
+    }
+    return folders;
+}
+
 std::string SettingsFile()
 {
     BPath folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where this platform keeps the outside programs and files that the program
 // knows by fixed locations. These are the platform's places, not settings of
@@ -15,6 +16,18 @@ std::string PovRayExecutable();
 // The program that opens a file in the application associated with it:
 // "xdg-open" from PATH, or "/usr/bin/xdg-open" when PATH has none.
 std::string FileOpener();
+
+// The desktop's tool for its database of file types and the applications
+// that open them: "xdg-mime" from PATH, or "/usr/bin/xdg-mime" when PATH
+// has none.
+std::string MimeDatabaseTool();
+
+// The folders desktop entries are looked for in, most important first:
+// "applications" in $XDG_DATA_HOME (else ~/.local/share), then in each
+// folder of $XDG_DATA_DIRS (else /usr/local/share and /usr/share). A
+// relative folder in either is no folder of the desktop's: it counts as
+// unset in the first, and is passed over in the second.
+std::vector<std::string> ApplicationFolders();
 
 // The settings file: "RaydockPrefs" in the user's settings folder
 // ($XDG_CONFIG_HOME, else ~/.config), which is created when missing.

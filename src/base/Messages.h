@@ -48,3 +48,11 @@ enum : uint32 {
 inline constexpr const char* ZV_FIELD_PERCENT = "percent";
 inline constexpr const char* ZV_FIELD_PIXELS = "pixels";
 inline constexpr const char* ZV_FIELD_TOTAL = "total";
+
+// Beyond the catalogue: a file that could not be opened for editing. The
+// editor's watcher sends it to the application, which says so.
+enum : uint32 {
+    ZV_EDIT_FAILED = 0x8102,
+};
+// ZV_EDIT_FAILED: the file (ZV_FIELD_FILE_NAME) and why (string).
+inline constexpr const char* ZV_FIELD_REASON = "reason";

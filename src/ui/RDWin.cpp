@@ -16,6 +16,7 @@
 #include "kit/storage/Entry.h"
 #include "kit/interface/FilePanel.h"
 #include "kit/storage/Path.h"
+#include "render/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -75,6 +77,18 @@ constexpr int32 DefaultQuality = 9;
 Raydock* App()
 {
     return static_cast<Raydock*>(be_app);
+}
+
+// The folder POV-Ray runs in, the scene's: where the names it writes are
+// found from.
+std::string SceneFolder(Scenecaster* runner)
+{
+    if (!runner->fileName)
+        return {};
+    BPath folder(runner->fileName->c_str(), nullptr, false);
+    if (folder.GetParent(&folder) != B_OK || folder.Path() == nullptr)
+        return {};
+    return folder.Path();
 }
 
 BMessage* SizeMessage(int32 width, int32 height)
@@ -515,8 +529,17 @@ void RDWin::RenderDone()
         error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
     char text[2048];
     FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
-    // Waits here until the user has read it; the alert frees itself.
-    (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
+    // Where POV-Ray names the file and the line it stopped at, the alert
+    // offers to go there; "Ok", the last, stays the one Enter presses.
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(error);
+    std::string file = place ? place->PathFrom(SceneFolder(runner)) : std::string();
+    bool editable = !file.empty();
+    auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,
+        B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    // Waits here until the user has answered; the alert frees itself.
+    int32 answer = alert->Go();
+    if (editable && answer == 0)
+        App()->EditFile(file.c_str(), place->line);
 }
 
 void RDWin::ToggleMore()

@@ -1,5 +1,6 @@
 #include "base/Locations.h"
 
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +39,30 @@ TEST(Locations, SettingsLiveInTheUsersSettingsFolder)
         unsetenv("XDG_CONFIG_HOME");
     else
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(Locations, DesktopEntriesAreLookedForInTheUsersDataFolderThenTheSystems)
+{
+    // Empty stands for a variable that is set but empty: the default.
+    struct Case {
+        const char* what;
+        std::string dataHome;
+        std::string dataDirs;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        { "both set", "/data/home", "/one:/two/", { "/data/home/applications", "/one/applications",
+            "/two/applications" } },
+        { "defaults", "", "", { "/home/someone/.local/share/applications", "/usr/local/share/applications",
+            "/usr/share/applications" } },
+        { "relative folders", "data", "relative:/system::", { "/home/someone/.local/share/applications",
+            "/system/applications" } },
+    };
+    testing_support::ScopedVariable home("HOME", "/home/someone");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        testing_support::ScopedVariable dataHome("XDG_DATA_HOME", test.dataHome);
+        testing_support::ScopedVariable dataDirs("XDG_DATA_DIRS", test.dataDirs);
+        EXPECT_EQ(Locations::ApplicationFolders(), test.folders);
+    }
 }

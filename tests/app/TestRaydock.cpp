@@ -11,6 +11,7 @@
 #include "ui/RDWin.h"
 
 #include "CapturedOutput.h"
+#include "PrivateDesktop.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 #include "TestFiles.h"
@@ -209,6 +210,8 @@ TEST_F(Application, FilesThatArriveAfterTheWindowHasClosedAreDropped)
 
 TEST_F(Application, EditingOpensExactlyTheScenePath)
 {
+    // A desktop that knows no application for scenes.
+    testing_support::PrivateDesktop desktop(home / "config");
     StandIn opener("xdg-open");
     std::string awkward = scenes / "my scene; $(touch pwned) 'ü'.pov";
     Raydock application;

@@ -4,6 +4,7 @@
 // and what the program says on its standard output.
 #include "ProgramOnScreen.h"
 
+#include "PrivateDesktop.h"
 #include "SettingsFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
@@ -262,6 +263,41 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     program.PressIn(alert, "Return");
     WaitUntilUnmapped(server, alert);
     EXPECT_EQ(program.Process().Output().find("ZV_STOP_RENDER"), std::string::npos);
+    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+}
+
+TEST_F(AsAUserMeetsIt, AParseErrorsAlertOffersEditBesideOkAndEditOpensTheIncludeAtItsLine)
+{
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
+    testing_support::StandIn gedit("gedit");
+    desktop.AddApplication("org.gnome.gedit.desktop", "gedit %U");
+    ASSERT_TRUE(desktop.MakeDefault("org.gnome.gedit.desktop", "text/x-povray"));
+    std::string geditFolder = gedit.Path().substr(0, gedit.Path().rfind('/'));
+    mkdir((scenes + "/parts").c_str(), 0700);
+    testing_support::WriteFile(scenes + "/parts/bad.inc", "sphere { 0, 1\n  pigmnt { color 1 }\n}\n");
+    std::string scene = Scene("with part.pov", "#include \"parts/bad.inc\"\n");
+    ProgramOnScreen program(server, { scene }, { "PATH=" + geditFolder + ":/usr/bin:/bin" });
+    std::string main = program.WaitForMainWindow("Scenecaster : with part.pov");
+
+    // Enter answers the alert with Ok, the default: nothing is opened.
+    program.PressIn(main, "Return");
+    std::string alert = WaitForWindowBesides(server, { main });
+    EXPECT_GT(Picture::Of(server, alert).Colours(), 10u) << "the alert shows nothing";
+    Screenshot(server, alert, "e2e-alert-with-edit.png");
+    program.PressIn(alert, "Return");
+    WaitUntilUnmapped(server, alert);
+
+    // The next time the keyboard goes back from Ok to Edit, and presses it.
+    program.PressIn(main, "Return");
+    alert = WaitForWindowBesides(server, { main });
+    EXPECT_TRUE(gedit.Record().empty()) << "Enter opened the file";
+    program.PressIn(alert, "shift+Tab space");
+    WaitUntilUnmapped(server, alert);
+    WaitUntil([&] { return !gedit.Record().empty(); });
+    std::vector<std::string> record = gedit.Record();
+    EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()),
+        (std::vector<std::string> { gedit.Path(), "+2", scenes + "/parts/bad.inc" }));
     EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
 }
 

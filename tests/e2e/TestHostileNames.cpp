@@ -7,6 +7,7 @@
 #include "ProgramOnScreen.h"
 
 #include "SettingsFolder.h"
+#include "PrivateDesktop.h"
 #include "StandIn.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
@@ -94,6 +95,8 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
 {
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     mkdir(work.c_str(), 0700);
+    // A desktop that knows no application for scenes: the opener finds one.
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
     StandIn opener("xdg-open");
     std::string openerFolder = opener.Path().substr(0, opener.Path().rfind('/'));
     // POV-Ray cannot open a scene of more than about 200 characters: it

@@ -340,6 +340,65 @@ TEST(Teams, AListenerGetsEveryByteOfStandardErrorBeforeTheWaitReturns)
     EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
 }
 
+TEST(Teams, EachStreamGoesToItsOwnListenerAndOneThatFillsUpStallsNeither)
+{
+    Watchdog watchdog("StandardOutputListener");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    // More than a pipe holds, on both: written one after the other, the
+    // second only after the first has been read.
+    std::string out(100000, 'o');
+    std::string errors(100000, 'e');
+    struct Case {
+        const char* what;
+        bool hearOutput;
+        bool hearErrors;
+    };
+    const Case cases[] = {
+        { "both streams heard", true, true },
+        { "standard output alone", true, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TemporaryFolder folder;
+        std::string elsewhere = folder / "errors";
+        FILE* file = std::fopen(elsewhere.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        RecorderEnvironment environment({ "RECORDER_STDOUT=" + out, "RECORDER_STDERR=" + errors });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        std::mutex mutex;
+        std::string heardOut;
+        std::string heardErrors;
+        team_launch launch;
+        if (test.hearOutput) {
+            launch.standard_output_listener = [&](const char* data, size_t length) {
+                std::lock_guard guard(mutex);
+                heardOut.append(data, length);
+            };
+        }
+        if (test.hearErrors) {
+            launch.standard_error_listener = [&](const char* data, size_t length) {
+                std::lock_guard guard(mutex);
+                heardErrors.append(data, length);
+            };
+        } else {
+            launch.standard_error = fileno(file);
+        }
+        thread_id team = load_image(1, argv, environment.Get(), launch);
+        std::fclose(file);
+        ASSERT_GE(team, 0);
+        status_t value = -1;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, 0);
+        std::lock_guard guard(mutex);
+        EXPECT_TRUE(heardOut == out) << heardOut.size() << " bytes heard";
+        if (test.hearErrors)
+            EXPECT_TRUE(heardErrors == errors) << heardErrors.size() << " bytes heard";
+        else
+            EXPECT_TRUE(testing_support::ReadFile(elsewhere) == errors);
+    }
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}
+
 TEST(Teams, AKilledTeamLeavesNoListenerThreadOrPipe)
 {
     Watchdog watchdog("KilledListener");

@@ -5,7 +5,8 @@
 //                    each ended by a NUL byte
 //   RECORDER_STATUS  exit status (default 0)
 //   RECORDER_SLEEP   seconds to sleep before exiting
-//   RECORDER_STDERR  text to write to standard error
+//   RECORDER_STDOUT  text to write to standard output, before
+//   RECORDER_STDERR  the text to write to standard error
 //   RECORDER_FILE    a file to create in the working folder with the text
 //                    of RECORDER_FILE_TEXT, or with every byte of the file
 //                    RECORDER_FILE_FROM names (any bytes, any size)
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
                 std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
             std::fclose(file);
         }
+    }
+    if (const char* text = std::getenv("RECORDER_STDOUT")) {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
     }
     if (const char* text = std::getenv("RECORDER_STDERR"))
         std::fputs(text, stderr);

@@ -11,6 +11,7 @@
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
+#include "PrivateDesktop.h"
 #include "StandIn.h"
 
 #include <QApplication>
@@ -311,6 +312,8 @@ TEST_F(Scenes, TheNameFieldsListOfCompletionsGoesWithThePanel)
 
 TEST_F(Scenes, EditOpensTheSceneInItsApplication)
 {
+    // A desktop that knows no application for scenes: the opener finds one.
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
     testing_support::StandIn opener("xdg-open");
     std::string scene = Scene("scenes/glass.pov");
     Start();

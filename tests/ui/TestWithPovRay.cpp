@@ -7,6 +7,7 @@
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
+#include "PrivateDesktop.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 #include "TestScenes.h"
@@ -99,4 +100,46 @@ TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
     EXPECT_EQ(TheDisplay().BeepsSounded(), beeps);
     EXPECT_FALSE(AnyAlertShown());
     EXPECT_EQ(LabelOf(render), "Render");
+}
+
+TEST_F(WithPovRay, EditInTheAlertOpensTheFilePovRayStoppedInAtItsLine)
+{
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
+    testing_support::StandIn gedit("gedit");
+    desktop.AddApplication("org.gnome.gedit.desktop", "gedit %U");
+    ASSERT_TRUE(desktop.MakeDefault("org.gnome.gedit.desktop", "text/x-povray"));
+    std::string parts = Scene("includes/parts/bad.inc", "sphere { 0, 1\n  pigmnt { color 1 }\n}\n");
+    struct Case {
+        const char* what;
+        std::string leaf;
+        std::string text;
+        std::vector<std::string> arguments;  // what the editor gets
+    };
+    std::string folder = FolderOf(FolderOf(parts));
+    const Case cases[] = {
+        { "an include in a subfolder", "inc.pov", "#include \"parts/bad.inc\"\n", { "+2", folder + "/parts/bad.inc" } },
+        { "a missing include: its #include", "missing.pov", "\n#include \"nothere.inc\"\n",
+            { "+2", folder + "/missing.pov" } },
+        { "POV-Ray's own include", "library.pov", "#include \"math.inc\"\n#declare A = VAngle(1, \"x\");\n",
+            { "+230", "/usr/share/povray-3.7/include/math.inc" } },
+    };
+    BButton* render = Button("render button");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string scene = Scene("includes/" + test.leaf, test.text);
+        Captured([&] { Open({ scene }); });
+        Captured([&] {
+            Click(render);
+            EXPECT_TRUE(AlertText().has_value());
+        });
+        EXPECT_EQ(AlertButtons(), (std::vector<std::string> { "Edit", "Ok" }));
+        gedit.ForgetRecord();
+        AnswerAlert("Edit");
+        ASSERT_TRUE(Eventually([&] { return !gedit.Record().empty(); }));
+        std::vector<std::string> record = gedit.Record();
+        ASSERT_GE(record.size(), 2u);
+        EXPECT_EQ(record[1], gedit.Path());
+        EXPECT_EQ(std::vector<std::string>(record.begin() + 2, record.end()), test.arguments);
+        ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    }
 }

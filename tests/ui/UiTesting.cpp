@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -255,6 +256,53 @@ bool AnyAlertShown()
     bool shown = false;
     OnDisplay([&] { shown = ShownAlert() != nullptr; });
     return shown;
+}
+
+std::vector<std::string> AlertButtons()
+{
+    std::vector<std::string> labels;
+    OnDisplay([&] {
+        if (QWidget* alert = ShownAlert()) {
+            std::vector<QPushButton*> buttons;
+            for (QPushButton* button : alert->findChildren<QPushButton*>())
+                buttons.push_back(button);
+            std::sort(buttons.begin(), buttons.end(),
+                [](QPushButton* one, QPushButton* other) { return one->x() < other->x(); });
+            for (QPushButton* button : buttons)
+                labels.push_back(button->text().toStdString());
+        }
+    });
+    return labels;
+}
+
+std::string AlertDefaultButton()
+{
+    std::string label;
+    OnDisplay([&] {
+        if (QWidget* alert = ShownAlert()) {
+            for (QPushButton* button : alert->findChildren<QPushButton*>()) {
+                if (button->isDefault())
+                    label = button->text().toStdString();
+            }
+        }
+    });
+    return label;
+}
+
+void PressEnterInAlert()
+{
+    bool pressed = false;
+    OnDisplay([&] {
+        if (QWidget* alert = ShownAlert()) {
+            QWidget* focus = alert->focusWidget() ? alert->focusWidget() : alert;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(focus, &release);
+            pressed = true;
+        }
+    });
+    EXPECT_TRUE(pressed) << "no alert to press Enter in";
 }
 
 }

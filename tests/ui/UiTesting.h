@@ -90,6 +90,12 @@ std::optional<std::string> AlertText();
 // Presses the alert's button with that label.
 void AnswerAlert(const std::string& button);
 bool AnyAlertShown();
+// The labels of the alert's buttons, left to right, and the one Enter
+// presses; empty without an alert.
+std::vector<std::string> AlertButtons();
+std::string AlertDefaultButton();
+// Presses Enter in the alert, as the user does with the keyboard.
+void PressEnterInAlert();
 
 }
 

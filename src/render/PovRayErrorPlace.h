@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/support/SupportDefs.h"
+
+#include <optional>
+#include <string>
+
+// The file and the line where POV-Ray 3.7 stopped parsing, as its
+// fatal-error text names them. That text begins
+//
+//   File: <name>  Line: <n>
+//   File Context (5 lines):
+//   ...the lines up to the error...
+//   Parse Error: <why>
+//
+// with the name as POV-Ray opened the file: the scene as it was given
+// (absolute here), an include file relative to the folder POV-Ray ran in
+// ("sub/part.inc", "../part.inc"), or absolute when it was found in a
+// library folder. A missing include names the file and the line of the
+// #include. A text that names no place (the scene cannot be opened, the
+// console's own lines, a launch that failed) gives nothing.
+struct PovRayErrorPlace {
+    std::string file;  // as POV-Ray wrote it
+    int32 line = 0;    // from 1
+
+    // The place the text names, if it names one.
+    static std::optional<PovRayErrorPlace> In(const std::string& fatalText);
+
+    // The file as an absolute path, found from the folder POV-Ray ran in;
+    // empty when nothing of that name is there.
+    std::string PathFrom(const std::string& folder) const;
+};
