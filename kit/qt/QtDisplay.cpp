@@ -21,7 +21,8 @@ namespace {
 
 const QEvent::Type DrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QtDisplay* current = nullptr;  // set on the display thread while it runs
+// Set on the display thread while a session runs; read from any thread.
+std::atomic<QtDisplay*> current { nullptr };
 
 // Lives on the display thread; each of its events says the queue has work.
 class Drainer : public QObject {
@@ -60,12 +61,14 @@ QtDisplay::~QtDisplay()
 
 QtDisplay* QtDisplay::Current()
 {
-    return current;
+    return current.load();
 }
 
 bool QtDisplay::OnDisplayThread() const
 {
-    return current == this && std::this_thread::get_id() == m_thread.get_id();
+    // Only the display thread can find its own id here; any other thread
+    // sees another id, or none yet.
+    return current.load() == this && m_displayThread.load() == std::this_thread::get_id();
 }
 
 void QtDisplay::EnsureRunning()
@@ -83,6 +86,7 @@ void QtDisplay::EnsureRunning()
 
 void QtDisplay::ThreadMain()
 {
+    m_displayThread.store(std::this_thread::get_id());
     for (;;) {
         {
             std::unique_lock guard(m_mutex);
@@ -201,11 +205,12 @@ void QtDisplay::Shutdown()
 
 void QtDisplay::Forget(PeerId id, Peer* peer)
 {
-    if (current == nullptr)
+    QtDisplay* display = current.load();
+    if (display == nullptr)
         return;
-    auto found = current->m_peers.find(id);
-    if (found != current->m_peers.end() && found->second == peer)
-        current->m_peers.erase(found);
+    auto found = display->m_peers.find(id);
+    if (found != display->m_peers.end() && found->second == peer)
+        display->m_peers.erase(found);
 }
 
 Peer* QtDisplay::FindPeer(PeerId id) const

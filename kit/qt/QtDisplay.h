@@ -70,6 +70,8 @@ public:
     static void Forget(PeerId id, Peer* peer);
     Peer* FindPeer(PeerId id) const;
     WindowPeer* FindWindow(PeerId id) const;
+    // From any thread: whether the caller is this display's thread, in a
+    // session.
     bool OnDisplayThread() const;
     // How many beeps the display has sounded so far, from any thread. A beep
     // leaves nothing else to look at (the offscreen platform makes no sound).
@@ -95,6 +97,8 @@ private:
     QObject* m_drainer = nullptr;
     rgb_color m_panelBackground { 216, 216, 216, 255 };
     std::atomic<int32> m_beepsSounded { 0 };
+    // Written once, by the display thread itself, as it starts.
+    std::atomic<std::thread::id> m_displayThread;
 
     // Display thread only.
     std::unordered_map<PeerId, Peer*> m_peers;

@@ -26,6 +26,8 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace interface_testing;
 using testing_support::Watchdog;
@@ -351,6 +353,32 @@ TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
     // that belong to a thread that is gone.
     EXPECT_EQ(output.err.find("main() thread"), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
+}
+
+TEST(Windows, AnyThreadMayAskWhetherItIsOnTheDisplayWhileTheDisplayStartsAndStops)
+{
+    Watchdog watchdog("OnDisplayThread");
+    kit::Display().Shutdown();
+    std::atomic<bool> stop { false };
+    std::atomic<int> wronglyOn { 0 };
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 3; ++i) {
+        askers.emplace_back([&] {
+            while (!stop)
+                wronglyOn += TheDisplay().OnDisplayThread() ? 1 : 0;
+        });
+    }
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "asked");
+    window->Sync();
+    bool onDisplay = false;
+    OnDisplay([&] { onDisplay = TheDisplay().OnDisplayThread(); });
+    CloseWindow(window);
+    kit::Display().Shutdown();
+    stop = true;
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_TRUE(onDisplay);
+    EXPECT_EQ(wronglyOn.load(), 0);
 }
 
 TEST(Windows, EveryApplicationShutsTheDisplayDownAtItsEnd)
