@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QObject;
 class QWidget;
 
 namespace kit::qt {
@@ -21,8 +20,10 @@ class WindowPeer;
 
 // The display, drawn by Qt Widgets on a thread of its own that owns the
 // QApplication and every widget. Requests from window threads are queued in
-// order and carried out on that thread; it never waits for a window. The
-// QApplication is made on the first request and again on the first request
+// order and carried out on that thread; it never waits for a window. A
+// window thread never calls into Qt: it queues its request under the mutex
+// and, when the queue was empty, writes a byte to a pipe that the display's
+// event loop watches. The QApplication is made on the first request and again on the first request
 // after a Shutdown, always on the same thread: Qt takes the thread that made
 // its first application as its main thread for good, and an application
 // made later on another thread has no working timers.
@@ -82,6 +83,8 @@ private:
     void ThreadMain();
     void RunSession();
     void Drain();
+    void WakeLocked();
+    void TakeWakeups();
     QWidget* ParentWidget(PeerId window, PeerId parent) const;
 
     // Guarded by mutex.
@@ -94,11 +97,13 @@ private:
     bool m_sessionOver = false;
     bool m_threadEnding = false;
     std::thread m_thread;
-    QObject* m_drainer = nullptr;
     rgb_color m_panelBackground { 216, 216, 216, 255 };
     std::atomic<int32> m_beepsSounded { 0 };
     // Written once, by the display thread itself, as it starts.
     std::atomic<std::thread::id> m_displayThread;
+    // A byte waiting in the pipe says the queue has work.
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
 
     // Display thread only.
     std::unordered_map<PeerId, Peer*> m_peers;
