@@ -23,10 +23,14 @@ class WindowPeer;
 // order and carried out on that thread; it never waits for a window. A
 // window thread never calls into Qt: it queues its request under the mutex
 // and, when the queue was empty, writes a byte to a pipe that the display's
-// event loop watches. The QApplication is made on the first request and again on the first request
-// after a Shutdown, always on the same thread: Qt takes the thread that made
-// its first application as its main thread for good, and an application
-// made later on another thread has no working timers.
+// event loop watches.
+//
+// The QApplication is made on the first request and again on the first
+// request after a Shutdown, always on the same thread: Qt takes the first
+// thread that makes any of its objects (an application, but a QBuffer will
+// do) as its main thread for good, and an application made later on another
+// thread has no working timers. So no other thread of the process, a test's
+// included, makes a Qt object.
 class QtDisplay : public DisplayEngine {
 public:
     QtDisplay();

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -302,10 +301,8 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     QImage image(2, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(0, 0, 0));
     image.setPixel(1, 0, qRgb(255, 255, 255));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QByteArray png = PngOf(image);
+    ASSERT_FALSE(png.isEmpty());
 
     auto decoded = kit::Display().DecodeImage(png.constData(), static_cast<size_t>(png.size()));
     ASSERT_NE(decoded, nullptr);
