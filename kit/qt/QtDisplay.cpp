@@ -210,7 +210,10 @@ void QtDisplay::Shutdown()
     if (!m_running)
         return;
     m_sessionOver = false;
-    m_queue.push_back([] { QCoreApplication::quit(); });
+    // NOTE: exit, not quit: Qt 6 lets any shown window refuse a quit, and
+    // the peer of a window whose last requests are still on their way
+    // refuses, as it refuses every close. The display would never end.
+    m_queue.push_back([] { QCoreApplication::exit(0); });
     if (m_queue.size() == 1)
         WakeLocked();
     m_sessionChanged.wait(guard, [this] { return m_sessionOver; });

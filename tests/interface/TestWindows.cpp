@@ -352,6 +352,21 @@ TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
     EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
 }
 
+TEST(Windows, TheDisplayShutsDownAlsoWithAWindowStillOnScreen)
+{
+    Watchdog watchdog("ShutdownWithAWindow");
+    // As when a window's last requests are still on their way: its peer
+    // would refuse Qt's own request to close it.
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "left on screen");
+    window->Show();
+    window->Sync();
+    kit::Display().Shutdown();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    // Its last request starts the display again.
+    CloseWindow(window);
+    kit::Display().Shutdown();
+}
+
 TEST(Windows, AnyThreadMayAskWhetherItIsOnTheDisplayWhileTheDisplayStartsAndStops)
 {
     Watchdog watchdog("OnDisplayThread");
