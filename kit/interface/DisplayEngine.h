@@ -159,7 +159,8 @@ public:
     virtual rgb_color PanelBackground() = 0;
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
 
-    // Ends the display; no window may be left.
+    // Ends the display. The windows should be gone first; the peers of any
+    // still on it go with it.
     virtual void Shutdown() = 0;
 };
 

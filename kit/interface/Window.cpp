@@ -226,10 +226,10 @@ void BWindow::SetTitle(const char* newTitle)
     Unlock();
 }
 
-const char* BWindow::Title() const
+std::string BWindow::Title() const
 {
     std::lock_guard guard(m_frameMutex);
-    return m_title.c_str();
+    return m_title;
 }
 
 BRect BWindow::Frame() const

@@ -15,8 +15,9 @@ class BView;
 // A window on screen: a looper with a thread of its own, started the first
 // time the window is shown, and a tree of views. Windows are made hidden.
 //
-// Frame() is the window's content area in screen coordinates and may be read
-// from any thread. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
+// Frame() is the window's content area in screen coordinates; it and Title()
+// may be read from any thread, each a copy taken under the window's lock of
+// its own. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
 // from any thread; they lock the window for the call.
 class BWindow : public BLooper {
 public:
@@ -44,7 +45,7 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
     void SetTitle(const char* title);
-    const char* Title() const;
+    std::string Title() const;
     BRect Frame() const;
     BRect Bounds() const;
     window_type Type() const;

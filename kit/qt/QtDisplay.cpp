@@ -7,44 +7,40 @@
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
+#include "kit/kernel/System.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
+#include <QSocketNotifier>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 namespace kit::qt {
 
 namespace {
 
-const QEvent::Type DrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-QtDisplay* current = nullptr;  // set on the display thread while it runs
-
-// Lives on the display thread; each of its events says the queue has work.
-class Drainer : public QObject {
-public:
-    explicit Drainer(std::function<void()> drain)
-        : m_drain(std::move(drain))
-    {
-    }
-    bool event(QEvent* event) override
-    {
-        if (event->type() != DrainEvent)
-            return QObject::event(event);
-        m_drain();
-        return true;
-    }
-
-private:
-    std::function<void()> m_drain;
-};
+// Set on the display thread while a session runs; read from any thread.
+std::atomic<QtDisplay*> current { nullptr };
 
 }
 
-QtDisplay::QtDisplay() = default;
+QtDisplay::QtDisplay()
+{
+    int ends[2];
+    auto made = sys::pipe2(ends, O_NONBLOCK);
+    if (!made.Ok()) {
+        // A display nothing can wake would never show a window.
+        std::fprintf(stderr, "kit: the display cannot start: %s\n", made.error.Describe().c_str());
+        std::abort();
+    }
+    m_wakeRead = ends[0];
+    m_wakeWrite = ends[1];
+}
 
 QtDisplay::~QtDisplay()
 {
@@ -56,16 +52,20 @@ QtDisplay::~QtDisplay()
     m_sessionChanged.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    sys::close(m_wakeRead);
+    sys::close(m_wakeWrite);
 }
 
 QtDisplay* QtDisplay::Current()
 {
-    return current;
+    return current.load();
 }
 
 bool QtDisplay::OnDisplayThread() const
 {
-    return current == this && std::this_thread::get_id() == m_thread.get_id();
+    // Only the display thread can find its own id here; any other thread
+    // sees another id, or none yet.
+    return current.load() == this && m_displayThread.load() == std::this_thread::get_id();
 }
 
 void QtDisplay::EnsureRunning()
@@ -83,6 +83,7 @@ void QtDisplay::EnsureRunning()
 
 void QtDisplay::ThreadMain()
 {
+    m_displayThread.store(std::this_thread::get_id());
     for (;;) {
         {
             std::unique_lock guard(m_mutex);
@@ -111,16 +112,21 @@ void QtDisplay::RunSession()
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    auto* drain = new Drainer([this] { Drain(); });
+    // A byte written before the session began, or left by the one before,
+    // only makes the first look at the queue come sooner. The queue is
+    // drained from Qt's own queue of posted events, behind whatever Qt has
+    // posted until then (a deferred hide, a layout), so that a request that
+    // waits returns after those too.
+    QSocketNotifier wakeups(m_wakeRead, QSocketNotifier::Read);
+    QObject::connect(&wakeups, &QSocketNotifier::activated, [this, &wakeups] {
+        TakeWakeups();
+        QMetaObject::invokeMethod(&wakeups, [this] { Drain(); }, Qt::QueuedConnection);
+    });
     {
         std::lock_guard guard(m_mutex);
         current = this;
-        m_drainer = drain;
         m_panelBackground = FromQColor(QApplication::palette().color(QPalette::Window));
         m_started = true;
-        // Requests queued before the drainer existed are waiting.
-        if (!m_queue.empty())
-            QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
     }
     m_ready.notify_all();
 
@@ -138,10 +144,8 @@ void QtDisplay::RunSession()
     m_peers.clear();
     {
         std::lock_guard guard(m_mutex);
-        m_drainer = nullptr;
         current = nullptr;
     }
-    delete drain;
 }
 
 void QtDisplay::Post(std::function<void()> work)
@@ -150,8 +154,24 @@ void QtDisplay::Post(std::function<void()> work)
     std::lock_guard guard(m_mutex);
     bool wasEmpty = m_queue.empty();
     m_queue.push_back(std::move(work));
-    if (wasEmpty && m_drainer)
-        QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
+    if (wasEmpty)
+        WakeLocked();
+}
+
+void QtDisplay::WakeLocked()
+{
+    // A full pipe already holds a wake-up the display has yet to take.
+    char byte = 1;
+    sys::write(m_wakeWrite, &byte, 1);
+}
+
+void QtDisplay::TakeWakeups()
+{
+    // Taken before the queue is, so a request queued meanwhile writes a
+    // byte of its own and is not missed.
+    char bytes[64];
+    while (sys::read(m_wakeRead, bytes, sizeof bytes).value > 0) {
+    }
 }
 
 void QtDisplay::Drain()
@@ -190,9 +210,12 @@ void QtDisplay::Shutdown()
     if (!m_running)
         return;
     m_sessionOver = false;
-    m_queue.push_back([] { QCoreApplication::quit(); });
-    if (m_queue.size() == 1 && m_drainer)
-        QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
+    // NOTE: exit, not quit: Qt 6 lets any shown window refuse a quit, and
+    // the peer of a window whose last requests are still on their way
+    // refuses, as it refuses every close. The display would never end.
+    m_queue.push_back([] { QCoreApplication::exit(0); });
+    if (m_queue.size() == 1)
+        WakeLocked();
     m_sessionChanged.wait(guard, [this] { return m_sessionOver; });
     m_running = false;
     m_started = false;
@@ -201,11 +224,12 @@ void QtDisplay::Shutdown()
 
 void QtDisplay::Forget(PeerId id, Peer* peer)
 {
-    if (current == nullptr)
+    QtDisplay* display = current.load();
+    if (display == nullptr)
         return;
-    auto found = current->m_peers.find(id);
-    if (found != current->m_peers.end() && found->second == peer)
-        current->m_peers.erase(found);
+    auto found = display->m_peers.find(id);
+    if (found != display->m_peers.end() && found->second == peer)
+        display->m_peers.erase(found);
 }
 
 Peer* QtDisplay::FindPeer(PeerId id) const

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QObject;
 class QWidget;
 
 namespace kit::qt {
@@ -21,11 +20,17 @@ class WindowPeer;
 
 // The display, drawn by Qt Widgets on a thread of its own that owns the
 // QApplication and every widget. Requests from window threads are queued in
-// order and carried out on that thread; it never waits for a window. The
-// QApplication is made on the first request and again on the first request
-// after a Shutdown, always on the same thread: Qt takes the thread that made
-// its first application as its main thread for good, and an application
-// made later on another thread has no working timers.
+// order and carried out on that thread; it never waits for a window. A
+// window thread never calls into Qt: it queues its request under the mutex
+// and, when the queue was empty, writes a byte to a pipe that the display's
+// event loop watches.
+//
+// The QApplication is made on the first request and again on the first
+// request after a Shutdown, always on the same thread: Qt takes the first
+// thread that makes any of its objects (an application, but a QBuffer will
+// do) as its main thread for good, and an application made later on another
+// thread has no working timers. So no other thread of the process, a test's
+// included, makes a Qt object.
 class QtDisplay : public DisplayEngine {
 public:
     QtDisplay();
@@ -70,6 +75,8 @@ public:
     static void Forget(PeerId id, Peer* peer);
     Peer* FindPeer(PeerId id) const;
     WindowPeer* FindWindow(PeerId id) const;
+    // From any thread: whether the caller is this display's thread, in a
+    // session.
     bool OnDisplayThread() const;
     // How many beeps the display has sounded so far, from any thread. A beep
     // leaves nothing else to look at (the offscreen platform makes no sound).
@@ -80,6 +87,8 @@ private:
     void ThreadMain();
     void RunSession();
     void Drain();
+    void WakeLocked();
+    void TakeWakeups();
     QWidget* ParentWidget(PeerId window, PeerId parent) const;
 
     // Guarded by mutex.
@@ -92,9 +101,13 @@ private:
     bool m_sessionOver = false;
     bool m_threadEnding = false;
     std::thread m_thread;
-    QObject* m_drainer = nullptr;
     rgb_color m_panelBackground { 216, 216, 216, 255 };
     std::atomic<int32> m_beepsSounded { 0 };
+    // Written once, by the display thread itself, as it starts.
+    std::atomic<std::thread::id> m_displayThread;
+    // A byte waiting in the pipe says the queue has work.
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
 
     // Display thread only.
     std::unordered_map<PeerId, Peer*> m_peers;

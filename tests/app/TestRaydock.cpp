@@ -164,7 +164,7 @@ TEST_F(Application, TheMainWindowIsShownAndTargetedAtStart)
     Raydock application;
     ASSERT_NE(application.mainWindow, nullptr);
     EXPECT_FALSE(application.mainWindow->IsHidden());
-    EXPECT_STREQ(application.mainWindow->Title(), "Scenecaster 1.0.1");
+    EXPECT_EQ(application.mainWindow->Title(), "Scenecaster 1.0.1");
     BLooper* looper = nullptr;
     application.runner->Target(&looper);
     EXPECT_EQ(looper, application.mainWindow);
@@ -186,7 +186,7 @@ TEST_F(Application, FilesOpenedWithTheApplicationGoOnToTheWindow)
     RDWin* mainWindow = application.mainWindow;
     RunWhile(application, [&] {
         application.PostMessage(&refs);
-        WaitUntil([&] { return std::string(mainWindow->Title()) == "Scenecaster : glass.pov"; });
+        WaitUntil([&] { return mainWindow->Title() == "Scenecaster : glass.pov"; });
     });
     // The window took the first file as the scene, on its own thread.
     ASSERT_TRUE(application.runner->fileName.has_value());

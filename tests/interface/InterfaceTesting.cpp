@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 namespace interface_testing {
 
 kit::qt::QtDisplay& TheDisplay()
@@ -14,6 +16,18 @@ kit::qt::QtDisplay& TheDisplay()
 void OnDisplay(const std::function<void()>& work)
 {
     TheDisplay().RunAndWait(work);
+}
+
+QByteArray PngOf(const QImage& image)
+{
+    QByteArray png;
+    OnDisplay([&] {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            png.clear();
+    });
+    return png;
 }
 
 RecordingWindow::RecordingWindow(BRect frame, const char* title, window_type type, uint32 flags)

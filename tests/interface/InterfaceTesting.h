@@ -11,6 +11,9 @@
 #include "kit/qt/QtDisplay.h"
 #include "kit/qt/ViewPeers.h"
 
+#include <QByteArray>
+#include <QImage>
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -24,6 +27,11 @@ kit::qt::QtDisplay& TheDisplay();
 
 // Runs work on the display thread and waits for it.
 void OnDisplay(const std::function<void()>& work);
+
+// The image as a PNG file's bytes, empty if it cannot be written. Encoded
+// on the display thread: the writer is a QObject, and the first thread to
+// make one becomes Qt's main thread for the life of the process.
+QByteArray PngOf(const QImage& image);
 
 // The peer of a view, on the display thread only.
 template <typename PeerType>

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -67,11 +66,7 @@ QByteArray Png(int side)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(qRgb(40, 120, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PngOf(image);
 }
 
 // The probe's name and icons, as an executable registers them at start-up.

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include <cstring>
@@ -27,11 +26,7 @@ QByteArray Icon(int side)
     image.fill(qRgb(0, 0, 255));
     for (int y = 0; y < side; ++y)
         image.setPixel(0, y, qRgb(255, 0, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return interface_testing::PngOf(image);
 }
 
 constexpr char kSignature[] = "application/x-vnd.kit-test";

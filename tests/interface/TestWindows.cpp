@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -26,6 +25,8 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace interface_testing;
 using testing_support::Watchdog;
@@ -300,10 +301,8 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     QImage image(2, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(0, 0, 0));
     image.setPixel(1, 0, qRgb(255, 255, 255));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QByteArray png = PngOf(image);
+    ASSERT_FALSE(png.isEmpty());
 
     auto decoded = kit::Display().DecodeImage(png.constData(), static_cast<size_t>(png.size()));
     ASSERT_NE(decoded, nullptr);
@@ -351,6 +350,47 @@ TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
     // that belong to a thread that is gone.
     EXPECT_EQ(output.err.find("main() thread"), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
+}
+
+TEST(Windows, TheDisplayShutsDownAlsoWithAWindowStillOnScreen)
+{
+    Watchdog watchdog("ShutdownWithAWindow");
+    // As when a window's last requests are still on their way: its peer
+    // would refuse Qt's own request to close it.
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "left on screen");
+    window->Show();
+    window->Sync();
+    kit::Display().Shutdown();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    // Its last request starts the display again.
+    CloseWindow(window);
+    kit::Display().Shutdown();
+}
+
+TEST(Windows, AnyThreadMayAskWhetherItIsOnTheDisplayWhileTheDisplayStartsAndStops)
+{
+    Watchdog watchdog("OnDisplayThread");
+    kit::Display().Shutdown();
+    std::atomic<bool> stop { false };
+    std::atomic<int> wronglyOn { 0 };
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 3; ++i) {
+        askers.emplace_back([&] {
+            while (!stop)
+                wronglyOn += TheDisplay().OnDisplayThread() ? 1 : 0;
+        });
+    }
+    auto* window = new RecordingWindow(BRect(10, 10, 110, 60), "asked");
+    window->Sync();
+    bool onDisplay = false;
+    OnDisplay([&] { onDisplay = TheDisplay().OnDisplayThread(); });
+    CloseWindow(window);
+    kit::Display().Shutdown();
+    stop = true;
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_TRUE(onDisplay);
+    EXPECT_EQ(wronglyOn.load(), 0);
 }
 
 TEST(Windows, EveryApplicationShutsTheDisplayDownAtItsEnd)

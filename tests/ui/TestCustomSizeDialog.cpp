@@ -62,7 +62,7 @@ protected:
 TEST_F(CustomSizeDialog, IsBuiltAsASmallModalWindowWithTwoEntriesAndTwoButtons)
 {
     EXPECT_EQ(dialog->Frame(), BRect(0, 0, 150, 135));
-    EXPECT_STREQ(dialog->Title(), "Custom size");
+    EXPECT_EQ(dialog->Title(), "Custom size");
     EXPECT_EQ(dialog->Type(), B_MODAL_WINDOW);
     EXPECT_EQ(dialog->Flags(), B_NOT_RESIZABLE);
     WindowLock lock(dialog);

@@ -75,7 +75,7 @@ TEST_F(FatalErrorFiles, TheAlertShowsWhatTheRunnerReadsOfThemCutToItsArea)
         ScopedVariable from("RECORDER_FILE_FROM", contents);
         Open({ Scene("round" + std::to_string(round) + "/scene.pov") });
         BButton* render = Button("render button");
-        Captured([&] { Click(render); });
+        Captured([&] { ClickForAnAlert(render); });
         std::optional<std::string> shown = AlertText();
         ASSERT_TRUE(shown.has_value());
         EXPECT_EQ(*shown, AsShown(test.shown));

@@ -88,7 +88,7 @@ TEST_F(Layout, WithoutASettingsFileTheWindowHasTheDefaultFrameMenusAndMarks)
                           "RDPrefs::GetSize : index=3 no size found\n"
                           "RDPrefs::GetSize : index=4 no size found\n");
     EXPECT_EQ(Window()->Frame(), BRect(50, 50, 350, 225));
-    EXPECT_STREQ(Window()->Title(), "Scenecaster 1.0.1");
+    EXPECT_EQ(Window()->Title(), "Scenecaster 1.0.1");
     EXPECT_EQ(Window()->Type(), B_TITLED_WINDOW);
     EXPECT_EQ(Window()->Flags(), 0u);
     float limits[4];

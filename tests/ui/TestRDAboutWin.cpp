@@ -93,7 +93,7 @@ TEST_F(AboutWindow, ShowsThePictureTheReleaseLineAndTheTwoButtonsAtTheirPlaces)
         BButton* homepage;
         {
             WindowLock lock(about);
-            EXPECT_STREQ(about->Title(), "About...");
+            EXPECT_EQ(about->Title(), "About...");
             EXPECT_EQ(about->Type(), B_MODAL_WINDOW);
             EXPECT_EQ(about->Flags(), static_cast<uint32>(B_NOT_RESIZABLE));
             EXPECT_EQ(about->Bounds(), BRect(0, 0, 299, 183));

@@ -106,7 +106,12 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
         ScopedVariable text("RECORDER_FILE_TEXT", c.fatalText ? c.fatalText : "");
         int32 beepsBefore = TheDisplay().BeepsSounded();
         BButton* render = Button("render button");
-        Captured([&] { Click(render); });
+        Captured([&] {
+            if (c.alert)
+                ClickForAnAlert(render);
+            else
+                Click(render);
+        });
         if (c.alert) {
             std::optional<std::string> shown = AlertText();
             ASSERT_TRUE(shown.has_value());
@@ -117,7 +122,8 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
         WaitUntilHandled(Window());
         TheDisplay().Sync();
         EXPECT_EQ(TheDisplay().BeepsSounded() - beepsBefore, c.beeps ? 1 : 0);
-        EXPECT_FALSE(AnyAlertShown());
+        // The answered alert goes with its own thread, in its own time.
+        EXPECT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     }
 }
 
@@ -130,7 +136,7 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     ScopedVariable status("RECORDER_STATUS", "2");
     ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
     ScopedVariable text("RECORDER_FILE_TEXT", error);
-    Captured([&] { Click(Button("render button")); });
+    Captured([&] { ClickForAnAlert(Button("render button")); });
     std::optional<std::string> shown = AlertText();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));

@@ -187,6 +187,12 @@ void Click(BButton* button)
     ActOnDisplay(button->Window(), [&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
 }
 
+void ClickForAnAlert(BButton* button)
+{
+    WaitUntilHandled(button->Window());
+    OnDisplay([&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
+}
+
 void Type(BTextControl* control, const std::string& text)
 {
     ActOnDisplay(control->Window(), [&] {

@@ -78,6 +78,10 @@ void Choose(BMenuField* field, const std::string& label);
 void Click(BButton* button);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
+// A click that ends in an alert: the window waits in the alert until it is
+// answered, so nothing can wait for the window to have handled the click.
+// Returns once the click is on its way.
+void ClickForAnAlert(BButton* button);
 
 // The items of a menu as labels, "-" for a separator; and the label of the
 // marked item, empty when none is.
