@@ -89,6 +89,14 @@ private:
 
 }
 
+std::string Error::Describe() const
+{
+    std::string text = call ? call : "system call";
+    text += ": ";
+    text += status_text(Status());
+    return text;
+}
+
 Result<int> open(const char* path, int flags, mode_t mode)
 {
     int fd = Retrying([&] { return ::open(path, flags | O_CLOEXEC, mode); });

@@ -22,6 +22,8 @@ struct Error {
     int code = 0;  // errno, 0 for success
 
     status_t Status() const { return code == 0 ? B_OK : B_FROM_POSIX_ERROR(code); }
+    // "call: reason", for a failure the kit itself has to report.
+    std::string Describe() const;
 };
 
 template <typename T>
