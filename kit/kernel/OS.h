@@ -71,8 +71,8 @@ status_t snooze(bigtime_t microseconds);
 // signal that ended it.
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp);
 
-// Receives what a team writes to its standard error, chunk by chunk, in
-// order, on a thread of the kit's.
+// Receives what a team writes to its standard error (or standard output),
+// chunk by chunk, in order, on a thread of the kit's.
 using output_listener = std::function<void(const char* data, size_t length)>;
 
 // How a team is started, beyond its arguments and environment.
@@ -86,6 +86,12 @@ struct team_launch {
     // process's handling of SIGPIPE, so where it is ignored (the application
     // ignores it), a team that outlives the listener runs on.
     output_listener standard_error_listener;
+    // The same for the team's standard output, on a thread of its own: when
+    // set, standard output goes through a pipe to the listener until the
+    // team and everything it started have closed it, and wait_for_thread
+    // returns only after the listener's last call. Unset, the team writes
+    // to this process's standard output.
+    output_listener standard_output_listener;
 };
 thread_id load_image(int32 argc, const char* const* argv, const char* const* envp,
     const team_launch& launch);

@@ -256,6 +256,9 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     if (request.standardError >= 0)
         first.Note("posix_spawn_file_actions_adddup2",
             posix_spawn_file_actions_adddup2(&setup.actions, request.standardError, STDERR_FILENO));
+    if (request.standardOutput >= 0)
+        first.Note("posix_spawn_file_actions_adddup2",
+            posix_spawn_file_actions_adddup2(&setup.actions, request.standardOutput, STDOUT_FILENO));
     if (first.call != nullptr)
         return Fail<pid_t>(first.call, first.code);
 

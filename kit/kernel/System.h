@@ -70,6 +70,7 @@ struct SpawnRequest {
     std::vector<const char*> envp;  // null-terminated
     const char* workingDirectory = nullptr;
     int standardError = -1;  // -1: inherited
+    int standardOutput = -1;  // -1: inherited
     bool keepBrokenPipeHandling = false;  // SIGPIPE as in this process
 };
 // Starts the executable in a process group of its own, with default signal

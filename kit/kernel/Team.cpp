@@ -62,6 +62,8 @@ void* ReapTeam(void* argument)
     status_t value = waited.Ok() ? ExitValueOf(waited.value) : waited.Status();
     if (record->launch->reader.joinable())
         record->launch->reader.join();
+    if (record->launch->outputReader.joinable())
+        record->launch->outputReader.join();
     pid_t pid = record->pid;
     FinishRecord(record, value);
     sys::waitpid(pid, 0);
@@ -82,6 +84,12 @@ TeamLaunch::~TeamLaunch()
         reader.join();
     if (listenerPipe >= 0)
         sys::close(listenerPipe);
+    if (standardOutput >= 0)
+        sys::close(standardOutput);
+    if (outputReader.joinable())
+        outputReader.join();
+    if (outputListenerPipe >= 0)
+        sys::close(outputListenerPipe);
 }
 
 status_t StartTeam(const ThreadRef& record)
@@ -98,7 +106,8 @@ status_t StartTeam(const ThreadRef& record)
     if (launch.hasWorkingDirectory)
         request.workingDirectory = launch.workingDirectory.c_str();
     request.standardError = launch.standardError;
-    request.keepBrokenPipeHandling = launch.listenerPipe >= 0;
+    request.standardOutput = launch.standardOutput;
+    request.keepBrokenPipeHandling = launch.listenerPipe >= 0 || launch.outputListenerPipe >= 0;
 
     auto spawned = sys::posix_spawn(request);
     // Only the team holds the write end now, so the pipe ends with it.
@@ -112,6 +121,19 @@ status_t StartTeam(const ThreadRef& record)
         // Started even when the spawn failed: it sees the end of the pipe at
         // once and closes its read end.
         launch.reader = std::thread([pipe, listener = launch.listener] {
+            ReadForListener(pipe, listener);
+            sys::close(pipe);
+        });
+    }
+    // The same for standard output.
+    if (launch.standardOutput >= 0) {
+        sys::close(launch.standardOutput);
+        launch.standardOutput = -1;
+    }
+    if (launch.outputListenerPipe >= 0) {
+        int pipe = launch.outputListenerPipe;
+        launch.outputListenerPipe = -1;
+        launch.outputReader = std::thread([pipe, listener = launch.outputListener] {
             ReadForListener(pipe, listener);
             sys::close(pipe);
         });
@@ -215,6 +237,15 @@ thread_id load_image(int32 argc, const char* const* argv, const char* const* env
         launch->listenerPipe = ends[0];
         launch->standardError = ends[1];
         launch->listener = settings.standard_error_listener;
+    }
+    if (settings.standard_output_listener) {
+        int ends[2];
+        auto made = sys::pipe2(ends, 0);
+        if (!made.Ok())
+            return made.Status();
+        launch->outputListenerPipe = ends[0];
+        launch->standardOutput = ends[1];
+        launch->outputListener = settings.standard_output_listener;
     }
 
     ThreadRef record = ThreadRegistry::Get().Create(ThreadKind::Team, launch->path.c_str(), B_NORMAL_PRIORITY);

@@ -47,6 +47,11 @@ struct TeamLaunch {
     int listenerPipe = -1;  // owned
     output_listener listener;
     std::thread reader;
+    // The same for standard output, when it has a listener.
+    int standardOutput = -1;  // owned
+    int outputListenerPipe = -1;  // owned
+    output_listener outputListener;
+    std::thread outputReader;
     ~TeamLaunch();
 };
 

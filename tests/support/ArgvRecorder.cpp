@@ -6,6 +6,7 @@
 //   RECORDER_STATUS  exit status (default 0)
 //   RECORDER_SLEEP   seconds to sleep before exiting
 //   RECORDER_STDERR  text to write to standard error
+//   RECORDER_STDOUT  text to write to standard output
 //   RECORDER_FILE    a file to create in the working folder with the text
 //                    of RECORDER_FILE_TEXT, or with every byte of the file
 //                    RECORDER_FILE_FROM names (any bytes, any size)
@@ -46,6 +47,9 @@ int main(int argc, char** argv)
     }
     if (const char* text = std::getenv("RECORDER_STDERR"))
         std::fputs(text, stderr);
+    if (const char* text = std::getenv("RECORDER_STDOUT"))
+        std::fputs(text, stdout);
+    std::fflush(stdout);
     if (const char* name = std::getenv("RECORDER_FILE")) {
         if (FILE* file = std::fopen(name, "wb")) {
             const char* text = std::getenv("RECORDER_FILE_TEXT");
