@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -76,6 +77,17 @@ std::string JobFolder::TaskFolder(int32 task) const
 std::string JobFolder::TaskFile(int32 task, const std::string& leaf) const
 {
     return TaskFolder(task) + "/" + leaf;
+}
+
+std::optional<std::string> JobFolder::ReadTaskFile(int32 task, const std::string& leaf) const
+{
+    std::ifstream file(TaskFile(task, leaf), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text(SmallFileLimit, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
 }
 
 std::string JobFolder::FatalLeaf(const std::string& job, int32 task)

@@ -2,6 +2,7 @@
 
 #include "kit/support/SupportDefs.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     const std::string& Path() const { return m_path; }
     std::string TaskFolder(int32 task) const;
     std::string TaskFile(int32 task, const std::string& leaf) const;
+    // The first SmallFileLimit bytes of a task's file; nothing when it
+    // cannot be read (it is not there yet, or no longer).
+    std::optional<std::string> ReadTaskFile(int32 task, const std::string& leaf) const;
 
     // The files POV-Ray left in a task's folder: its images and any stream
     // file it was asked for, but not the job's own files and not POV-Ray's
@@ -35,6 +39,7 @@ public:
     // reads the tasks' files (which then simply fail to open).
     void Remove() const;
 
+    static constexpr size_t SmallFileLimit = 65536;
     static constexpr const char* LeafPrefix = ".scenecaster-job-";
     static constexpr const char* ConsoleLeaf = "console.txt";
     static constexpr const char* StatusLeaf = "status";
