@@ -81,6 +81,11 @@ ClusterProgress JobWatch::Look(std::vector<TaskState>& tasks) const
         TaskState& task = tasks[index];
         if (!task.ended)
             ReadStatus(static_cast<int32>(index), task);
+        // The script writes the status just before it exits: a task that
+        // still shows in the queue is ending, and has ended only once Slurm
+        // agrees, so that nothing of a finished job is left running.
+        if (task.ended && queueKnown && !task.queueState.empty())
+            task.ended = false;
         if (task.ended)
             continue;
         if (queueKnown && task.queueState.empty())

@@ -30,8 +30,9 @@ struct TaskState {
 
 // One look at a running job: Slurm's queue, then each task's status file and
 // console. A task has ended when its status file says POV-Ray ended by
-// itself; when it has left the queue without one, or signalled, Slurm's own
-// record (scontrol) says why: cancelled, a node failure, a time limit.
+// itself and Slurm's queue no longer shows it; when it has left the queue
+// without one, or signalled, Slurm's own record (scontrol) says why:
+// cancelled, a node failure, a time limit.
 class JobWatch {
 public:
     JobWatch(const ClusterPlan& plan, const SlurmTools& tools, const JobFolder& folder, const std::string& jobId,
