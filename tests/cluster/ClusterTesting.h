@@ -35,8 +35,8 @@ std::string Queue(const std::string& jobId);
 // Runs a Slurm command (found on PATH) and gives its standard output.
 std::string Slurm(const std::vector<std::string>& argv, status_t* status = nullptr);
 
-// The hidden job folders in a folder, and the files whose names start
-// with prefix.
+// The names in a folder that start with prefix (a job's hidden folder,
+// fatal-error files, stray files a payload would have made).
 std::vector<std::string> Entries(const std::string& folder, const std::string& prefix);
 
 // POV-Ray processes whose command line mentions text.
