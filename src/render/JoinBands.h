@@ -1,19 +1,12 @@
 #pragma once
 
+#include "render/BandFile.h"
 #include "render/OutputFormat.h"
-#include "render/RowBand.h"
 
 #include "kit/support/SupportDefs.h"
 
 #include <string>
 #include <vector>
-
-// One band's image file as POV-Ray wrote it for +SR/+ER: the whole image's
-// size, with the rows outside the band black.
-struct BandFile {
-    std::string path;
-    RowBand rows;
-};
 
 struct JoinResult {
     status_t status = B_OK;

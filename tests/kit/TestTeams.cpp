@@ -432,3 +432,103 @@ TEST(Teams, AKilledTeamLeavesNoListenerThreadOrPipe)
     EXPECT_EQ(testing_support::CountThreads(), threadsBefore);
     EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
 }
+
+TEST(Teams, OutputAndErrorListenersEachGetTheirOwnStreamWhole)
+{
+    Watchdog watchdog("StandardOutputListener");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    std::string big(100000, 'o');
+    struct Case {
+        std::string output;
+        std::string errors;
+    };
+    // A team that answers on standard output (sbatch --parsable prints the
+    // job's number there) and complains on standard error.
+    for (const Case& written : { Case { "4711\n", "sbatch: error: words\n" }, Case { big, "" }, Case { "", "only errors\n" } }) {
+        RecorderEnvironment environment({ "RECORDER_STDOUT=" + written.output, "RECORDER_STDERR=" + written.errors });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        std::mutex mutex;
+        std::string output;
+        std::string errors;
+        team_launch launch;
+        launch.standard_output_listener = [&](const char* data, size_t length) {
+            std::lock_guard guard(mutex);
+            output.append(data, length);
+        };
+        launch.standard_error_listener = [&](const char* data, size_t length) {
+            std::lock_guard guard(mutex);
+            errors.append(data, length);
+        };
+        thread_id team = load_image(1, argv, environment.Get(), launch);
+        ASSERT_GE(team, 0);
+        status_t value = -1;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, 0);
+        std::lock_guard guard(mutex);
+        EXPECT_EQ(output.size(), written.output.size());
+        EXPECT_TRUE(output == written.output);
+        EXPECT_EQ(errors, written.errors);
+    }
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}
+
+TEST(Teams, AnOutputListenerAloneLeavesStandardErrorWithThisProcess)
+{
+    Watchdog watchdog("OutputListenerAlone");
+    int errorPipe[2];
+    ASSERT_EQ(pipe(errorPipe), 0);
+    RecorderEnvironment environment({ "RECORDER_STDOUT=answer\n", "RECORDER_STDERR=complaint\n" });
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    std::string output;
+    team_launch launch;
+    launch.standard_error = errorPipe[1];
+    launch.standard_output_listener = [&](const char* data, size_t length) { output.append(data, length); };
+    thread_id team = load_image(1, argv, environment.Get(), launch);
+    close(errorPipe[1]);
+    ASSERT_GE(team, 0);
+    status_t value = -1;
+    ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+    EXPECT_EQ(output, "answer\n");
+    char errors[64] = {};
+    EXPECT_EQ(read(errorPipe[0], errors, sizeof errors - 1), 10);
+    EXPECT_STREQ(errors, "complaint\n");
+    close(errorPipe[0]);
+}
+
+TEST(Teams, AKilledTeamLeavesNoOutputListenerThreadOrPipe)
+{
+    Watchdog watchdog("KilledOutputListener");
+    int descriptorsBefore = testing_support::CountOpenDescriptors();
+    int threadsBefore = testing_support::CountThreads();
+    for (int round = 0; round < 3; ++round) {
+        RecorderEnvironment environment({ "RECORDER_SLEEP=60", "RECORDER_STDOUT=begun\n" });
+        const char* argv[] = { Recorder().c_str(), nullptr };
+        std::atomic<bool> heard { false };
+        team_launch launch;
+        launch.standard_output_listener = [&](const char*, size_t) { heard = true; };
+        launch.standard_error_listener = [](const char*, size_t) {};
+        thread_id team = load_image(1, argv, environment.Get(), launch);
+        ASSERT_EQ(resume_thread(team), B_OK);
+        while (!heard)
+            snooze(1000);
+        thread_info info;
+        ASSERT_EQ(get_thread_info(team, &info), B_OK);
+        ASSERT_EQ(kill_team(info.team), B_OK);
+        status_t value;
+        ASSERT_EQ(wait_for_thread(team, &value), B_OK);
+        EXPECT_EQ(value, 128 + 9);
+    }
+    // Neither does a team killed before it ever ran, nor one that could not
+    // be started at all.
+    team_launch launch;
+    launch.standard_output_listener = [](const char*, size_t) {};
+    const char* argv[] = { Recorder().c_str(), nullptr };
+    thread_id never = load_image(1, argv, environ, launch);
+    ASSERT_EQ(kill_thread(never), B_OK);
+    const char* missing[] = { "/nonexistent/sbatch", nullptr };
+    EXPECT_LT(load_image(1, missing, environ, launch), 0);
+    for (int tries = 0; tries < 400 && testing_support::CountThreads() > threadsBefore; ++tries)
+        snooze(5000);
+    EXPECT_EQ(testing_support::CountThreads(), threadsBefore);
+    EXPECT_EQ(testing_support::CountOpenDescriptors(), descriptorsBefore);
+}

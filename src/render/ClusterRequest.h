@@ -1,0 +1,47 @@
+#pragma once
+
+#include "render/RowBand.h"
+
+#include "kit/support/SupportDefs.h"
+
+#include <string>
+#include <vector>
+
+// What a render on a Slurm cluster is asked to do: the render as it would
+// run on this computer, and how to split it into the tasks of one array job.
+struct ClusterRequest {
+    enum class Split {
+        Frames,  // an animation: each task renders a run of its frames
+        Bands,   // a still: each task renders one band of rows
+    };
+
+    // POV-Ray's options as a render on this computer gets them, without the
+    // program itself (argv entry 0). The job's own options follow these and
+    // win over them: each task's output folder (+O), fatal-error file (+GF),
+    // frames or rows, and no display or pause (-D -P), since nobody sits at
+    // a node to look at POV-Ray's window.
+    std::vector<std::string> povRayOptions;
+    // The program each task runs. A bare name is looked up on the node's
+    // PATH, which sbatch hands on from this program's environment, so a
+    // cluster that keeps POV-Ray somewhere else than this computer still
+    // finds it; a path is used as it stands.
+    std::string povRay = "povray";
+    // Where the tasks run, as a render on this computer does: scene-relative
+    // includes are found from there. It must be reachable from the nodes.
+    std::string sceneFolder;
+    // Where a render on this computer puts its images. It must be reachable
+    // from the nodes too: the tasks render into a hidden folder inside it.
+    std::string outputFolder;
+
+    Split split = Split::Frames;
+    // The animation's frames (+KFI, +KFF), all of which the job renders.
+    int32 firstFrame = 1;
+    int32 lastFrame = 1;
+    // The number of tasks for an animation; 0 for the usual share.
+    int32 tasks = 0;
+    // The bands of a still, one task each.
+    std::vector<RowBand> bands;
+
+    // The partition to submit to; empty for the cluster's default.
+    std::string partition;
+};

@@ -1,0 +1,129 @@
+#include "ClusterTesting.h"
+
+#include "render/PovRayText.h"
+
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
+#include "base/Locations.h"
+#include "kit/kernel/OS.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+
+namespace cluster_testing {
+
+std::vector<std::string> RunnerOptions(const std::string& scene, int width, int height, int firstFrame, int lastFrame)
+{
+    std::string folder = std::filesystem::path(scene).parent_path().string();
+    std::vector<std::string> options = { "+I" + PovRayPathText(scene).value_or(scene), "+W" + std::to_string(width),
+        "+H" + std::to_string(height), "+Q9", "+A0.300000", "-P", "-D", "+B", "+GFpovrayfatal.txt",
+        "+L" + PovRayPathText(folder).value_or(folder), "+FN" };
+    if (lastFrame > 0) {
+        options.push_back("+KFI" + std::to_string(firstFrame));
+        options.push_back("+KFF" + std::to_string(lastFrame));
+    }
+    return options;
+}
+
+status_t RenderHere(const std::vector<std::string>& options, const std::string& sceneFolder,
+    const std::string& outputFolder)
+{
+    std::vector<std::string> arguments = { "/usr/bin/povray" };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("+O" + PovRayPathText(outputFolder + "/").value_or(outputFolder + "/"));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    team_launch launch;
+    launch.working_directory = sceneFolder.c_str();
+    // POV-Ray's banner and statistics are not the tests' business.
+    launch.standard_error_listener = [](const char*, size_t) {};
+    thread_id team = load_image(static_cast<int32>(arguments.size()), argv.data(), environ, launch);
+    if (team < 0)
+        return team;
+    status_t status = B_ERROR;
+    if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
+        return waited;
+    return status;
+}
+
+long DifferingPixels(const std::string& first, const std::string& second, const std::string& region)
+{
+    std::string suffix = region.empty() ? "" : "[" + region + "]";
+    testing_support::ChildProcess compare({ "/usr/bin/compare", "-metric", "AE", first + suffix, second + suffix, "null:" });
+    int status = compare.Wait(std::chrono::seconds(30));
+    compare.WaitForStreamsToClose();
+    // 0: alike, 1: different; the count goes to standard error.
+    if (status != 0 && status != 1)
+        return -1;
+    char* end = nullptr;
+    std::string count = compare.Errors();
+    long pixels = std::strtol(count.c_str(), &end, 10);
+    return end == count.c_str() ? -1 : pixels;
+}
+
+void Drive(ClusterJob& job, std::vector<ClusterProgress>* seen)
+{
+    while (!job.Finished()) {
+        job.Poll();
+        if (seen != nullptr)
+            seen->push_back(job.Progress());
+        if (!job.Finished())
+            snooze(ClusterJob::PollInterval);
+    }
+}
+
+std::string Slurm(const std::vector<std::string>& argv, status_t* status)
+{
+    std::vector<std::string> command = argv;
+    command[0] = Locations::FindExecutable(argv[0].c_str(), std::getenv("PATH"));
+    testing_support::ChildProcess slurm(command);
+    int exit = slurm.Wait(std::chrono::seconds(30));
+    slurm.WaitForStreamsToClose();
+    if (status != nullptr)
+        *status = exit;
+    return slurm.Output();
+}
+
+std::string Queue(const std::string& jobId)
+{
+    return Slurm({ "squeue", "-h", "-j", jobId, "-o", "%i %T" });
+}
+
+std::vector<std::string> Entries(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry->path().filename().string());
+    }
+    return found;
+}
+
+std::vector<int> PovRaysWith(const std::string& text)
+{
+    std::vector<int> found;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return found;
+    while (dirent* entry = readdir(processes)) {
+        int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (line.find("povray") != std::string::npos && line.find(text) != std::string::npos
+            && testing_support::ProcessAlive(pid)) {
+            found.push_back(pid);
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+}
