@@ -3,6 +3,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class BPath;
@@ -50,6 +51,22 @@ public:
     status_t InitCheck() const;
 
     bool Exists() const;
+    // Whether the entry is a folder.
+    bool IsDirectory() const;
+    // The entry's own status: of a link, the link's.
+    status_t GetStat(struct stat* info) const;
+    // B_OK when this process may write the entry: change a file, or make
+    // and remove entries in a folder. Otherwise the system's reason, which
+    // weighs what permissions alone do not: a read-only mount
+    // (B_FROM_POSIX_ERROR(EROFS)), access control lists.
+    status_t CheckWriteAccess() const;
+    // Takes the entry out of its folder: a file, a link or an empty folder.
+    status_t Remove();
+    // Removes a file only while no process has it open for writing, so a
+    // file another program is still writing is never taken from it: B_BUSY
+    // when one has. Where the system cannot tell (a file system without
+    // leases, a file of another user's) its reason, and the file stays.
+    status_t RemoveUnlessOpenForWriting();
     status_t GetPath(BPath* path) const;
     status_t GetRef(entry_ref* ref) const;
     status_t GetName(char* buffer) const;  // at least B_FILE_NAME_LENGTH bytes
