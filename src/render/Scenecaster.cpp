@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
+#include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
 #include "kit/storage/Path.h"
 
@@ -33,10 +34,51 @@
 // A summoner knows its run from Start, not from startedRun: one that was
 // stopped before it got going may reach the lock only after the next Start,
 // and must then still see that its own run was stopped.
+//
+// Everything a run reads back or removes afterwards is named when its
+// summoner gets going, never looked up again at the end: by then the user
+// may have picked another scene, and another run, of this copy of the
+// program or of another, may be rendering in the same folder.
 
 namespace {
 
 constexpr const char* SummonerName = "POV-Ray summoner";
+
+// Numbers the runs of this process, whichever runner makes them: a part of
+// each run's fatal-error file name.
+std::atomic<uint32> runsOfThisProcess { 0 };
+
+// The fatal-error file name of one run, made from the name the runner was
+// given: "povrayfatal.txt" becomes ".povrayfatal-<process>-<number>.txt".
+// The process id and the number keep every run's file apart from every
+// other's, of this copy and of any other copy in the same folder; the dot
+// hides it for the short while it is there.
+std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
+{
+    size_t dot = leaf.rfind('.');
+    if (dot == 0 || dot == std::string::npos)
+        dot = leaf.size();
+    std::string hidden = leaf.starts_with('.') ? "" : ".";
+    return hidden + leaf.substr(0, dot) + "-" + std::to_string(current_process_id()) + "-" + std::to_string(number)
+        + leaf.substr(dot);
+}
+
+// The text of a fatal-error file: one byte at a time, up to a zero byte, a
+// byte 0xFF (which is kept) or 2047 bytes; empty when there is no file.
+std::string ReadFatalText(const std::string& path)
+{
+    char text[2048] = {};
+    BFile file(path.c_str(), B_READ_ONLY);
+    if (file.InitCheck() == B_NO_INIT)
+        return {};
+    // The last byte is never read into, so the text always ends.
+    for (size_t position = 0; position < sizeof text - 1; ++position) {
+        file.Read(&text[position], 1);
+        if (static_cast<uint8>(text[position]) == 0xFF)
+            break;
+    }
+    return text;
+}
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
 // in refused, and goes into its entry as it is only to keep the entries
@@ -245,13 +287,33 @@ std::string Scenecaster::SceneFolderLocked() const
     return args[LibraryEntry] ? m_libraryFolder : std::string();
 }
 
-Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
+Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 {
     Launch launch;
     for (int32 index = 0; index < MaxArguments && args[index]; ++index)
         launch.arguments.push_back(*args[index]);
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+
+    // POV-Ray writes the image and its stream files into the folder the
+    // scene is in, whatever folder it runs in.
+    BPath scene(fileName->c_str(), nullptr, false);
+    BPath sceneFolder;
+    if (scene.GetParent(&sceneFolder) == B_OK)
+        launch.sceneFolder = sceneFolder.Path();
+
+    // This run's fatal-error file: the given name made its own.
+    BPath stream(fatalStreamFile.c_str());
+    std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
+    if (launch.arguments.size() > FatalStreamEntry)
+        launch.arguments[FatalStreamEntry] = "+GF" + leaf;
+    std::string base = !launch.sceneFolder.empty() ? launch.sceneFolder : launch.folder;
+    if (base.empty()) {
+        BPath here(leaf.c_str());
+        launch.fatalFile = here.Path() ? here.Path() : leaf;
+    } else {
+        launch.fatalFile = base + (base == "/" ? "" : "/") + leaf;
+    }
     return launch;
 }
 
@@ -268,7 +330,6 @@ int32 Scenecaster::Start()
     if (summoner < 0)
         return -1;
     ++m_startedRun;
-    m_launchError.clear();
     povRayThread = -1;
     summonerThread = summoner;
     m_summoners.push_back({ summoner, m_startedRun });
@@ -305,6 +366,7 @@ status_t Scenecaster::Summon()
 {
     uint32 run;
     Launch launch;
+    uint32 number = ++runsOfThisProcess;
     // POV-Ray's progress goes where the end of the render goes.
     auto runConsole = std::make_shared<PovRayConsole>(Messenger());
     {
@@ -317,14 +379,14 @@ status_t Scenecaster::Summon()
         run = own->run;
         if (m_stoppedRun >= run)
             return B_INTERRUPTED;
-        launch = TakeLaunchLocked();
-        m_console = runConsole;
+        launch = TakeLaunchLocked(number);
     }
 
     if (!launch.refused.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
         return EndUnlaunched(run, B_BAD_VALUE,
-            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"");
+            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"",
+            runConsole);
     }
 
     argCount = 0;
@@ -334,11 +396,16 @@ status_t Scenecaster::Summon()
     }
     std::printf("argc = %d\n", argCount.load());
 
+    // A file of this run's name can only be a leftover of an earlier process
+    // that had this one's id: its text is not this run's.
+    BEntry(launch.fatalFile.c_str()).Remove();
+
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
         std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
-        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team));
+        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team),
+            runConsole);
     }
 
     {
@@ -355,10 +422,21 @@ status_t Scenecaster::Summon()
     if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
         status = waited;
 
+    // POV-Ray has gone. Its fatal-error file is read, and goes.
+    bool stopped;
+    {
+        std::lock_guard guard(m_entriesLock);
+        stopped = m_stoppedRun >= run;
+    }
+    std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
+    BEntry(launch.fatalFile.c_str()).Remove();
+
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
             return status;
+        m_lastError = std::move(error);
+        m_console = runConsole;
         exitStatus = status;
         running = false;
     }
@@ -368,13 +446,15 @@ status_t Scenecaster::Summon()
 
 // A run that ends before POV-Ray runs is reported like any other, with the
 // reason in place of POV-Ray's error text; unless it was stopped.
-status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason)
+status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason,
+    const std::shared_ptr<PovRayConsole>& console)
 {
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
             return status;
-        m_launchError = std::move(reason);
+        m_lastError = std::move(reason);
+        m_console = console;
         exitStatus = status;
         running = false;
     }
@@ -418,29 +498,6 @@ std::string Scenecaster::GetConsoleTail()
 
 std::string Scenecaster::GetLastErrorMsg()
 {
-    std::string errorFile;
-    {
-        std::lock_guard guard(m_entriesLock);
-        if (!m_launchError.empty())
-            return m_launchError;
-        // POV-Ray wrote the file under its bare name in the folder it ran in.
-        BPath stream(fatalStreamFile.c_str());
-        if (stream.Path() == nullptr)
-            return {};
-        std::string folder = SceneFolderLocked();
-        errorFile = folder.empty() ? std::string(stream.Leaf()) : folder + "/" + stream.Leaf();
-    }
-
-    char text[2048] = {};
-    BFile file(errorFile.c_str(), B_READ_ONLY);
-    if (file.InitCheck() == B_NO_INIT)
-        return {};
-    // One byte at a time, up to a byte 0xFF or the last byte but one; the
-    // last stays zero, so the text always ends.
-    for (size_t position = 0; position < sizeof text - 1; ++position) {
-        file.Read(&text[position], 1);
-        if (static_cast<uint8>(text[position]) == 0xFF)
-            break;
-    }
-    return text;
+    std::lock_guard guard(m_entriesLock);
+    return m_lastError;
 }

@@ -4,6 +4,7 @@
 // and what the program says on its standard output.
 #include "ProgramOnScreen.h"
 
+#include "RunFiles.h"
 #include "SettingsFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace e2e_testing;
@@ -242,8 +244,14 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     EXPECT_GT(Picture::Of(server, alert).Colours(), 10u) << "the alert shows nothing";
 
     // Its text, selected with the pointer from its first character on and
-    // pasted: POV-Ray's own words after the lead-in.
-    std::string fatal = testing_support::ReadFile(scenes + "/povrayfatal.txt");
+    // pasted: POV-Ray's own words after the lead-in, those it writes to its
+    // fatal-error file when run by hand. The program's run left none.
+    EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "broken.pov" }));
+    std::string byHand = "cd '" + scenes + "' && /usr/bin/povray '+I" + broken
+        + "' -D +GFby-hand.txt >/dev/null 2>&1";
+    EXPECT_NE(std::system(byHand.c_str()), 0);
+    std::string fatal = testing_support::ReadFile(scenes + "/by-hand.txt");
+    unlink((scenes + "/by-hand.txt").c_str());
     ASSERT_NE(fatal.find("Parse Error"), std::string::npos) << fatal;
     program.Drag(where.x + 50, where.y + 13, where.x + where.width + 40, where.y + where.height + 40);
     EXPECT_EQ(server.Run("xclip -o -selection primary"), LeadIn + fatal.substr(0, fatal.find_last_not_of('\n') + 1));

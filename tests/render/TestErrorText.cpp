@@ -2,6 +2,7 @@
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
@@ -34,7 +35,7 @@ protected:
 
 }
 
-TEST_F(ErrorText, IsTheFatalFileInTheScenesFolderUpToItsFirstStop)
+TEST_F(ErrorText, IsWhatTheRunsOwnFatalFileHeldUpToItsFirstStop)
 {
     struct Case {
         const char* what;
@@ -52,32 +53,73 @@ TEST_F(ErrorText, IsTheFatalFileInTheScenesFolderUpToItsFirstStop)
         { "0xFF as the last byte read", std::string(2046, 'b') + "\xff" "cc", std::string(2046, 'b') + "\xff" },
         { "a zero byte", std::string("abc\0def", 7), "abc" },
     };
+    // What an earlier version of the program, or an earlier day, left
+    // beside the scene is nobody's text now.
+    testing_support::WriteFile(scenes / "povrayfatal.txt", "Parse Error: from an earlier day");
+    testing_support::TemporaryFolder texts;
+    Listening listening(runner);
+    ScopedVariable status("RECORDER_STATUS", "1");
+    size_t reports = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        unlink((scenes / "povrayfatal.txt").c_str());
-        if (test.contents)
-            testing_support::WriteFile(scenes / "povrayfatal.txt", *test.contents);
+        testing_support::WriteFile(texts / "text", test.contents.value_or(""));
+        ScopedVariable file("RECORDER_FILE", test.contents ? "+GF" : "");
+        ScopedVariable from("RECORDER_FILE_FROM", texts / "text");
+        ASSERT_EQ(runner.Start(), 0);
+        listening->WaitForReports(++reports);
         EXPECT_EQ(runner.GetLastErrorMsg(), test.text);
+        // Read once and gone: only the scene and the old file are left.
+        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "povrayfatal.txt" }));
     }
 }
 
 TEST_F(ErrorText, FollowsTheFatalFilesNameIntoTheScenesFolder)
 {
     runner.SetFatalStreamFile("/var/tmp/errors.txt");
-    testing_support::WriteFile(scenes / "errors.txt", "from the scene's folder");
+    testing_support::WriteFile(scenes / "errors.txt", "a file of the same name");
     testing_support::WriteFile(scenes / "povrayfatal.txt", "the old name");
-    EXPECT_EQ(runner.GetLastErrorMsg(), "from the scene's folder");
+    Listening listening(runner);
+    ScopedVariable status("RECORDER_STATUS", "1");
+    ScopedVariable file("RECORDER_FILE", "+GF");
+    ScopedVariable text("RECORDER_FILE_TEXT", "from this run's file");
+    ASSERT_EQ(runner.Start(), 0);
+    listening->WaitForReports(1);
+    EXPECT_EQ(runner.GetLastErrorMsg(), "from this run's file");
+    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()).at(10),
+        testing_support::RunsFatalArgument("errors.txt"));
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "errors.txt", "povrayfatal.txt" }));
 }
 
 TEST_F(ErrorText, IsWhatPovRayWroteDuringTheRun)
 {
     Listening listening(runner);
     ScopedVariable status("RECORDER_STATUS", "1");
-    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable file("RECORDER_FILE", "+GF");
     ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: written in the working folder");
     ASSERT_EQ(runner.Start(), 0);
     EXPECT_EQ(listening->WaitForReports(1), std::vector<status_t>({ 1 }));
     EXPECT_EQ(runner.GetLastErrorMsg(), "Parse Error: written in the working folder");
+}
+
+TEST_F(ErrorText, StaysTheRunsWhenTheSceneChangesDuringIt)
+{
+    // The user picks another scene from the recent scenes while POV-Ray
+    // still works on the first; the other's folder holds an old error file.
+    TemporaryFolder other;
+    std::string second = other / "second.pov";
+    testing_support::WriteFile(other / "povrayfatal.txt", "Parse Error: the other scene's, from an earlier day");
+    Listening listening(runner);
+    ScopedVariable status("RECORDER_STATUS", "1");
+    ScopedVariable sleep("RECORDER_SLEEP", "1");
+    ScopedVariable file("RECORDER_FILE", "+GF");
+    ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: the first scene's");
+    ASSERT_EQ(runner.Start(), 0);
+    WaitUntil([&] { return !povray.Record().empty(); });
+    runner.SetFilename(second.c_str());
+    listening->WaitForReports(1);
+    EXPECT_EQ(runner.GetLastErrorMsg(), "Parse Error: the first scene's");
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>());
+    EXPECT_EQ(testing_support::EntriesOf(other.Path()), std::vector<std::string>({ "povrayfatal.txt" }));
 }
 
 TEST_F(ErrorText, AFailedLaunchIsReportedWithTheExecutableAndTheReason)
@@ -114,7 +156,6 @@ TEST_F(ErrorText, AFailedLaunchIsReportedWithTheExecutableAndTheReason)
 
     // The next run that starts speaks for itself again.
     runner.SetPovRayPath(povray.Path().c_str());
-    testing_support::WriteFile(scenes / "povrayfatal.txt", "");
     ASSERT_EQ(runner.Start(), 0);
     EXPECT_EQ(listening->WaitForReports(++reports).back(), 0);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");

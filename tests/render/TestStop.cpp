@@ -2,6 +2,7 @@
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
@@ -249,6 +250,6 @@ TEST_F(Stopping, SettersDuringLaunchesNeverTearTheCommandLine)
         EXPECT_EQ(record[2], "+I" + (inFirst ? first : second));
         EXPECT_EQ(record[11], "+L" + folder);
         EXPECT_EQ(record[0], testing_support::RealPath(folder));
-        EXPECT_EQ(record[10], "+GFpovrayfatal.txt");
+        EXPECT_EQ(testing_support::WithRunNumberHidden(record[10]), testing_support::RunsFatalArgument());
     }
 }

@@ -8,6 +8,7 @@
 #include "kit/interface/Button.h"
 
 #include "CapturedOutput.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 
@@ -63,9 +64,9 @@ TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
     Choose(Field("display control"), "On");
     Captured([&] { RenderToTheEnd(); });
     std::string folder = scene.substr(0, scene.rfind('/'));
-    EXPECT_EQ(povray.Record(),
+    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W640", "+H480", "+Q4", "-A", "-P", "+D",
-            "+B", "+GFpovrayfatal.txt", "+L" + folder, "+FN" }));
+            "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 
     // Back to the marks the window starts with; a quality message without
     // its field sets level 0.
@@ -102,7 +103,7 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
         Open({ scene });
         Choose(Field("display control"), c.display ? "On" : "Off");
         ScopedVariable status("RECORDER_STATUS", c.status);
-        ScopedVariable file("RECORDER_FILE", c.fatalText ? "povrayfatal.txt" : "");
+        ScopedVariable file("RECORDER_FILE", c.fatalText ? "+GF" : "");
         ScopedVariable text("RECORDER_FILE_TEXT", c.fatalText ? c.fatalText : "");
         int32 beepsBefore = TheDisplay().BeepsSounded();
         BButton* render = Button("render button");
@@ -128,7 +129,7 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     // the area.
     std::string error = std::string(1990, 'x') + "\xC3\xA9" + std::string(200, 'y');
     ScopedVariable status("RECORDER_STATUS", "2");
-    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable file("RECORDER_FILE", "+GF");
     ScopedVariable text("RECORDER_FILE_TEXT", error);
     Captured([&] { Click(Button("render button")); });
     std::optional<std::string> shown = AlertText();

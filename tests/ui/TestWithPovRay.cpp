@@ -7,6 +7,7 @@
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 #include "TestScenes.h"
@@ -74,6 +75,40 @@ TEST_F(WithPovRay, AParseErrorShowsPovRaysTextInTheAlert)
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
     EXPECT_NE(App().runner->exitStatus, 0);
+}
+
+TEST_F(WithPovRay, TheAlertShowsTheErrorOfTheRunThatFailedWhateverSceneIsChosenMeanwhile)
+{
+    // As a user meets it: old error files lie beside both scenes, and while
+    // POV-Ray still parses the first, the second is picked from the recent
+    // scenes. The first then fails; the alert tells its error, no other.
+    std::string first = Scene("first/first.pov", "#declare I = 0;\n"
+                                                 "#while (I < 500000) #declare I = I + 1; #end\n"
+                                                 "bogus_keyword\n");
+    std::string second = Scene("second/second.pov", testing_support::GlassScene);
+    std::string old = "Parse Error: from an earlier day\n";
+    testing_support::WriteFile(FolderOf(first) + "/povrayfatal.txt", old);
+    testing_support::WriteFile(FolderOf(second) + "/povrayfatal.txt", old);
+    Captured([&] { Open({ second }); });
+    Captured([&] { Open({ first }); });
+    BButton* render = Button("render button");
+    std::optional<std::string> shown;
+    Captured([&] {
+        Click(render);
+        testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, FolderOf(first)).empty(); });
+        Choose(Field("file text control"), "second.pov");
+        shown = AlertText();
+    });
+    ASSERT_TRUE(shown.has_value());
+    std::string expected = "POV-Ray returned an error with the following message :\n\nFile: " + first + "  Line: 3\n";
+    EXPECT_EQ(shown->rfind(expected, 0), 0u) << *shown;
+    EXPECT_EQ(shown->find("earlier day"), std::string::npos) << *shown;
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    // Nothing of the run is left beside either scene.
+    EXPECT_EQ(testing_support::EntriesOf(FolderOf(first)), std::vector<std::string>({ "first.pov", "povrayfatal.txt" }));
+    EXPECT_EQ(testing_support::EntriesOf(FolderOf(second)), std::vector<std::string>({ "povrayfatal.txt", "second.pov" }));
+    EXPECT_EQ(testing_support::ReadFile(FolderOf(second) + "/povrayfatal.txt"), old);
 }
 
 TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
