@@ -436,6 +436,7 @@ status_t Scenecaster::Summon()
         if (m_stoppedRun >= run)
             return status;
         m_lastError = std::move(error);
+        m_lastErrorIsOwn = false;
         m_console = runConsole;
         exitStatus = status;
         running = false;
@@ -454,6 +455,7 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
         if (m_stoppedRun >= run)
             return status;
         m_lastError = std::move(reason);
+        m_lastErrorIsOwn = true;
         m_console = console;
         exitStatus = status;
         running = false;
@@ -500,4 +502,10 @@ std::string Scenecaster::GetLastErrorMsg()
 {
     std::lock_guard guard(m_entriesLock);
     return m_lastError;
+}
+
+bool Scenecaster::LastErrorIsPovRays()
+{
+    std::lock_guard guard(m_entriesLock);
+    return !m_lastErrorIsOwn;
 }

@@ -56,11 +56,14 @@ public:
     // The summoner thread's body; data is the runner.
     static int32 ThreadMain(void* data);
 
-    // Why the last run that was reported failed: the sentence of a run
-    // that could not be launched (POV-Ray not started, or a scene path it
-    // cannot be given), else the text POV-Ray left in that run's
-    // fatal-error file, or the empty text.
+    // Why the last run that was reported failed: the runner's own sentence
+    // when it ended without POV-Ray having its say (POV-Ray not started, or
+    // a scene path it cannot be given), else the text POV-Ray left in that
+    // run's fatal-error file, or the empty text.
     std::string GetLastErrorMsg();
+    // Whether that text, or the console's when it is empty, is POV-Ray's
+    // own words rather than the runner's sentence.
+    bool LastErrorIsPovRays();
     // The last lines POV-Ray wrote to its console in that run, after its
     // banner: its reason where it left no fatal-error file.
     std::string GetConsoleTail();
@@ -147,10 +150,12 @@ private:
     std::string m_refusedInput;
     std::string m_refusedLibrary;
     // What the last reported run left for its target, published with its
-    // exit status: its error text and its console. A run's console lives
-    // as long as POV-Ray writes to it, which may be longer than this object
-    // when the application quits during a render.
+    // exit status: its error text, whether that is the runner's own
+    // sentence, and its console. A run's console lives as long as POV-Ray
+    // writes to it, which may be longer than this object when the
+    // application quits during a render.
     std::string m_lastError;
+    bool m_lastErrorIsOwn = false;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not

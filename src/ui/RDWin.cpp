@@ -509,12 +509,19 @@ void RDWin::RenderDone()
     if (runner->exitStatus == 0)
         return;
     std::string error = runner->GetLastErrorMsg();
-    // POV-Ray fails without an error file when it cannot even write one (a
-    // folder it may not write to): its console says why.
-    if (error.empty())
-        error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
     char text[2048];
-    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
+    if (!runner->LastErrorIsPovRays()) {
+        // The runner's own sentence for a run POV-Ray had no say in (it did
+        // not start, or its display was closed): POV-Ray returned no message
+        // to introduce.
+        FormatInto(text, sizeof text, "%s", error.c_str());
+    } else {
+        // POV-Ray fails without an error file when it cannot write one, or
+        // when it is killed: its last words say why.
+        if (error.empty())
+            error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
+        FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
+    }
     // Waits here until the user has read it; the alert frees itself.
     (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
 }

@@ -174,12 +174,13 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         } else {
             ASSERT_FALSE(alert.empty());
             std::string shown = AlertText(program, alert);
-            ASSERT_EQ(shown.substr(0, LeadIn.size()), LeadIn) << shown;
-            std::string why = shown.substr(std::min(shown.size(), LeadIn.size()));
             if (test.outcome == Outcome::NotGivenToPovRay) {
-                EXPECT_EQ(why, "POV-Ray cannot be given " + scene
+                // The program's own reason: POV-Ray said nothing.
+                EXPECT_EQ(shown, "POV-Ray cannot be given " + scene
                         + ": its command line takes no path that holds both ' and \"");
             } else {
+                ASSERT_EQ(shown.substr(0, LeadIn.size()), LeadIn) << shown;
+                std::string why = shown.substr(std::min(shown.size(), LeadIn.size()));
                 // POV-Ray cannot write its fatal-error file beside a scene
                 // whose path it cannot read: its last lines stand for it.
                 EXPECT_FALSE(why.empty());

@@ -68,6 +68,7 @@ TEST_F(ErrorText, IsWhatTheRunsOwnFatalFileHeldUpToItsFirstStop)
         ASSERT_EQ(runner.Start(), 0);
         listening->WaitForReports(++reports);
         EXPECT_EQ(runner.GetLastErrorMsg(), test.text);
+        EXPECT_TRUE(runner.LastErrorIsPovRays());
         // Read once and gone: only the scene and the old file are left.
         EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "povrayfatal.txt" }));
     }
@@ -150,6 +151,7 @@ TEST_F(ErrorText, AFailedLaunchIsReportedWithTheExecutableAndTheReason)
         EXPECT_EQ(runner.exitStatus, test.status);
         EXPECT_EQ(listening->ReportsSoFar().back(), test.status);
         EXPECT_EQ(runner.GetLastErrorMsg(), "POV-Ray could not be started: " + test.executable + ": " + test.reason);
+        EXPECT_FALSE(runner.LastErrorIsPovRays());
         // Nothing runs any more, so there is nothing to stop.
         runner.Stop();
     }
