@@ -138,8 +138,17 @@ void Scenecaster::SetFilename(const char* name)
 {
     if (name == nullptr)
         return;
+    // POV-Ray runs in the scene's folder, where a relative path would name
+    // another file: it is taken from the program's current folder, as the
+    // one who wrote it meant.
+    std::string path = name;
+    if (!path.empty() && path.front() != '/') {
+        BPath absolute(name, nullptr, false);
+        if (absolute.Path() != nullptr)
+            path = absolute.Path();
+    }
     std::lock_guard guard(m_entriesLock);
-    fileName = name;
+    fileName = path;
     std::string input = OptionText(*fileName, m_refusedInput);
     SetEntry(InputEntry, "+I%s", input.c_str());
     // A path without a parent (the root, an empty text) leaves the library

@@ -208,6 +208,25 @@ TEST_F(CommandLine, ASecondSceneReplacesTheInputAndTheFolder)
     EXPECT_EQ(runner.fileName, second);
 }
 
+TEST_F(CommandLine, ARelativeScenePathIsTakenFromTheProgramsFolder)
+{
+    // A scene path edited by hand into the recent scenes: POV-Ray runs in
+    // the scene's folder, where the same text would name another file.
+    std::string folder = scenes / "sub";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string before = CurrentFolder();
+    ASSERT_EQ(chdir(scenes.Path().c_str()), 0);
+    Scenecaster runner;
+    runner.SetFilename("sub/glass.pov");
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    std::vector<std::string> expected = Defaults();
+    expected[0] = testing_support::RealPath(folder);
+    expected[2] = "+I" + folder + "/glass.pov";
+    expected[11] = "+L" + folder;
+    EXPECT_EQ(RecordedRun(runner), expected);
+    EXPECT_EQ(runner.fileName, folder + "/glass.pov");
+}
+
 TEST_F(CommandLine, EveryRunNamesAFatalErrorFileOfItsOwn)
 {
     // Two runners of one process rendering in one folder, and a second run
