@@ -63,6 +63,25 @@ std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
         + leaf.substr(dot);
 }
 
+// Why POV-Ray could not write its files into the scene's folder, as the
+// sentence the user is shown, and the status to report; empty when it can.
+std::string FolderProblem(const std::string& folder, status_t* status)
+{
+    BEntry entry(folder.c_str(), true);
+    *status = entry.InitCheck();
+    if (*status == B_OK && !entry.Exists())
+        *status = B_ENTRY_NOT_FOUND;
+    if (*status == B_OK && !entry.IsDirectory())
+        *status = B_NOT_A_DIRECTORY;
+    if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
+        return "The scene's folder " + folder + " does not exist.";
+    if (*status == B_OK)
+        *status = entry.CheckWriteAccess();
+    if (*status == B_OK)
+        return {};
+    return "The scene's folder " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
+}
+
 // The text of a fatal-error file: one byte at a time, up to a zero byte, a
 // byte 0xFF (which is kept) or 2047 bytes; empty when there is no file.
 std::string ReadFatalText(const std::string& path)
@@ -396,6 +415,16 @@ status_t Scenecaster::Summon()
         return EndUnlaunched(run, B_BAD_VALUE,
             "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"",
             runConsole);
+    }
+    // POV-Ray started where it cannot write would fail over its own error
+    // file, naming that instead of the folder.
+    if (!launch.sceneFolder.empty()) {
+        status_t unusable = B_OK;
+        std::string problem = FolderProblem(launch.sceneFolder, &unusable);
+        if (!problem.empty()) {
+            std::fputs("Scenecaster::ThreadMain() : scene folder not writable\n", stderr);
+            return EndUnlaunched(run, unusable, problem, runConsole);
+        }
     }
 
     argCount = 0;

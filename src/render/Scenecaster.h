@@ -57,9 +57,10 @@ public:
     static int32 ThreadMain(void* data);
 
     // Why the last run that was reported failed: the runner's own sentence
-    // when it ended without POV-Ray having its say (POV-Ray not started, or
-    // a scene path it cannot be given), else the text POV-Ray left in that
-    // run's fatal-error file, or the empty text.
+    // when it ended without POV-Ray having its say (POV-Ray not started, a
+    // scene path it cannot be given, a scene folder it cannot write to),
+    // else the text POV-Ray left in that run's fatal-error file, or the
+    // empty text.
     std::string GetLastErrorMsg();
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.

@@ -269,24 +269,25 @@ TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
 
 TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
 {
-    // POV-Ray cannot write its files into a folder that is not writable,
-    // and then leaves no fatal-error file either. Root may write anywhere:
-    // there a folder in the image's place stands in the way instead.
-    std::string folder = scenes / "read-only";
+    // POV-Ray cannot write its image where a folder stands in its place,
+    // and its fatal-error file holds nothing then.
+    std::string folder = scenes / "blocked";
     mkdir(folder.c_str(), 0755);
     std::string scene = folder + "/locked.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
-    chmod(folder.c_str(), 0555);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0755);
-        mkdir((folder + "/locked.png").c_str(), 0755);
-    }
+    mkdir((folder + "/locked.png").c_str(), 0755);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
     RenderToTheEnd(runner, recorder.get(), scene);
     EXPECT_NE(runner.exitStatus.load(), 0);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");
-    EXPECT_NE(runner.GetConsoleTail().find("Cannot open file"), std::string::npos) << runner.GetConsoleTail();
+    EXPECT_TRUE(runner.LastErrorIsPovRays());
+    std::string tail = runner.GetConsoleTail();
+    EXPECT_NE(tail.find("Cannot open file"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("Render failed"), std::string::npos) << tail;
+    // Without the banner every run starts with.
+    EXPECT_EQ(tail.find("Persistence of Vision"), std::string::npos) << tail;
+    EXPECT_EQ(tail.find("Support libraries"), std::string::npos) << tail;
 }
 
 TEST_F(ConsoleOfRealPovRay, StoppingMidRenderLeavesNoReaderOrPipe)

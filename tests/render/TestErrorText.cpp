@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace render_testing;
 using testing_support::ScopedVariable;
@@ -162,4 +165,96 @@ TEST_F(ErrorText, AFailedLaunchIsReportedWithTheExecutableAndTheReason)
     EXPECT_EQ(listening->WaitForReports(++reports).back(), 0);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");
     EXPECT_EQ(povray.Record().at(1), povray.Path());
+}
+
+TEST_F(ErrorText, AMissingSceneFolderIsNamedAndPovRayIsNotStarted)
+{
+    // The scene's folder went after the scene was chosen (a recent scene of
+    // a folder since removed), or a file now stands in its place.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+        status_t status;
+    };
+    const std::vector<Case> cases = {
+        { "removed", [](const std::string&) {}, B_ENTRY_NOT_FOUND },
+        { "a file in its place", [](const std::string& folder) { testing_support::WriteFile(folder, ""); },
+            B_NOT_A_DIRECTORY },
+    };
+    Listening listening(runner);
+    size_t reports = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string folder = scenes / "gone";
+        test.make(folder);
+        runner.SetFilename((folder + "/scene.pov").c_str());
+        auto output = testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(++reports);
+        });
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, "Scenecaster::ThreadMain() : scene folder not writable\n");
+        EXPECT_EQ(runner.exitStatus, test.status);
+        EXPECT_EQ(runner.GetLastErrorMsg(), "The scene's folder " + folder + " does not exist.");
+        EXPECT_FALSE(runner.LastErrorIsPovRays());
+        EXPECT_TRUE(povray.Record().empty());
+        unlink(folder.c_str());
+    }
+}
+
+TEST_F(ErrorText, ASceneFolderThatCannotBeWrittenIsNamedAndPovRayIsNotStarted)
+{
+    // POV-Ray started there would fail over its own error file. Permissions
+    // keep every user but root out; a read-only mount keeps root out too,
+    // and is given by scripts/run-with-read-only-folder.
+    struct Case {
+        std::string what;
+        std::string folder;  // as the scene is chosen in it
+        std::string fill;    // where the scene is written
+    };
+    std::vector<Case> cases;
+    std::string locked = scenes / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    chmod(locked.c_str(), 0555);
+    if (access(locked.c_str(), W_OK) != 0)
+        cases.push_back({ "a folder without write permission", locked, locked });
+    const char* view = std::getenv("KIT_TEST_READONLY_DIR");
+    const char* source = std::getenv("KIT_TEST_READONLY_SOURCE");
+    if (view && source)
+        cases.push_back({ "a read-only mount", view, source });
+    if (cases.empty()) {
+        chmod(locked.c_str(), 0755);
+        GTEST_SKIP() << "root writes into any folder: the read-only mount is tested under "
+                        "scripts/run-with-read-only-folder";
+    }
+
+    Listening listening(runner);
+    size_t reports = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        chmod(test.fill.c_str(), 0755);
+        testing_support::WriteFile(test.fill + "/scene.pov", "sphere { 0, 1 }\n");
+        if (test.fill == locked)
+            chmod(locked.c_str(), 0555);
+        runner.SetFilename((test.folder + "/scene.pov").c_str());
+        auto output = testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            listening->WaitForReports(++reports);
+        });
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, "Scenecaster::ThreadMain() : scene folder not writable\n");
+        EXPECT_NE(runner.exitStatus, 0);
+        EXPECT_EQ(runner.GetLastErrorMsg(),
+            "The scene's folder " + test.folder + " cannot be written to, so POV-Ray cannot save the image there.");
+        EXPECT_FALSE(runner.LastErrorIsPovRays());
+        EXPECT_TRUE(povray.Record().empty());
+        EXPECT_EQ(testing_support::EntriesOf(test.fill), std::vector<std::string>({ "scene.pov" }));
+    }
+    chmod(locked.c_str(), 0755);
+
+    // A folder it may write to renders again.
+    runner.SetFilename(scene.c_str());
+    ASSERT_EQ(runner.Start(), 0);
+    EXPECT_EQ(listening->WaitForReports(++reports).back(), 0);
+    EXPECT_FALSE(povray.Record().empty());
 }
