@@ -44,6 +44,10 @@ namespace {
 
 constexpr const char* SummonerName = "POV-Ray summoner";
 
+// What POV-Ray 3.7 exits with when its render was cancelled: its display
+// closed, or an interrupt or termination signal.
+constexpr status_t CancelledStatus = 2;
+
 // Numbers the runs of this process, whichever runner makes them: a part of
 // each run's fatal-error file name.
 std::atomic<uint32> runsOfThisProcess { 0 };
@@ -322,6 +326,7 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         launch.arguments.push_back(*args[index]);
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+    launch.display = display;
 
     // POV-Ray writes the image and its stream files into the folder the
     // scene is in, whatever folder it runs in.
@@ -468,13 +473,18 @@ status_t Scenecaster::Summon()
     }
     std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
     BEntry(launch.fatalFile.c_str()).Remove();
+    // Closing POV-Ray's display cancels the render; POV-Ray says no more
+    // than that it was cancelled "by user".
+    bool own = error.empty() && status == CancelledStatus && launch.display;
+    if (own)
+        error = "The render was cancelled in POV-Ray's display.";
 
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
             return status;
         m_lastError = std::move(error);
-        m_lastErrorIsOwn = false;
+        m_lastErrorIsOwn = own;
         m_console = runConsole;
         exitStatus = status;
         running = false;

@@ -58,9 +58,9 @@ public:
 
     // Why the last run that was reported failed: the runner's own sentence
     // when it ended without POV-Ray having its say (POV-Ray not started, a
-    // scene path it cannot be given, a scene folder it cannot write to),
-    // else the text POV-Ray left in that run's fatal-error file, or the
-    // empty text.
+    // scene path it cannot be given, a scene folder it cannot write to, a
+    // render cancelled in POV-Ray's display), else the text POV-Ray left in
+    // that run's fatal-error file, or the empty text.
     std::string GetLastErrorMsg();
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.
@@ -95,6 +95,7 @@ private:
         std::string sceneFolder;
         // This run's own fatal-error file.
         std::string fatalFile;
+        bool display = false;
     };
 
     enum Entry {

@@ -258,3 +258,35 @@ TEST_F(ErrorText, ASceneFolderThatCannotBeWrittenIsNamedAndPovRayIsNotStarted)
     EXPECT_EQ(listening->WaitForReports(++reports).back(), 0);
     EXPECT_FALSE(povray.Record().empty());
 }
+
+TEST_F(ErrorText, ARenderCancelledInPovRaysDisplayIsSaidSo)
+{
+    // POV-Ray 3.7 exits with 2 when the window of its display is closed,
+    // and then says no more than "Render cancelled by user". Without its
+    // display only a signal from outside cancels it: its words stand.
+    struct Case {
+        const char* what;
+        bool display;
+        const char* fatalText;  // null: an empty fatal-error file
+        std::string text;
+        bool povRays;
+    };
+    const std::vector<Case> cases = {
+        { "display closed", true, nullptr, "The render was cancelled in POV-Ray's display.", false },
+        { "cancelled from outside", false, nullptr, "", true },
+        { "an error of its own", true, "Parse Error: in the display's run", "Parse Error: in the display's run", true },
+    };
+    Listening listening(runner);
+    ScopedVariable status("RECORDER_STATUS", "2");
+    ScopedVariable file("RECORDER_FILE", "+GF");
+    size_t reports = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScopedVariable text("RECORDER_FILE_TEXT", test.fatalText ? test.fatalText : "");
+        runner.SetDisplay(test.display);
+        ASSERT_EQ(runner.Start(), 0);
+        EXPECT_EQ(listening->WaitForReports(++reports).back(), 2);
+        EXPECT_EQ(runner.GetLastErrorMsg(), test.text);
+        EXPECT_EQ(runner.LastErrorIsPovRays(), test.povRays);
+    }
+}

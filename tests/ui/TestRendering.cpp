@@ -137,3 +137,41 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));
     AnswerAlert("Ok");
 }
+
+TEST_F(Rendering, TheProgramsOwnReasonsStandInTheAlertWithoutPovRaysLeadIn)
+{
+    // POV-Ray returned no message to introduce: its display was closed, or
+    // it was never started.
+    struct Case {
+        const char* what;
+        bool display;
+        bool folderGone;
+        std::string alert;  // filled in below for the folder
+    };
+    std::vector<Case> cases = {
+        { "POV-Ray's display closed", true, false, "The render was cancelled in POV-Ray's display." },
+        { "the scene's folder removed", false, true, "" },
+    };
+    ScopedVariable status("RECORDER_STATUS", "2");
+    int round = 0;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string scene = Scene("own" + std::to_string(++round) + "/scene.pov");
+        std::string folder = scene.substr(0, scene.rfind('/'));
+        Open({ scene });
+        Choose(Field("display control"), c.display ? "On" : "Off");
+        if (c.folderGone) {
+            testing_support::RemoveTree(folder);
+            c.alert = "The scene's folder " + folder + " does not exist.";
+        }
+        povray.ForgetRecord();
+        BButton* render = Button("render button");
+        Captured([&] { Click(render); });
+        std::optional<std::string> shown = AlertText();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, c.alert);
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+        EXPECT_EQ(povray.Record().empty(), c.folderGone);
+    }
+}
