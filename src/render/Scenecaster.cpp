@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 // How the three threads keep apart. The setters replace entries under
 // entriesLock; the summoner takes a copy of the entries under it and
@@ -34,6 +35,9 @@
 // A summoner knows its run from Start, not from startedRun: one that was
 // stopped before it got going may reach the lock only after the next Start,
 // and must then still see that its own run was stopped.
+//
+// Stop kills POV-Ray but leaves the summoner to end by itself: its wait ends
+// with POV-Ray, and it then takes away what that run left beside the scene.
 //
 // Everything a run reads back or removes afterwards is named when its
 // summoner gets going, never looked up again at the end: by then the user
@@ -65,6 +69,45 @@ std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
     std::string hidden = leaf.starts_with('.') ? "" : ".";
     return hidden + leaf.substr(0, dot) + "-" + std::to_string(current_process_id()) + "-" + std::to_string(number)
         + leaf.substr(dot);
+}
+
+// The file in which POV-Ray 3.7 keeps the state of a render while it runs,
+// for continuing it (+C), which the program never asks for: beside the
+// scene, named after it with its last extension replaced. "glass.pov"
+// gives "glass.pov-state", "a.b.inc" "a.b.pov-state", ".hidden" ".pov-state".
+std::string StateFileOf(const std::string& scene)
+{
+    BPath path(scene.c_str(), nullptr, false);
+    BPath folder;
+    if (path.GetParent(&folder) != B_OK)
+        return {};
+    std::string leaf = path.Leaf();
+    leaf = leaf.substr(0, std::min(leaf.rfind('.'), leaf.size()));
+    return std::string(folder.Path()) + (std::string_view(folder.Path()) == "/" ? "" : "/") + leaf + ".pov-state";
+}
+
+// Enough of a file's state to tell whether it was written meanwhile.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t node = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    bool operator==(const FileState& other) const
+    {
+        return exists == other.exists && device == other.device && node == other.node && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileState StateOf(const std::string& path)
+{
+    struct stat info;
+    BEntry entry(path.c_str());
+    if (path.empty() || entry.GetStat(&info) != B_OK)
+        return {};
+    return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
 }
 
 // Why POV-Ray could not write its files into the scene's folder, as the
@@ -138,12 +181,17 @@ Scenecaster::~Scenecaster()
     // NOTE: this waits in the kit, so the runner must not be freed on a
     // thread that can itself be killed; the application frees it on its own.
     std::vector<Summoner> alive;
+    uint32 stopped;
     {
         std::lock_guard guard(m_entriesLock);
         alive = m_summoners;
+        stopped = m_stoppedRun;
     }
     for (const Summoner& summoner : alive) {
-        kill_thread(summoner.thread);
+        // The summoner of a stopped run ends by itself as soon as its
+        // POV-Ray has gone, and is let finish clearing up after it.
+        if (summoner.run > stopped)
+            kill_thread(summoner.thread);
         wait_for_thread(summoner.thread, nullptr);
     }
 }
@@ -334,6 +382,7 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     BPath sceneFolder;
     if (scene.GetParent(&sceneFolder) == B_OK)
         launch.sceneFolder = sceneFolder.Path();
+    launch.stateFile = StateFileOf(*fileName);
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
@@ -376,7 +425,6 @@ int32 Scenecaster::Start()
 void Scenecaster::Stop()
 {
     thread_id team;
-    thread_id summoner;
     {
         std::lock_guard guard(m_entriesLock);
         if (!running)
@@ -384,10 +432,10 @@ void Scenecaster::Stop()
         m_stoppedRun = m_startedRun;
         running = false;
         team = povRayThread;
-        summoner = summonerThread;
     }
+    // The summoner is not killed: its wait ends with POV-Ray, and it then
+    // clears up after the run and ends without a report.
     KillTeamOf(team);
-    kill_thread(summoner);
 }
 
 int32 Scenecaster::ThreadMain(void* data)
@@ -442,6 +490,7 @@ status_t Scenecaster::Summon()
     // A file of this run's name can only be a leftover of an earlier process
     // that had this one's id: its text is not this run's.
     BEntry(launch.fatalFile.c_str()).Remove();
+    FileState stateBefore = StateOf(launch.stateFile);
 
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
@@ -465,7 +514,9 @@ status_t Scenecaster::Summon()
     if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
         status = waited;
 
-    // POV-Ray has gone. Its fatal-error file is read, and goes.
+    // POV-Ray has gone. Its fatal-error file is read, and goes, as does the
+    // render state it left for a continue the program never asks for, if
+    // this run wrote it and no other POV-Ray is writing it now.
     bool stopped;
     {
         std::lock_guard guard(m_entriesLock);
@@ -473,6 +524,8 @@ status_t Scenecaster::Summon()
     }
     std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
     BEntry(launch.fatalFile.c_str()).Remove();
+    if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
+        BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
     // Closing POV-Ray's display cancels the render; POV-Ray says no more
     // than that it was cancelled "by user".
     bool own = error.empty() && status == CancelledStatus && launch.display;

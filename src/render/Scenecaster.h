@@ -50,8 +50,9 @@ public:
 
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
-    // Ends the running render, if any, leaving no POV-Ray process behind.
-    // A stopped render is not reported: the user asked for its end.
+    // Ends the running render, if any, leaving no POV-Ray process behind,
+    // and nothing of the run beside the scene once POV-Ray has gone. A
+    // stopped render is not reported: the user asked for its end.
     void Stop();
     // The summoner thread's body; data is the runner.
     static int32 ThreadMain(void* data);
@@ -93,8 +94,10 @@ private:
         // The scene's folder, where POV-Ray writes the image, its stream
         // files and its render state; empty when unknown.
         std::string sceneFolder;
-        // This run's own fatal-error file.
+        // This run's own fatal-error file, and the render state POV-Ray
+        // keeps for the scene while it renders.
         std::string fatalFile;
+        std::string stateFile;
         bool display = false;
     };
 

@@ -272,6 +272,40 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
 }
 
+TEST_F(AsAUserMeetsIt, ClosingPovRaysDisplayCancelsTheRenderAndTheAlertSaysSo)
+{
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    std::string slow = Scene("slow.pov", testing_support::SlowScene);
+    ProgramOnScreen program(server, { slow }, path);
+    std::string main = program.WaitForMainWindow("Scenecaster : slow.pov");
+    // 320x240 and display "On", then Render: POV-Ray shows the image in a
+    // window of its own as it renders, one large enough for a title bar.
+    program.ChooseFromMenu(1, 1);
+    program.ChooseFromMenu(4, 1);
+    program.PressIn(main, "Return");
+    std::string display;
+    WaitUntil([&] {
+        display = server.Run("xdotool search --onlyvisible --class povray 2>/dev/null | head -1");
+        return !display.empty() && testing_support::Exists(slow + "-state");
+    });
+    // The user closes that window with its close button.
+    program.ClickCloseButton(display);
+
+    std::string alert = WaitForWindowBesides(server, { main });
+    Geometry where = GeometryOf(server, alert);
+    Screenshot(server, alert, "e2e-alert-cancelled.png");
+    // Its one line, selected with the pointer from its first character on:
+    // a line stands level with the middle of the icon beside it.
+    program.Drag(where.x + 50, where.y + 27, where.x + where.width + 40, where.y + where.height + 40);
+    EXPECT_EQ(server.Run("xclip -o -selection primary"), "The render was cancelled in POV-Ray's display.");
+    program.PressIn(alert, "Return");
+    WaitUntilUnmapped(server, alert);
+    // The render state POV-Ray kept for a continue the program never asks
+    // for went with the run, and so did its error file.
+    EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "slow.pov" }));
+    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+}
+
 TEST_F(AsAUserMeetsIt, F1OpensTheAboutWindowOverTheMainWindowAndEnterClosesIt)
 {
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";

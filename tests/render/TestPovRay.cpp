@@ -6,11 +6,13 @@
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -199,4 +201,43 @@ TEST_F(RealPovRay, TwoRendersInOneFolderEachTellTheirOwnError)
     }
     EXPECT_EQ(testing_support::EntriesOf(scenes.Path()),
         std::vector<std::string>({ "first.pov", "povrayfatal.txt", "second.pov" }));
+}
+
+TEST_F(RealPovRay, KilledFromOutsideTheRunIsReportedAndLeavesNothingBesideTheScene)
+{
+    // Something else ends POV-Ray in mid-render: a signal it cannot catch
+    // leaves its render state behind, one it handles cancels the render
+    // with status 2. Either way no render of the program can use the state.
+    std::string scene = scenes / "slow.pov";
+    testing_support::WriteFile(scene, testing_support::SlowScene);
+    struct Case {
+        const char* what;
+        int signal;
+        status_t status;
+    };
+    const std::vector<Case> cases = {
+        { "killed", SIGKILL, 128 + SIGKILL },
+        { "terminated", SIGTERM, 2 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scenecaster runner;
+        runner.SetFilename(scene.c_str());
+        runner.SetWidth(4000);
+        runner.SetHeight(4000);
+        Listening listening(runner);
+        std::vector<status_t> reports;
+        testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            WaitUntil([&] { return testing_support::Exists(scene + "-state"); });
+            std::vector<int> running = ProcessesIn(PovRay, scenes.Path());
+            ASSERT_EQ(running.size(), 1u);
+            kill(running.front(), test.signal);
+            reports = listening->WaitForReports(1);
+        });
+        EXPECT_EQ(reports, std::vector<status_t>({ test.status }));
+        EXPECT_EQ(runner.GetLastErrorMsg(), "");
+        EXPECT_TRUE(runner.LastErrorIsPovRays());
+        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "slow.pov" }));
+    }
 }

@@ -134,4 +134,7 @@ TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
     EXPECT_EQ(TheDisplay().BeepsSounded(), beeps);
     EXPECT_FALSE(AnyAlertShown());
     EXPECT_EQ(LabelOf(render), "Render");
+    // What POV-Ray began to write beside the scene goes with the run.
+    testing_support::WaitUntil([] { return find_thread("POV-Ray summoner") < 0; });
+    EXPECT_EQ(testing_support::EntriesOf(folder), std::vector<std::string>({ "slow.pov" }));
 }
