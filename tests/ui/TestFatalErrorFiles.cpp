@@ -75,8 +75,11 @@ TEST_F(FatalErrorFiles, TheAlertShowsWhatTheRunnerReadsOfThemCutToItsArea)
         ScopedVariable from("RECORDER_FILE_FROM", contents);
         Open({ Scene("round" + std::to_string(round) + "/scene.pov") });
         BButton* render = Button("render button");
-        Captured([&] { Click(render); });
-        std::optional<std::string> shown = AlertText();
+        std::optional<std::string> shown;
+        Captured([&] {
+            ClickBeforeAnAlert(render);
+            shown = AlertText();
+        });
         ASSERT_TRUE(shown.has_value());
         EXPECT_EQ(*shown, AsShown(test.shown));
         AnswerAlert("Ok");

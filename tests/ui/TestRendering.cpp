@@ -107,18 +107,25 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
         ScopedVariable text("RECORDER_FILE_TEXT", c.fatalText ? c.fatalText : "");
         int32 beepsBefore = TheDisplay().BeepsSounded();
         BButton* render = Button("render button");
-        Captured([&] { Click(render); });
         if (c.alert) {
-            std::optional<std::string> shown = AlertText();
+            // The window may be in the alert before a click is through.
+            std::optional<std::string> shown;
+            Captured([&] {
+                ClickBeforeAnAlert(render);
+                shown = AlertText();
+            });
             ASSERT_TRUE(shown.has_value());
             EXPECT_EQ(*shown, std::string(LeadIn) + c.alert);
             AnswerAlert("Ok");
+        } else {
+            Captured([&] { Click(render); });
         }
         ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
         WaitUntilHandled(Window());
         TheDisplay().Sync();
         EXPECT_EQ(TheDisplay().BeepsSounded() - beepsBefore, c.beeps ? 1 : 0);
-        EXPECT_FALSE(AnyAlertShown());
+        // An answered alert goes on the display's own time.
+        EXPECT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     }
 }
 
@@ -131,8 +138,11 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     ScopedVariable status("RECORDER_STATUS", "2");
     ScopedVariable file("RECORDER_FILE", "+GF");
     ScopedVariable text("RECORDER_FILE_TEXT", error);
-    Captured([&] { Click(Button("render button")); });
-    std::optional<std::string> shown = AlertText();
+    std::optional<std::string> shown;
+    Captured([&] {
+        ClickBeforeAnAlert(Button("render button"));
+        shown = AlertText();
+    });
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));
     AnswerAlert("Ok");
@@ -166,8 +176,11 @@ TEST_F(Rendering, TheProgramsOwnReasonsStandInTheAlertWithoutPovRaysLeadIn)
         }
         povray.ForgetRecord();
         BButton* render = Button("render button");
-        Captured([&] { Click(render); });
-        std::optional<std::string> shown = AlertText();
+        std::optional<std::string> shown;
+        Captured([&] {
+            ClickBeforeAnAlert(render);
+            shown = AlertText();
+        });
         ASSERT_TRUE(shown.has_value());
         EXPECT_EQ(*shown, c.alert);
         AnswerAlert("Ok");

@@ -83,7 +83,7 @@ TEST_F(WithPovRay, TheAlertShowsTheErrorOfTheRunThatFailedWhateverSceneIsChosenM
     // POV-Ray still parses the first, the second is picked from the recent
     // scenes. The first then fails; the alert tells its error, no other.
     std::string first = Scene("first/first.pov", "#declare I = 0;\n"
-                                                 "#while (I < 500000) #declare I = I + 1; #end\n"
+                                                 "#while (I < 1000000) #declare I = I + 1; #end\n"
                                                  "bogus_keyword\n");
     std::string second = Scene("second/second.pov", testing_support::GlassScene);
     std::string old = "Parse Error: from an earlier day\n";
@@ -97,6 +97,8 @@ TEST_F(WithPovRay, TheAlertShowsTheErrorOfTheRunThatFailedWhateverSceneIsChosenM
         Click(render);
         testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, FolderOf(first)).empty(); });
         Choose(Field("file text control"), "second.pov");
+        // However long a loaded machine takes to parse.
+        testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, FolderOf(first)).empty(); });
         shown = AlertText();
     });
     ASSERT_TRUE(shown.has_value());

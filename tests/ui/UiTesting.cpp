@@ -160,6 +160,12 @@ void Click(BButton* button)
     WaitUntilHandled(window);
 }
 
+void ClickBeforeAnAlert(BButton* button)
+{
+    WaitUntilHandled(button->Window());
+    OnDisplay([&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
+}
+
 void Type(BTextControl* control, const std::string& text)
 {
     BWindow* window = control->Window();

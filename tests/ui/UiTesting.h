@@ -76,6 +76,10 @@ bool Hidden(BWindow* window);
 // call returns.
 void Choose(BMenuField* field, const std::string& label);
 void Click(BButton* button);
+// Clicks the button and returns without waiting for the window, whose
+// thread may by then wait in the alert that answers the click: for a
+// render that ends at once.
+void ClickBeforeAnAlert(BButton* button);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
 
