@@ -517,15 +517,13 @@ status_t Scenecaster::Summon()
     // POV-Ray has gone. Its fatal-error file is read, and goes, as does the
     // render state it left for a continue the program never asks for, if
     // this run wrote it and no other POV-Ray is writing it now.
-    bool stopped;
-    {
-        std::lock_guard guard(m_entriesLock);
-        stopped = m_stoppedRun >= run;
-    }
+    bool stopped = m_stoppedRun >= run;
     std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
     BEntry(launch.fatalFile.c_str()).Remove();
     if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
         BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
+    if (stopped)
+        return status;
     // Closing POV-Ray's display cancels the render; POV-Ray says no more
     // than that it was cancelled "by user".
     bool own = error.empty() && status == CancelledStatus && launch.display;

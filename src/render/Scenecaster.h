@@ -148,7 +148,9 @@ private:
     // Guarded by entriesLock. Each Start begins a new run; a Stop marks the
     // runs so far stopped, so a summoner can tell whether its own was.
     uint32 m_startedRun = 0;
-    uint32 m_stoppedRun = 0;
+    // Written under entriesLock; a summoner whose POV-Ray has gone reads it
+    // without, since a run once stopped stays stopped.
+    std::atomic<uint32> m_stoppedRun { 0 };
     // The folder of the library entry, and the paths of the input and the
     // library entries that POV-Ray cannot be given (empty when it can).
     std::string m_libraryFolder;
