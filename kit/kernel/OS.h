@@ -99,5 +99,9 @@ status_t kill_team(team_id team);
 
 // The team the calling program runs in.
 team_id current_team();
+// The system's own number for the calling program's process. Team ids are
+// the kit's and count within one program; this one tells the program apart
+// from every other program running on the machine at the same time.
+int32 current_process_id();
 
 extern "C" char** environ;

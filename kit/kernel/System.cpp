@@ -188,9 +188,19 @@ Status unlink(const char* path)
     return ::unlink(path) < 0 ? Fail<int>("unlink") : Done(0);
 }
 
+Status rmdir(const char* path)
+{
+    return ::rmdir(path) < 0 ? Fail<int>("rmdir") : Done(0);
+}
+
 Status flock(int fd, int operation)
 {
     return Retrying([&] { return ::flock(fd, operation); }) < 0 ? Fail<int>("flock") : Done(0);
+}
+
+Status fcntl_setlease(int fd, int lease)
+{
+    return ::fcntl(fd, F_SETLEASE, lease) < 0 ? Fail<int>("fcntl") : Done(0);
 }
 
 Status faccessat(int dirfd, const char* path, int mode, int flags)
@@ -292,6 +302,11 @@ Result<siginfo_t> waitid_nowait(pid_t pid)
     siginfo_t info {};
     int result = Retrying([&] { return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT); });
     return result < 0 ? Fail<siginfo_t>("waitid") : Done(info);
+}
+
+pid_t getpid()
+{
+    return ::getpid();
 }
 
 Result<int> waitpid(pid_t pid, int options)

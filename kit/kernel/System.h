@@ -56,7 +56,10 @@ Status rename(const char* from, const char* to);
 // rename that fails with EEXIST instead of replacing an existing entry.
 Status rename_noreplace(const char* from, const char* to);
 Status unlink(const char* path);
+Status rmdir(const char* path);
 Status flock(int fd, int operation);
+// fcntl F_SETLEASE: F_RDLCK, F_WRLCK or F_UNLCK.
+Status fcntl_setlease(int fd, int lease);
 Status faccessat(int dirfd, const char* path, int mode, int flags);
 Result<std::string> realpath(const char* path);
 Result<std::string> getcwd();
@@ -83,6 +86,7 @@ struct SpawnRequest {
 Result<pid_t> posix_spawn(const SpawnRequest& request);
 Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
 Result<int> waitpid(pid_t pid, int options);
+pid_t getpid();  // cannot fail
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

@@ -356,3 +356,8 @@ team_id current_team()
 {
     return ThreadRegistry::Get().OwnTeam();
 }
+
+int32 current_process_id()
+{
+    return static_cast<int32>(kit::sys::getpid());
+}

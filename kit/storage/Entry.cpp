@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +161,67 @@ bool BEntry::Exists() const
     return m_status == B_OK && kit::sys::lstat(m_path.c_str()).Ok();
 }
 
+bool BEntry::IsDirectory() const
+{
+    struct stat info;
+    return GetStat(&info) == B_OK && S_ISDIR(info.st_mode);
+}
+
+status_t BEntry::GetStat(struct stat* info) const
+{
+    if (info == nullptr)
+        return B_BAD_VALUE;
+    if (m_status != B_OK)
+        return m_status;
+    auto found = kit::sys::lstat(m_path.c_str());
+    if (!found.Ok())
+        return found.Status();
+    *info = found.value;
+    return B_OK;
+}
+
+status_t BEntry::CheckWriteAccess() const
+{
+    if (m_status != B_OK)
+        return m_status;
+    // Asked of the system rather than read from the mode bits: only it
+    // knows of read-only mounts, access control lists and root's rights.
+    // A folder is written through: making an entry needs both.
+    int mode = IsDirectory() ? W_OK | X_OK : W_OK;
+    return kit::sys::faccessat(AT_FDCWD, m_path.c_str(), mode, 0).Status();
+}
+
+status_t BEntry::Remove()
+{
+    if (m_status != B_OK)
+        return m_status;
+    if (IsDirectory())
+        return kit::sys::rmdir(m_path.c_str()).Status();
+    return kit::sys::unlink(m_path.c_str()).Status();
+}
+
+status_t BEntry::RemoveUnlessOpenForWriting()
+{
+    if (m_status != B_OK)
+        return m_status;
+    // The system grants a read lease only while no other descriptor has the
+    // file open for writing, and while the lease is held an open for
+    // writing waits for it: removed under the lease, the file was nobody's.
+    auto file = kit::sys::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (!file.Ok())
+        return file.Status();
+    auto leased = kit::sys::fcntl_setlease(file.value, F_RDLCK);
+    status_t result = leased.Status();
+    if (leased.Ok()) {
+        result = kit::sys::unlink(m_path.c_str()).Status();
+        kit::sys::fcntl_setlease(file.value, F_UNLCK);
+    } else if (leased.error.code == EAGAIN) {
+        result = B_BUSY;
+    }
+    kit::sys::close(file.value);
+    return result;
+}
+
 status_t BEntry::GetPath(BPath* out) const
 {
     if (out == nullptr)
@@ -188,9 +251,4 @@ status_t BEntry::Rename(const char* path, bool clobber)
     return B_OK;
 }
 
-status_t BEntry::Remove()
-{
-    if (m_status != B_OK)
-        return m_status;
-    return kit::sys::unlink(m_path.c_str()).Status();
-}
+

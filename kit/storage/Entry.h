@@ -3,6 +3,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class BPath;
@@ -50,14 +51,28 @@ public:
     status_t InitCheck() const;
 
     bool Exists() const;
+    // Whether the entry is a folder.
+    bool IsDirectory() const;
+    // The entry's own status: of a link, the link's.
+    status_t GetStat(struct stat* info) const;
+    // B_OK when this process may write the entry: change a file, or make
+    // and remove entries in a folder. Otherwise the system's reason, which
+    // weighs what permissions alone do not: a read-only mount
+    // (B_FROM_POSIX_ERROR(EROFS)), access control lists.
+    status_t CheckWriteAccess() const;
+    // Takes the entry out of its folder: a file, a link or an empty folder.
+    status_t Remove();
+    // Removes a file only while no process has it open for writing, so a
+    // file another program is still writing is never taken from it: B_BUSY
+    // when one has. Where the system cannot tell (a file system without
+    // leases, a file of another user's) its reason, and the file stays.
+    status_t RemoveUnlessOpenForWriting();
     status_t GetPath(BPath* path) const;
 
     // Moves the entry to path, a relative path being taken from the entry's
     // folder; the entry then stands for the new place. An entry already
     // there is replaced only with clobber on, else B_FILE_EXISTS.
     status_t Rename(const char* path, bool clobber = false);
-    // Removes the entry (a file or a link, not a folder) from its folder.
-    status_t Remove();
 
 private:
     status_t Resolve(std::string whole, bool traverse);

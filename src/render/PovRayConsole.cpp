@@ -68,9 +68,35 @@ void PovRayConsole::Put(char c)
     // however soon after the previous report it came.
     if (m_held.percent >= 0)
         Report(m_held);
-    m_linesSize += m_line.size() + 1;
-    m_lines.push_back(std::move(m_line));
+    KeepLine(std::move(m_line));
     m_line.clear();
+}
+
+void PovRayConsole::KeepLine(std::string line)
+{
+    // POV-Ray 3.7 starts every run with some two kilobytes of version,
+    // authors and libraries, the last paragraph of which lists the support
+    // libraries; what comes before its end goes.
+    switch (m_banner) {
+    case Banner::Before:
+        if (line == "Support libraries used by POV-Ray:")
+            m_banner = Banner::InLibraries;
+        break;
+    case Banner::InLibraries:
+        if (line.empty()) {
+            m_banner = Banner::Passed;
+            m_lines.clear();
+            m_linesSize = 0;
+            return;
+        }
+        break;
+    case Banner::Passed:
+        if (line.empty() && m_lines.empty())
+            return;
+        break;
+    }
+    m_linesSize += line.size() + 1;
+    m_lines.push_back(std::move(line));
     while (m_linesSize > TailLimit && m_lines.size() > 1) {
         m_linesSize -= m_lines.front().size() + 1;
         m_lines.pop_front();
@@ -113,7 +139,16 @@ std::string PovRayConsole::Tail() const
         text += '\n';
     }
     text += m_line;
-    if (text.size() > TailLimit)
-        text.erase(0, text.size() - TailLimit);
+    if (text.size() > TailLimit) {
+        // From the first line that starts within the limit; when none does
+        // (one line longer than that), from a whole character of its end.
+        size_t start = text.size() - TailLimit;
+        size_t lineEnd = text.find('\n', start - 1);
+        if (lineEnd != std::string::npos && lineEnd + 1 < text.size())
+            start = lineEnd + 1;
+        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            ++start;
+        text.erase(0, start);
+    }
     return text;
 }

@@ -24,7 +24,10 @@ public:
 
     void Feed(const char* data, size_t length);
     // The last lines of text, as they would stand on a terminal, at most
-    // TailLimit bytes.
+    // TailLimit bytes, from the start of a line. POV-Ray's start-up banner
+    // and credits are left out, with what came before them and the empty
+    // lines after: they are the same in every run and say nothing of how
+    // this one went.
     std::string Tail() const;
 
     static constexpr size_t TailLimit = 4096;
@@ -40,6 +43,7 @@ private:
     };
 
     void Put(char c);
+    void KeepLine(std::string line);
     void ReadStatus(const std::string& text);
     void Report(const Status& status);
 
@@ -52,6 +56,10 @@ private:
     std::string m_written;  // text since the last line end or carriage return
     std::deque<std::string> m_lines;
     size_t m_linesSize = 0;
+    // Where POV-Ray's banner stands: its credits end with the paragraph of
+    // the support libraries, and the first empty line after that.
+    enum class Banner { Before, InLibraries, Passed };
+    Banner m_banner = Banner::Before;
     int32 m_reportedPercent = -1;
     // The newest status left out for coming too soon; percent -1 for none.
     Status m_held;

@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
+#include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
 #include "kit/storage/Path.h"
 
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 // How the three threads keep apart. The setters replace entries under
 // entriesLock; the summoner takes a copy of the entries under it and
@@ -33,10 +35,116 @@
 // A summoner knows its run from Start, not from startedRun: one that was
 // stopped before it got going may reach the lock only after the next Start,
 // and must then still see that its own run was stopped.
+//
+// Stop kills POV-Ray but leaves the summoner to end by itself: its wait ends
+// with POV-Ray, and it then takes away what that run left beside the scene.
+//
+// Everything a run reads back or removes afterwards is named when its
+// summoner gets going, never looked up again at the end: by then the user
+// may have picked another scene, and another run, of this copy of the
+// program or of another, may be rendering in the same folder.
 
 namespace {
 
 constexpr const char* SummonerName = "POV-Ray summoner";
+
+// What POV-Ray 3.7 exits with when its render was cancelled: its display
+// closed, or an interrupt or termination signal.
+constexpr status_t CancelledStatus = 2;
+
+// Numbers the runs of this process, whichever runner makes them: a part of
+// each run's fatal-error file name.
+std::atomic<uint32> runsOfThisProcess { 0 };
+
+// The fatal-error file name of one run, made from the name the runner was
+// given: "povrayfatal.txt" becomes ".povrayfatal-<process>-<number>.txt".
+// The process id and the number keep every run's file apart from every
+// other's, of this copy and of any other copy in the same folder; the dot
+// hides it for the short while it is there.
+std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
+{
+    size_t dot = leaf.rfind('.');
+    if (dot == 0 || dot == std::string::npos)
+        dot = leaf.size();
+    std::string hidden = leaf.starts_with('.') ? "" : ".";
+    return hidden + leaf.substr(0, dot) + "-" + std::to_string(current_process_id()) + "-" + std::to_string(number)
+        + leaf.substr(dot);
+}
+
+// The file in which POV-Ray 3.7 keeps the state of a render while it runs,
+// for continuing it (+C), which the program never asks for: beside the
+// scene, named after it with its last extension replaced. "glass.pov"
+// gives "glass.pov-state", "a.b.inc" "a.b.pov-state", ".hidden" ".pov-state".
+std::string StateFileOf(const std::string& scene)
+{
+    BPath path(scene.c_str(), nullptr, false);
+    BPath folder;
+    if (path.GetParent(&folder) != B_OK)
+        return {};
+    std::string leaf = path.Leaf();
+    leaf = leaf.substr(0, std::min(leaf.rfind('.'), leaf.size()));
+    return std::string(folder.Path()) + (std::string_view(folder.Path()) == "/" ? "" : "/") + leaf + ".pov-state";
+}
+
+// Enough of a file's state to tell whether it was written meanwhile.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t node = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    bool operator==(const FileState& other) const
+    {
+        return exists == other.exists && device == other.device && node == other.node && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileState StateOf(const std::string& path)
+{
+    struct stat info;
+    BEntry entry(path.c_str());
+    if (path.empty() || entry.GetStat(&info) != B_OK)
+        return {};
+    return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
+}
+
+// Why POV-Ray could not write its files into the scene's folder, as the
+// sentence the user is shown, and the status to report; empty when it can.
+std::string FolderProblem(const std::string& folder, status_t* status)
+{
+    BEntry entry(folder.c_str(), true);
+    *status = entry.InitCheck();
+    if (*status == B_OK && !entry.Exists())
+        *status = B_ENTRY_NOT_FOUND;
+    if (*status == B_OK && !entry.IsDirectory())
+        *status = B_NOT_A_DIRECTORY;
+    if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
+        return "The scene's folder " + folder + " does not exist.";
+    if (*status == B_OK)
+        *status = entry.CheckWriteAccess();
+    if (*status == B_OK)
+        return {};
+    return "The scene's folder " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
+}
+
+// The text of a fatal-error file: one byte at a time, up to a zero byte, a
+// byte 0xFF (which is kept) or 2047 bytes; empty when there is no file.
+std::string ReadFatalText(const std::string& path)
+{
+    char text[2048] = {};
+    BFile file(path.c_str(), B_READ_ONLY);
+    if (file.InitCheck() == B_NO_INIT)
+        return {};
+    // The last byte is never read into, so the text always ends.
+    for (size_t position = 0; position < sizeof text - 1; ++position) {
+        file.Read(&text[position], 1);
+        if (static_cast<uint8>(text[position]) == 0xFF)
+            break;
+    }
+    return text;
+}
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
 // in refused, and goes into its entry as it is only to keep the entries
@@ -73,12 +181,17 @@ Scenecaster::~Scenecaster()
     // NOTE: this waits in the kit, so the runner must not be freed on a
     // thread that can itself be killed; the application frees it on its own.
     std::vector<Summoner> alive;
+    uint32 stopped;
     {
         std::lock_guard guard(m_entriesLock);
         alive = m_summoners;
+        stopped = m_stoppedRun;
     }
     for (const Summoner& summoner : alive) {
-        kill_thread(summoner.thread);
+        // The summoner of a stopped run ends by itself as soon as its
+        // POV-Ray has gone, and is let finish clearing up after it.
+        if (summoner.run > stopped)
+            kill_thread(summoner.thread);
         wait_for_thread(summoner.thread, nullptr);
     }
 }
@@ -96,8 +209,17 @@ void Scenecaster::SetFilename(const char* name)
 {
     if (name == nullptr)
         return;
+    // POV-Ray runs in the scene's folder, where a relative path would name
+    // another file: it is taken from the program's current folder, as the
+    // one who wrote it meant.
+    std::string path = name;
+    if (!path.empty() && path.front() != '/') {
+        BPath absolute(name, nullptr, false);
+        if (absolute.Path() != nullptr)
+            path = absolute.Path();
+    }
     std::lock_guard guard(m_entriesLock);
-    fileName = name;
+    fileName = path;
     std::string input = OptionText(*fileName, m_refusedInput);
     SetEntry(InputEntry, "+I%s", input.c_str());
     // A path without a parent (the root, an empty text) leaves the library
@@ -245,13 +367,35 @@ std::string Scenecaster::SceneFolderLocked() const
     return args[LibraryEntry] ? m_libraryFolder : std::string();
 }
 
-Scenecaster::Launch Scenecaster::TakeLaunchLocked() const
+Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 {
     Launch launch;
     for (int32 index = 0; index < MaxArguments && args[index]; ++index)
         launch.arguments.push_back(*args[index]);
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+    launch.display = display;
+
+    // POV-Ray writes the image and its stream files into the folder the
+    // scene is in, whatever folder it runs in.
+    BPath scene(fileName->c_str(), nullptr, false);
+    BPath sceneFolder;
+    if (scene.GetParent(&sceneFolder) == B_OK)
+        launch.sceneFolder = sceneFolder.Path();
+    launch.stateFile = StateFileOf(*fileName);
+
+    // This run's fatal-error file: the given name made its own.
+    BPath stream(fatalStreamFile.c_str());
+    std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
+    if (launch.arguments.size() > FatalStreamEntry)
+        launch.arguments[FatalStreamEntry] = "+GF" + leaf;
+    std::string base = !launch.sceneFolder.empty() ? launch.sceneFolder : launch.folder;
+    if (base.empty()) {
+        BPath here(leaf.c_str());
+        launch.fatalFile = here.Path() ? here.Path() : leaf;
+    } else {
+        launch.fatalFile = base + (base == "/" ? "" : "/") + leaf;
+    }
     return launch;
 }
 
@@ -268,7 +412,6 @@ int32 Scenecaster::Start()
     if (summoner < 0)
         return -1;
     ++m_startedRun;
-    m_launchError.clear();
     povRayThread = -1;
     summonerThread = summoner;
     m_summoners.push_back({ summoner, m_startedRun });
@@ -282,7 +425,6 @@ int32 Scenecaster::Start()
 void Scenecaster::Stop()
 {
     thread_id team;
-    thread_id summoner;
     {
         std::lock_guard guard(m_entriesLock);
         if (!running)
@@ -290,10 +432,10 @@ void Scenecaster::Stop()
         m_stoppedRun = m_startedRun;
         running = false;
         team = povRayThread;
-        summoner = summonerThread;
     }
+    // The summoner is not killed: its wait ends with POV-Ray, and it then
+    // clears up after the run and ends without a report.
     KillTeamOf(team);
-    kill_thread(summoner);
 }
 
 int32 Scenecaster::ThreadMain(void* data)
@@ -305,6 +447,7 @@ status_t Scenecaster::Summon()
 {
     uint32 run;
     Launch launch;
+    uint32 number = ++runsOfThisProcess;
     // POV-Ray's progress goes where the end of the render goes.
     auto runConsole = std::make_shared<PovRayConsole>(Messenger());
     {
@@ -317,14 +460,24 @@ status_t Scenecaster::Summon()
         run = own->run;
         if (m_stoppedRun >= run)
             return B_INTERRUPTED;
-        launch = TakeLaunchLocked();
-        m_console = runConsole;
+        launch = TakeLaunchLocked(number);
     }
 
     if (!launch.refused.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
         return EndUnlaunched(run, B_BAD_VALUE,
-            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"");
+            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"",
+            runConsole);
+    }
+    // POV-Ray started where it cannot write would fail over its own error
+    // file, naming that instead of the folder.
+    if (!launch.sceneFolder.empty()) {
+        status_t unusable = B_OK;
+        std::string problem = FolderProblem(launch.sceneFolder, &unusable);
+        if (!problem.empty()) {
+            std::fputs("Scenecaster::ThreadMain() : scene folder not writable\n", stderr);
+            return EndUnlaunched(run, unusable, problem, runConsole);
+        }
     }
 
     argCount = 0;
@@ -334,11 +487,17 @@ status_t Scenecaster::Summon()
     }
     std::printf("argc = %d\n", argCount.load());
 
+    // A file of this run's name can only be a leftover of an earlier process
+    // that had this one's id: its text is not this run's.
+    BEntry(launch.fatalFile.c_str()).Remove();
+    FileState stateBefore = StateOf(launch.stateFile);
+
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
         std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
-        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team));
+        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team),
+            runConsole);
     }
 
     {
@@ -355,10 +514,30 @@ status_t Scenecaster::Summon()
     if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
         status = waited;
 
+    // POV-Ray has gone. Its fatal-error file is read, and goes, as does the
+    // render state it left for a continue the program never asks for, if
+    // this run wrote it and no other POV-Ray is writing it now.
+    bool stopped = m_stoppedRun >= run;
+    std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
+    BEntry(launch.fatalFile.c_str()).Remove();
+    if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
+        BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
+    if (stopped)
+        return status;
+    // Closing POV-Ray's display cancels the render; POV-Ray says no more
+    // than that it was cancelled "by user".
+    bool own = error.empty() && status == CancelledStatus && launch.display;
+    if (own)
+        error = "The render was cancelled in POV-Ray's display.";
+
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
             return status;
+        m_lastError = std::move(error);
+        m_lastErrorIsOwn = own;
+        m_lastFolder = launch.folder;
+        m_console = runConsole;
         exitStatus = status;
         running = false;
     }
@@ -368,13 +547,17 @@ status_t Scenecaster::Summon()
 
 // A run that ends before POV-Ray runs is reported like any other, with the
 // reason in place of POV-Ray's error text; unless it was stopped.
-status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason)
+status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason,
+    const std::shared_ptr<PovRayConsole>& console)
 {
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
             return status;
-        m_launchError = std::move(reason);
+        m_lastError = std::move(reason);
+        m_lastErrorIsOwn = true;
+        m_lastFolder.clear();
+        m_console = console;
         exitStatus = status;
         running = false;
     }
@@ -418,29 +601,18 @@ std::string Scenecaster::GetConsoleTail()
 
 std::string Scenecaster::GetLastErrorMsg()
 {
-    std::string errorFile;
-    {
-        std::lock_guard guard(m_entriesLock);
-        if (!m_launchError.empty())
-            return m_launchError;
-        // POV-Ray wrote the file under its bare name in the folder it ran in.
-        BPath stream(fatalStreamFile.c_str());
-        if (stream.Path() == nullptr)
-            return {};
-        std::string folder = SceneFolderLocked();
-        errorFile = folder.empty() ? std::string(stream.Leaf()) : folder + "/" + stream.Leaf();
-    }
+    std::lock_guard guard(m_entriesLock);
+    return m_lastError;
+}
 
-    char text[2048] = {};
-    BFile file(errorFile.c_str(), B_READ_ONLY);
-    if (file.InitCheck() == B_NO_INIT)
-        return {};
-    // One byte at a time, up to a byte 0xFF or the last byte but one; the
-    // last stays zero, so the text always ends.
-    for (size_t position = 0; position < sizeof text - 1; ++position) {
-        file.Read(&text[position], 1);
-        if (static_cast<uint8>(text[position]) == 0xFF)
-            break;
-    }
-    return text;
+bool Scenecaster::LastErrorIsPovRays()
+{
+    std::lock_guard guard(m_entriesLock);
+    return !m_lastErrorIsOwn;
+}
+
+std::string Scenecaster::GetLastRunFolder()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastFolder;
 }

@@ -50,18 +50,27 @@ public:
 
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
-    // Ends the running render, if any, leaving no POV-Ray process behind.
-    // A stopped render is not reported: the user asked for its end.
+    // Ends the running render, if any, leaving no POV-Ray process behind,
+    // and nothing of the run beside the scene once POV-Ray has gone. A
+    // stopped render is not reported: the user asked for its end.
     void Stop();
     // The summoner thread's body; data is the runner.
     static int32 ThreadMain(void* data);
 
-    // Why the last run failed: the sentence of a run that could not be
-    // launched (POV-Ray not started, or a scene path it cannot be given),
-    // else the text POV-Ray left in its fatal-error file, or the empty text.
+    // Why the last run that was reported failed: the runner's own sentence
+    // when it ended without POV-Ray having its say (POV-Ray not started, a
+    // scene path it cannot be given, a scene folder it cannot write to, a
+    // render cancelled in POV-Ray's display), else the text POV-Ray left in
+    // that run's fatal-error file, or the empty text.
     std::string GetLastErrorMsg();
-    // The last lines POV-Ray wrote to its console in the last run: its
-    // reason where it left no fatal-error file.
+    // Whether that text, or the console's when it is empty, is POV-Ray's
+    // own words rather than the runner's sentence.
+    bool LastErrorIsPovRays();
+    // The folder that run's POV-Ray ran in, from which the file names in its
+    // words are found; empty when POV-Ray did not run.
+    std::string GetLastRunFolder();
+    // The last lines POV-Ray wrote to its console in that run, after its
+    // banner: its reason where it left no fatal-error file.
     std::string GetConsoleTail();
 
     static constexpr int32 MaxArguments = 32;
@@ -79,11 +88,20 @@ public:
     std::atomic<status_t> exitStatus { B_OK };
 
 private:
-    // What one launch needs, copied out of the entries under entriesLock.
+    // What one launch needs, copied out of the entries under entriesLock
+    // when its summoner gets going, and kept by that run to its end.
     struct Launch {
         std::vector<std::string> arguments;
-        std::string folder;  // the scene's folder, empty when unknown
+        std::string folder;  // where POV-Ray runs, empty when unknown
         std::string refused;  // a path POV-Ray cannot be given, if any
+        // The scene's folder, where POV-Ray writes the image, its stream
+        // files and its render state; empty when unknown.
+        std::string sceneFolder;
+        // This run's own fatal-error file, and the render state POV-Ray
+        // keeps for the scene while it renders.
+        std::string fatalFile;
+        std::string stateFile;
+        bool display = false;
     };
 
     enum Entry {
@@ -104,9 +122,10 @@ private:
     void SetEntry(Entry entry, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void SetLibraryPathLocked(const char* folder);
     std::string SceneFolderLocked() const;
-    Launch TakeLaunchLocked() const;
+    Launch TakeLaunchLocked(uint32 number) const;
     status_t Summon();
-    status_t EndUnlaunched(uint32 run, status_t status, std::string reason);
+    status_t EndUnlaunched(uint32 run, status_t status, std::string reason,
+        const std::shared_ptr<PovRayConsole>& console);
     static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     static void KillTeamOf(thread_id thread);
 
@@ -132,16 +151,22 @@ private:
     // Guarded by entriesLock. Each Start begins a new run; a Stop marks the
     // runs so far stopped, so a summoner can tell whether its own was.
     uint32 m_startedRun = 0;
-    uint32 m_stoppedRun = 0;
-    std::string m_launchError;
+    // Written under entriesLock; a summoner whose POV-Ray has gone reads it
+    // without, since a run once stopped stays stopped.
+    std::atomic<uint32> m_stoppedRun { 0 };
     // The folder of the library entry, and the paths of the input and the
     // library entries that POV-Ray cannot be given (empty when it can).
     std::string m_libraryFolder;
     std::string m_refusedInput;
     std::string m_refusedLibrary;
-    // The console of the last run. A run's console lives as long as POV-Ray
+    // What the last reported run left for its target, published with its
+    // exit status: its error text, whether that is the runner's own
+    // sentence, and its console. A run's console lives as long as POV-Ray
     // writes to it, which may be longer than this object when the
     // application quits during a render.
+    std::string m_lastError;
+    bool m_lastErrorIsOwn = false;
+    std::string m_lastFolder;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not

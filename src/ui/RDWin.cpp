@@ -79,18 +79,6 @@ Raydock* App()
     return static_cast<Raydock*>(be_app);
 }
 
-// The folder POV-Ray runs in, the scene's: where the names it writes are
-// found from.
-std::string SceneFolder(Scenecaster* runner)
-{
-    if (!runner->fileName)
-        return {};
-    BPath folder(runner->fileName->c_str(), nullptr, false);
-    if (folder.GetParent(&folder) != B_OK || folder.Path() == nullptr)
-        return {};
-    return folder.Path();
-}
-
 BMessage* SizeMessage(int32 width, int32 height)
 {
     auto* message = new BMessage(ZV_SET_SIZE);
@@ -523,16 +511,25 @@ void RDWin::RenderDone()
     if (runner->exitStatus == 0)
         return;
     std::string error = runner->GetLastErrorMsg();
-    // POV-Ray fails without an error file when it cannot even write one (a
-    // folder it may not write to): its console says why.
+    char text[2048];
+    if (!runner->LastErrorIsPovRays()) {
+        // The runner's own sentence for a run POV-Ray had no say in (it did
+        // not start, or its display was closed): POV-Ray returned no message
+        // to introduce, and names no place.
+        FormatInto(text, sizeof text, "%s", error.c_str());
+        (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
+        return;
+    }
+    // POV-Ray fails without an error file when it cannot write one, or when
+    // it is killed: its last words say why.
     if (error.empty())
         error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
-    char text[2048];
     FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     // Where POV-Ray names the file and the line it stopped at, the alert
-    // offers to go there; "Ok", the last, stays the one Enter presses.
+    // offers to go there; "Ok", the last, stays the one Enter presses. The
+    // names are found from the folder that run's POV-Ray ran in.
     std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(error);
-    std::string file = place ? place->PathFrom(SceneFolder(runner)) : std::string();
+    std::string file = place ? place->PathFrom(runner->GetLastRunFolder()) : std::string();
     bool editable = !file.empty();
     auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,
         B_WIDTH_AS_USUAL, B_WARNING_ALERT);

@@ -5,6 +5,7 @@
 #include "ProgramOnScreen.h"
 
 #include "PrivateDesktop.h"
+#include "RunFiles.h"
 #include "SettingsFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace e2e_testing;
@@ -243,8 +245,14 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     EXPECT_GT(Picture::Of(server, alert).Colours(), 10u) << "the alert shows nothing";
 
     // Its text, selected with the pointer from its first character on and
-    // pasted: POV-Ray's own words after the lead-in.
-    std::string fatal = testing_support::ReadFile(scenes + "/povrayfatal.txt");
+    // pasted: POV-Ray's own words after the lead-in, those it writes to its
+    // fatal-error file when run by hand. The program's run left none.
+    EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "broken.pov" }));
+    std::string byHand = "cd '" + scenes + "' && /usr/bin/povray '+I" + broken
+        + "' -D +GFby-hand.txt >/dev/null 2>&1";
+    EXPECT_NE(std::system(byHand.c_str()), 0);
+    std::string fatal = testing_support::ReadFile(scenes + "/by-hand.txt");
+    unlink((scenes + "/by-hand.txt").c_str());
     ASSERT_NE(fatal.find("Parse Error"), std::string::npos) << fatal;
     std::string copied
         = program.SelectByDragging(where.x + 50, where.y + 13, where.x + where.width + 40, where.y + where.height + 40);
@@ -298,6 +306,41 @@ TEST_F(AsAUserMeetsIt, AParseErrorsAlertOffersEditBesideOkAndEditOpensTheInclude
     std::vector<std::string> record = gedit.Record();
     EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()),
         (std::vector<std::string> { gedit.Path(), "+2", scenes + "/parts/bad.inc" }));
+    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+}
+
+TEST_F(AsAUserMeetsIt, ClosingPovRaysDisplayCancelsTheRenderAndTheAlertSaysSo)
+{
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    std::string slow = Scene("slow.pov", testing_support::SlowScene);
+    ProgramOnScreen program(server, { slow }, path);
+    std::string main = program.WaitForMainWindow("Scenecaster : slow.pov");
+    // 320x240 and display "On", then Render: POV-Ray shows the image in a
+    // window of its own as it renders, one large enough for a title bar.
+    program.ChooseFromMenu(1, 1);
+    program.ChooseFromMenu(4, 1);
+    program.PressIn(main, "Return");
+    std::string display;
+    WaitUntil([&] {
+        display = server.Run("xdotool search --onlyvisible --class povray 2>/dev/null | head -1");
+        return !display.empty() && testing_support::Exists(slow + "-state");
+    });
+    // The user closes that window with its close button.
+    program.ClickCloseButton(display);
+
+    std::string alert = WaitForWindowBesides(server, { main });
+    Geometry where = GeometryOf(server, alert);
+    Screenshot(server, alert, "e2e-alert-cancelled.png");
+    // Its one line, selected with the pointer from its first character on:
+    // a line stands level with the middle of the icon beside it.
+    std::string copied
+        = program.SelectByDragging(where.x + 50, where.y + 27, where.x + where.width + 40, where.y + where.height + 40);
+    EXPECT_EQ(copied, "The render was cancelled in POV-Ray's display.");
+    program.PressIn(alert, "Return");
+    WaitUntilUnmapped(server, alert);
+    // The render state POV-Ray kept for a continue the program never asks
+    // for went with the run, and so did its error file.
+    EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "slow.pov" }));
     EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
 }
 

@@ -64,13 +64,6 @@ std::vector<std::string> FilesCalled(const std::string& name, const std::vector<
     return found;
 }
 
-std::string WithoutTrailingLineEnds(std::string text)
-{
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
 class HostileNames : public testing::Test {
 protected:
     // The alert's text as the user copies it: selected with the pointer
@@ -184,16 +177,15 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         } else {
             ASSERT_FALSE(alert.empty());
             std::string shown = AlertText(program, alert);
-            ASSERT_EQ(shown.substr(0, LeadIn.size()), LeadIn) << shown;
-            std::string why = shown.substr(std::min(shown.size(), LeadIn.size()));
             if (test.outcome == Outcome::NotGivenToPovRay) {
-                EXPECT_EQ(why, "POV-Ray cannot be given " + scene
+                // The program's own reason: POV-Ray said nothing.
+                EXPECT_EQ(shown, "POV-Ray cannot be given " + scene
                         + ": its command line takes no path that holds both ' and \"");
-            } else if (testing_support::Exists(folder + "/povrayfatal.txt")) {
-                EXPECT_EQ(why, WithoutTrailingLineEnds(testing_support::ReadFile(folder + "/povrayfatal.txt")));
-                unlink((folder + "/povrayfatal.txt").c_str());
             } else {
-                // Without a fatal-error file: POV-Ray's last lines.
+                ASSERT_EQ(shown.substr(0, LeadIn.size()), LeadIn) << shown;
+                std::string why = shown.substr(std::min(shown.size(), LeadIn.size()));
+                // POV-Ray cannot write its fatal-error file beside a scene
+                // whose path it cannot read: its last lines stand for it.
                 EXPECT_FALSE(why.empty());
                 EXPECT_NE(program.Process().Errors().find(why.substr(why.rfind('\n') + 1)), std::string::npos)
                     << why;
@@ -229,7 +221,7 @@ TEST_F(HostileNames, AFatalErrorFileOfAMegabyteLeavesTheAlertOnTheScreenWithItsB
     testing_support::WriteFile(scene, testing_support::GlassScene);
 
     ProgramOnScreen program(server, { scene },
-        { "PATH=" + povrayFolder + ":/usr/bin:/bin", "RECORDER_STATUS=1", "RECORDER_FILE=povrayfatal.txt",
+        { "PATH=" + povrayFolder + ":/usr/bin:/bin", "RECORDER_STATUS=1", "RECORDER_FILE=+GF",
             "RECORDER_FILE_FROM=" + megabyte });
     std::string main = program.WaitForMainWindow("Scenecaster : scene.pov");
     program.PressIn(main, "Return");

@@ -95,8 +95,9 @@ TEST(PovRayFaults, MissingTheAlertNamesTheExecutableAndWhyAndTheButtonReadsRende
         // "Stop!" Enter would only have asked for a stop.
         program.Press(program.MainWindow(), "Return");
         std::string alert = program.WaitForAlert();
-        EXPECT_EQ(program.AlertText(alert),
-            std::string(LeadIn) + "\n\nPOV-Ray could not be started: /usr/bin/povray: No such file or directory");
+        // The program's own reason, without POV-Ray's lead-in: POV-Ray said
+        // nothing.
+        EXPECT_EQ(program.AlertText(alert), "POV-Ray could not be started: /usr/bin/povray: No such file or directory");
         program.AnswerAlert(alert);
     }
     EXPECT_EQ(program.Children(), std::vector<pid_t>());

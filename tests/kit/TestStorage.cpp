@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::TemporaryFolder;
@@ -153,6 +155,88 @@ TEST(Entry, RenameReplacesOnlyWhenToldAndFollowsTheEntry)
     EXPECT_FALSE(entry.Exists());
     EXPECT_EQ(entry.Remove(), B_ENTRY_NOT_FOUND);
     EXPECT_EQ(BEntry().Rename("x"), B_NO_INIT);
+}
+
+TEST(Entry, TellsFoldersFromFilesAndGivesItsOwnStatus)
+{
+    TemporaryFolder folder;
+    std::string file = folder / "scene.pov";
+    testing_support::WriteFile(file, "sphere {}");
+    std::string link = folder / "link";
+    ASSERT_EQ(symlink(folder.Path().c_str(), link.c_str()), 0);
+    EXPECT_TRUE(BEntry(folder.Path().c_str()).IsDirectory());
+    EXPECT_FALSE(BEntry(file.c_str()).IsDirectory());
+    EXPECT_FALSE(BEntry(link.c_str()).IsDirectory());
+    EXPECT_TRUE(BEntry(link.c_str(), true).IsDirectory());
+    EXPECT_FALSE(BEntry((folder / "missing").c_str()).IsDirectory());
+
+    struct stat info;
+    ASSERT_EQ(BEntry(file.c_str()).GetStat(&info), B_OK);
+    EXPECT_EQ(info.st_size, 9);
+    ASSERT_EQ(BEntry(link.c_str()).GetStat(&info), B_OK);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(BEntry((folder / "missing").c_str()).GetStat(&info), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(BEntry().GetStat(&info), B_NO_INIT);
+}
+
+TEST(Entry, WriteAccessIsTheSystemsJudgement)
+{
+    TemporaryFolder folder;
+    EXPECT_EQ(BEntry(folder.Path().c_str()).CheckWriteAccess(), B_OK);
+    EXPECT_EQ(BEntry((folder / "missing").c_str()).CheckWriteAccess(), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(BEntry("/no/such/folder").CheckWriteAccess(), B_ENTRY_NOT_FOUND);
+    // Root may write a folder its permissions close; everybody else may not.
+    std::string locked = folder / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    EXPECT_EQ(BEntry(locked.c_str()).CheckWriteAccess(), geteuid() == 0 ? B_OK : B_PERMISSION_DENIED);
+    // A read-only mount keeps root out too: the runner's tests of a scene
+    // folder that cannot be written show it.
+}
+
+TEST(Entry, RemoveTakesFilesLinksAndEmptyFolders)
+{
+    TemporaryFolder folder;
+    std::string file = folder / "file";
+    std::string empty = folder / "empty";
+    std::string full = folder / "full";
+    std::string link = folder / "link";
+    testing_support::WriteFile(file, "x");
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+    testing_support::WriteFile(full + "/inside", "kept");
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+
+    EXPECT_EQ(BEntry(link.c_str()).Remove(), B_OK);
+    EXPECT_TRUE(testing_support::Exists(file));
+    EXPECT_EQ(BEntry(file.c_str()).Remove(), B_OK);
+    EXPECT_EQ(BEntry(empty.c_str()).Remove(), B_OK);
+    EXPECT_NE(BEntry(full.c_str()).Remove(), B_OK);
+    EXPECT_EQ(BEntry(file.c_str()).Remove(), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(testing_support::ReadFile(full + "/inside"), "kept");
+}
+
+TEST(Entry, AFileOpenForWritingIsNotRemoved)
+{
+    TemporaryFolder folder;
+    std::string file = folder / "render.pov-state";
+    testing_support::WriteFile(file, "state");
+    {
+        // Another writer, as a POV-Ray still rendering would be.
+        int writer = open(file.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        EXPECT_EQ(BEntry(file.c_str()).RemoveUnlessOpenForWriting(), B_BUSY);
+        EXPECT_TRUE(testing_support::Exists(file));
+        close(writer);
+    }
+    {
+        // A reader is no reason to keep it.
+        int reader = open(file.c_str(), O_RDONLY);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(BEntry(file.c_str()).RemoveUnlessOpenForWriting(), B_OK);
+        EXPECT_FALSE(testing_support::Exists(file));
+        close(reader);
+    }
+    EXPECT_EQ(BEntry(file.c_str()).RemoveUnlessOpenForWriting(), B_ENTRY_NOT_FOUND);
 }
 
 TEST(File, OneByteReadAtTheEndStoresNothing)

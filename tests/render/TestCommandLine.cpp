@@ -2,12 +2,14 @@
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -32,21 +34,21 @@ protected:
     }
 
     // Runs one render with the stand-in; what it recorded: its working
-    // folder, then its arguments.
+    // folder, then its arguments, the run's number hidden.
     std::vector<std::string> RecordedRun(Scenecaster& runner)
     {
         Listening listening(runner);
         povray.ForgetRecord();
         EXPECT_EQ(runner.Start(), 0);
         listening->WaitForReports(1);
-        return povray.Record();
+        return testing_support::WithRunNumbersHidden(povray.Record());
     }
 
     // What a fresh runner passes for the scene.
     std::vector<std::string> Defaults() const
     {
         return { testing_support::RealPath(scenes.Path()), povray.Path(), "+I" + scene, "+W16", "+H16", "+Q9", "+A0.300000", "-P", "-D", "+B",
-            "+GFpovrayfatal.txt", "+L" + scenes.Path(), "+FN" };
+            testing_support::RunsFatalArgument(), "+L" + scenes.Path(), "+FN" };
     }
 
     Watchdog watchdog { "command line" };
@@ -80,7 +82,10 @@ TEST_F(CommandLine, TheSummonerTracesEveryArgumentAndTheCount)
     runner.SetWidth(320);
     runner.SetHeight(240);
     std::vector<std::string> record;
-    auto output = testing_support::Captured([&] { record = RecordedRun(runner); });
+    auto output = testing_support::Captured([&] {
+        RecordedRun(runner);
+        record = povray.Record();
+    });
 
     std::vector<std::string> arguments(record.begin() + 1, record.end());
     ASSERT_EQ(arguments.size(), 12u);
@@ -138,8 +143,11 @@ TEST_F(CommandLine, EachSetterOwnsOneArgumentAndIgnoresValuesOutOfRange)
         { "buffer 8", [](Scenecaster& r) { r.SetBuffer(0), r.SetBuffer(8); }, 8, "+B" },
         { "buffer -1", [](Scenecaster& r) { r.SetBuffer(0), r.SetBuffer(-1); }, 8, "-B" },
         { "fatal file with a folder", [](Scenecaster& r) { r.SetFatalStreamFile("/var/tmp/errors.txt"); }, 9,
-            "+GFerrors.txt" },
-        { "fatal file null", [](Scenecaster& r) { r.SetFatalStreamFile(nullptr); }, 9, "+GFpovrayfatal.txt" },
+            testing_support::RunsFatalArgument("errors.txt") },
+        { "fatal file without an extension", [](Scenecaster& r) { r.SetFatalStreamFile("fatal"); }, 9,
+            testing_support::RunsFatalArgument("fatal") },
+        { "fatal file null", [](Scenecaster& r) { r.SetFatalStreamFile(nullptr); }, 9,
+            testing_support::RunsFatalArgument() },
         { "library folder", [](Scenecaster& r) { r.SetLibraryPath("/"); }, 10, "+L/" },
         { "format 1", [](Scenecaster& r) { r.SetOutputFormat(1); }, 11, "+FC" },
         { "format 2", [](Scenecaster& r) { r.SetOutputFormat(2); }, 11, "+FT" },
@@ -198,6 +206,44 @@ TEST_F(CommandLine, ASecondSceneReplacesTheInputAndTheFolder)
     expected[11] = "+L" + other.Path();
     EXPECT_EQ(RecordedRun(runner), expected);
     EXPECT_EQ(runner.fileName, second);
+}
+
+TEST_F(CommandLine, ARelativeScenePathIsTakenFromTheProgramsFolder)
+{
+    // A scene path edited by hand into the recent scenes: POV-Ray runs in
+    // the scene's folder, where the same text would name another file.
+    std::string folder = scenes / "sub";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string before = CurrentFolder();
+    ASSERT_EQ(chdir(scenes.Path().c_str()), 0);
+    Scenecaster runner;
+    runner.SetFilename("sub/glass.pov");
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    std::vector<std::string> expected = Defaults();
+    expected[0] = testing_support::RealPath(folder);
+    expected[2] = "+I" + folder + "/glass.pov";
+    expected[11] = "+L" + folder;
+    EXPECT_EQ(RecordedRun(runner), expected);
+    EXPECT_EQ(runner.fileName, folder + "/glass.pov");
+}
+
+TEST_F(CommandLine, EveryRunNamesAFatalErrorFileOfItsOwn)
+{
+    // Two runners of one process rendering in one folder, and a second run
+    // of the first: no two runs name the same file, as no two copies of the
+    // program do, their process ids differing.
+    Scenecaster first;
+    Scenecaster second;
+    first.SetFilename(scene.c_str());
+    second.SetFilename((scenes / "other.pov").c_str());
+    std::vector<std::string> names;
+    for (Scenecaster* runner : { &first, &second, &first }) {
+        RecordedRun(*runner);
+        std::string argument = povray.Record().at(10);
+        EXPECT_EQ(testing_support::WithRunNumberHidden(argument), testing_support::RunsFatalArgument());
+        EXPECT_EQ(std::count(names.begin(), names.end(), argument), 0) << argument;
+        names.push_back(argument);
+    }
 }
 
 TEST_F(CommandLine, APathWithoutAParentKeepsTheFolderBefore)

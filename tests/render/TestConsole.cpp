@@ -159,6 +159,51 @@ TEST(Console, TheTailKeepsTheLastKilobytes)
     EXPECT_TRUE(tail.starts_with("line ")) << "only whole lines";
 }
 
+TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
+{
+    // How POV-Ray 3.7 begins every run, shortened, then the end of a run it
+    // could not write its files in: a warning before the banner, wrapped
+    // lines in it, the libraries' paragraph last.
+    const std::string banner = "povray: cannot open the user configuration file /home/u/.povray/3.7/povray.conf\n"
+                               "Persistence of Vision(tm) Ray Tracer Version 3.7.0.10.unofficial (g++ @\n"
+                               " x86_64-pc-linux-gnu)\n"
+                               " amd64 / i386 Build Daemon (x86-ubc-01) <buildd_amd64-x86-ubc-01@buildd.debian.o\n"
+                               "rg> for Debian <www.debian.org>\n"
+                               "\n"
+                               "Other contributors are listed in the documentation.\n"
+                               "\n"
+                               "Support libraries used by POV-Ray:\n"
+                               "  ZLib 1.2.13, Copyright 1995-2012 Jean-loup Gailly and Mark Adler\n"
+                               "  OpenEXR 3.1.5 and Imath 3.1.5, Copyright (c) Contributors to the OpenEXR\n"
+                               " Project.\n"
+                               "\n";
+    const std::string failure = "Cannot open file 'povrayfatal.txt' for output.\n"
+                                "Cannot open file 'povrayfatal.txt' for output.\r\n"
+                                "Render failed\n";
+    const std::string shown = "Cannot open file 'povrayfatal.txt' for output.\n"
+                              "Cannot open file 'povrayfatal.txt' for output.\n"
+                              "Render failed\n";
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        { "a failure after the banner", banner + "\n" + failure, shown },
+        { "no more than the banner", banner, "" },
+        // A POV-Ray that writes no banner (it failed on its options first)
+        // keeps all it said.
+        { "no banner", "Problem with option setting\nFailed to parse command-line option\n",
+            "Problem with option setting\nFailed to parse command-line option\n" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PovRayConsole console { kit::Messenger() };
+        testing_support::Captured([&] { console.Feed(test.stream.data(), test.stream.size()); });
+        EXPECT_EQ(console.Tail(), test.tail);
+    }
+}
+
 // Renders scene through runner, with recorder as its target, until the
 // render has ended; what was printed meanwhile.
 testing_support::Output RenderToTheEnd(Scenecaster& runner, ProgressRecorder* recorder, const std::string& scene)
@@ -224,24 +269,25 @@ TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
 
 TEST_F(ConsoleOfRealPovRay, AFailureWithoutAnErrorFileLeavesItsReasonInTheTail)
 {
-    // POV-Ray cannot write its files into a folder that is not writable,
-    // and then leaves no fatal-error file either. Root may write anywhere:
-    // there a folder in the image's place stands in the way instead.
-    std::string folder = scenes / "read-only";
+    // POV-Ray cannot write its image where a folder stands in its place,
+    // and its fatal-error file holds nothing then.
+    std::string folder = scenes / "blocked";
     mkdir(folder.c_str(), 0755);
     std::string scene = folder + "/locked.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
-    chmod(folder.c_str(), 0555);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0755);
-        mkdir((folder + "/locked.png").c_str(), 0755);
-    }
+    mkdir((folder + "/locked.png").c_str(), 0755);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
     RenderToTheEnd(runner, recorder.get(), scene);
     EXPECT_NE(runner.exitStatus.load(), 0);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");
-    EXPECT_NE(runner.GetConsoleTail().find("Cannot open file"), std::string::npos) << runner.GetConsoleTail();
+    EXPECT_TRUE(runner.LastErrorIsPovRays());
+    std::string tail = runner.GetConsoleTail();
+    EXPECT_NE(tail.find("Cannot open file"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("Render failed"), std::string::npos) << tail;
+    // Without the banner every run starts with.
+    EXPECT_EQ(tail.find("Persistence of Vision"), std::string::npos) << tail;
+    EXPECT_EQ(tail.find("Support libraries"), std::string::npos) << tail;
 }
 
 TEST_F(ConsoleOfRealPovRay, StoppingMidRenderLeavesNoReaderOrPipe)

@@ -3,12 +3,17 @@
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace render_testing;
@@ -82,16 +87,19 @@ TEST_F(RealPovRay, RendersTheWorkedCommandLineAtTheChosenSize)
                            "argv[6] = \"-P\"\n"
                            "argv[7] = \"-D\"\n"
                            "argv[8] = \"+B\"\n"
-                           "argv[9] = \"+GFpovrayfatal.txt\"\n"
+                           "argv[9] = \"" + testing_support::RunsFatalArgument() + "\"\n"
                            "argv[10] = \"+L" + scenes.Path() + "\"\n"
                            "argv[11] = \"+FN\"\n"
                            "argc = 12\n";
-    EXPECT_EQ(output.out.substr(0, expected.size()), expected);
+    std::string trace = testing_support::WithRunNumbersHiddenIn(output.out);
+    EXPECT_EQ(trace.substr(0, expected.size()), expected);
 
     ImageSize size = PngSize(scenes / "glass.png");
     EXPECT_EQ(size.width, 320u);
     EXPECT_EQ(size.height, 240u);
     EXPECT_EQ(runner.GetLastErrorMsg(), "");
+    // POV-Ray makes its fatal-error file, empty, in every run; it goes.
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "glass.png", "glass.pov" }));
 }
 
 TEST_F(RealPovRay, AParseErrorGivesStatusOneAndPovRaysText)
@@ -157,5 +165,79 @@ TEST_F(RealPovRay, AScenesNameIsOnePathToPovRayWhateverItHolds)
         ImageSize size = PngSize(folder + "/" + leaf + ".png");
         EXPECT_EQ(size.width, 40u);
         EXPECT_EQ(size.height, 30u);
+    }
+}
+
+TEST_F(RealPovRay, TwoRendersInOneFolderEachTellTheirOwnError)
+{
+    // Two runners at once in one folder, as two copies of the program would
+    // be, beside an error file an earlier day left; each scene parses for a
+    // while, then fails on a line of its own.
+    testing_support::WriteFile(scenes / "povrayfatal.txt", "Parse Error: from an earlier day\n");
+    const std::vector<std::pair<std::string, int>> scenesAndLines = { { "first.pov", 4 }, { "second.pov", 6 } };
+    std::vector<std::unique_ptr<Scenecaster>> runners;
+    std::vector<std::unique_ptr<Listening>> listenings;
+    for (const auto& [leaf, line] : scenesAndLines) {
+        std::string text = "#declare I = 0;\n#while (I < 300000) #declare I = I + 1; #end\n";
+        while (std::count(text.begin(), text.end(), '\n') < line - 1)
+            text += "\n";
+        testing_support::WriteFile(scenes / leaf, text + "bogus_keyword\n");
+        runners.push_back(std::make_unique<Scenecaster>());
+        runners.back()->SetFilename((scenes / leaf).c_str());
+        listenings.push_back(std::make_unique<Listening>(*runners.back()));
+    }
+    testing_support::Captured([&] {
+        for (auto& runner : runners)
+            ASSERT_EQ(runner->Start(), 0);
+        for (auto& listening : listenings)
+            EXPECT_EQ((*listening)->WaitForReports(1), std::vector<status_t>({ 1 }));
+    });
+    for (size_t i = 0; i < runners.size(); ++i) {
+        std::string text = runners[i]->GetLastErrorMsg();
+        SCOPED_TRACE(text);
+        EXPECT_NE(text.find("File: " + (scenes / scenesAndLines[i].first)), std::string::npos);
+        EXPECT_NE(text.find("Line: " + std::to_string(scenesAndLines[i].second)), std::string::npos);
+        EXPECT_EQ(text.find("earlier day"), std::string::npos);
+    }
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()),
+        std::vector<std::string>({ "first.pov", "povrayfatal.txt", "second.pov" }));
+}
+
+TEST_F(RealPovRay, KilledFromOutsideTheRunIsReportedAndLeavesNothingBesideTheScene)
+{
+    // Something else ends POV-Ray in mid-render: a signal it cannot catch
+    // leaves its render state behind, one it handles cancels the render
+    // with status 2. Either way no render of the program can use the state.
+    std::string scene = scenes / "slow.pov";
+    testing_support::WriteFile(scene, testing_support::SlowScene);
+    struct Case {
+        const char* what;
+        int signal;
+        status_t status;
+    };
+    const std::vector<Case> cases = {
+        { "killed", SIGKILL, 128 + SIGKILL },
+        { "terminated", SIGTERM, 2 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scenecaster runner;
+        runner.SetFilename(scene.c_str());
+        runner.SetWidth(4000);
+        runner.SetHeight(4000);
+        Listening listening(runner);
+        std::vector<status_t> reports;
+        testing_support::Captured([&] {
+            ASSERT_EQ(runner.Start(), 0);
+            WaitUntil([&] { return testing_support::Exists(scene + "-state"); });
+            std::vector<int> running = ProcessesIn(PovRay, scenes.Path());
+            ASSERT_EQ(running.size(), 1u);
+            kill(running.front(), test.signal);
+            reports = listening->WaitForReports(1);
+        });
+        EXPECT_EQ(reports, std::vector<status_t>({ test.status }));
+        EXPECT_EQ(runner.GetLastErrorMsg(), "");
+        EXPECT_TRUE(runner.LastErrorIsPovRays());
+        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "slow.pov" }));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
@@ -40,6 +41,20 @@ std::string WriteSleeper(const std::string& folder)
 bool SummonerAlive()
 {
     return find_thread("POV-Ray summoner") >= 0;
+}
+
+// Whether the process has the file open.
+bool HasOpen(int pid, const std::string& path)
+{
+    std::string wanted = testing_support::RealPath(path);
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& descriptor : testing_support::EntriesOf(folder)) {
+        char target[4096];
+        ssize_t length = readlink((folder + "/" + descriptor).c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)) == wanted)
+            return true;
+    }
+    return false;
 }
 
 class Stopping : public testing::Test {
@@ -97,6 +112,67 @@ TEST_F(Stopping, DuringALongRealRenderLeavesNoPovRayAndNoReport)
     // The user's own stop is no failure to tell them about.
     EXPECT_TRUE(listening->ReportsSoFar().empty());
     EXPECT_EQ(runner.exitStatus, 0);
+    // The program never continues a render: the state POV-Ray kept for
+    // that, megabytes of it, goes with the run, as does its error file.
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "scene.pov" }));
+}
+
+TEST_F(Stopping, LeavesTheRenderStateAnotherPovRayStillWrites)
+{
+    // Two copies of the program render the same scene at once: the second
+    // POV-Ray writes the same state file. Stopping the first must not take
+    // it from the second; stopping the second then takes it away.
+    testing_support::WriteFile(scene, SlowScene);
+    ScopedVariable home("HOME", scenes.Path());
+    ScopedVariable path("PATH", "/usr/bin:/bin");
+    const std::string state = scene + "-state";
+    auto first = std::make_unique<Scenecaster>();
+    Scenecaster second;
+    for (Scenecaster* runner : { first.get(), &second }) {
+        runner->SetFilename(scene.c_str());
+        runner->SetWidth(4000);
+        runner->SetHeight(4000);
+    }
+    testing_support::Captured([&] {
+        ASSERT_EQ(first->Start(), 0);
+        WaitUntil([&] { return testing_support::Exists(state); });
+        ASSERT_EQ(second.Start(), 0);
+        // Both have it open once the second renders too.
+        WaitUntil([&] {
+            std::vector<int> running = ProcessesIn(PovRay, scenes.Path());
+            return running.size() == 2 && HasOpen(running[0], state) && HasOpen(running[1], state);
+        });
+        first->Stop();
+        // Freed, the runner lets the stopped run's summoner clear up first.
+        first.reset();
+        EXPECT_EQ(ProcessesIn(PovRay, scenes.Path()).size(), 1u);
+        EXPECT_TRUE(testing_support::Exists(state));
+        second.Stop();
+        WaitUntil([&] { return ProcessesIn(PovRay, scenes.Path()).empty(); });
+        WaitUntil([] { return !SummonerAlive(); });
+    });
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "scene.pov" }));
+}
+
+TEST_F(Stopping, LeavesARenderStateThatIsNotTheRunsOwn)
+{
+    // One an earlier day left, which this run never wrote: a stand-in that
+    // only sleeps writes none.
+    StandIn povray { "povray" };
+    ScopedVariable sleep("RECORDER_SLEEP", "300");
+    const std::string state = scenes / "scene.pov-state";
+    testing_support::WriteFile(state, "an earlier day's render state");
+    Scenecaster runner;
+    runner.SetFilename(scene.c_str());
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        WaitUntil([&] { return !ProcessesIn(povray.Path(), scenes.Path()).empty(); });
+        runner.Stop();
+        WaitUntil([&] { return ProcessesIn(povray.Path(), scenes.Path()).empty(); });
+    });
+    WaitUntil([] { return !SummonerAlive(); });
+    EXPECT_EQ(testing_support::ReadFile(state), "an earlier day's render state");
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "scene.pov-state" }));
 }
 
 TEST_F(Stopping, AtAnyMomentAfterTheStartLeavesNothingBehind)
@@ -249,6 +325,6 @@ TEST_F(Stopping, SettersDuringLaunchesNeverTearTheCommandLine)
         EXPECT_EQ(record[2], "+I" + (inFirst ? first : second));
         EXPECT_EQ(record[11], "+L" + folder);
         EXPECT_EQ(record[0], testing_support::RealPath(folder));
-        EXPECT_EQ(record[10], "+GFpovrayfatal.txt");
+        EXPECT_EQ(testing_support::WithRunNumberHidden(record[10]), testing_support::RunsFatalArgument());
     }
 }

@@ -9,7 +9,9 @@
 //   RECORDER_STDERR  the text to write to standard error
 //   RECORDER_FILE    a file to create in the working folder with the text
 //                    of RECORDER_FILE_TEXT, or with every byte of the file
-//                    RECORDER_FILE_FROM names (any bytes, any size)
+//                    RECORDER_FILE_FROM names (any bytes, any size); "+GF"
+//                    stands for the file the +GF argument names, which is
+//                    where POV-Ray writes its fatal-error text
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,11 @@ int main(int argc, char** argv)
     if (const char* text = std::getenv("RECORDER_STDERR"))
         std::fputs(text, stderr);
     if (const char* name = std::getenv("RECORDER_FILE")) {
+        if (std::strcmp(name, "+GF") == 0) {
+            for (int i = 1; i < argc; ++i)
+                if (std::strncmp(argv[i], "+GF", 3) == 0)
+                    name = argv[i] + 3;
+        }
         if (FILE* file = std::fopen(name, "wb")) {
             const char* text = std::getenv("RECORDER_FILE_TEXT");
             if (text)

@@ -1,7 +1,7 @@
 // Fatal-error files no POV-Ray writes on a good day: a megabyte of text,
 // the bytes of a picture, a byte 0xFF early on. A stand-in POV-Ray leaves
-// each one in the scene's folder and fails; the alert shows what of it the
-// runner reads, cut to the alert's area, and the program goes on.
+// each one as the run's fatal-error file and fails; the alert shows what of
+// it the runner reads, cut to the alert's area, and the program goes on.
 #include "UiTesting.h"
 
 #include "kit/interface/Button.h"
@@ -71,7 +71,7 @@ TEST_F(FatalErrorFiles, TheAlertShowsWhatTheRunnerReadsOfThemCutToItsArea)
         std::string contents = files / std::to_string(++round);
         testing_support::WriteFile(contents, test.contents);
         ScopedVariable status("RECORDER_STATUS", "1");
-        ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+        ScopedVariable file("RECORDER_FILE", "+GF");
         ScopedVariable from("RECORDER_FILE_FROM", contents);
         Open({ Scene("round" + std::to_string(round) + "/scene.pov") });
         BButton* render = Button("render button");

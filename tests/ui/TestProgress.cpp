@@ -108,19 +108,14 @@ TEST_F(Progress, StopHidesTheLineAtOnce)
 
 TEST_F(Progress, AFailureWithoutAnErrorFileShowsPovRaysLastWords)
 {
-    // A folder POV-Ray may not write to: it can write neither the image nor
-    // its error file. Root writes anywhere; there a folder in the image's
-    // place does the same.
+    // A folder in the image's place: POV-Ray renders, cannot write the
+    // image, and leaves its error file empty.
     std::string scene = Scene("locked/locked.pov", testing_support::GlassScene);
     std::string folder = scene.substr(0, scene.rfind('/'));
-    chmod(folder.c_str(), 0555);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0755);
-        mkdir((folder + "/locked.png").c_str(), 0755);
-    }
+    mkdir((folder + "/locked.png").c_str(), 0755);
     Captured([&] { Open({ scene }); });
     std::optional<std::string> shown;
-    Captured([&] {
+    auto output = Captured([&] {
         Click(Button("render button"));
         shown = AlertText();
     });
@@ -129,8 +124,13 @@ TEST_F(Progress, AFailureWithoutAnErrorFileShowsPovRaysLastWords)
     EXPECT_NE(shown->find("Cannot open file"), std::string::npos) << *shown;
     EXPECT_NE(shown->find("Render failed"), std::string::npos) << *shown;
     EXPECT_LE(shown->size(), 2047u);
+    // Neither POV-Ray's banner, which every run starts with, nor a piece of
+    // a line: the lines after the lead-in are POV-Ray's lines, whole.
+    EXPECT_EQ(shown->find("Persistence of Vision"), std::string::npos) << *shown;
+    EXPECT_EQ(shown->find("Support libraries"), std::string::npos) << *shown;
+    std::string text = shown->substr(shown->find("\n\n") + 2);
+    EXPECT_NE(output.err.find("\n" + text.substr(0, text.find('\n') + 1)), std::string::npos) << text;
     AnswerAlert("Ok");
-    chmod(folder.c_str(), 0755);
 }
 
 TEST(LastLines, KeepsTheEndWholeLinesFirst)

@@ -8,6 +8,7 @@
 #include "kit/interface/Button.h"
 
 #include "CapturedOutput.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 
@@ -63,9 +64,9 @@ TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
     Choose(Field("display control"), "On");
     Captured([&] { RenderToTheEnd(); });
     std::string folder = scene.substr(0, scene.rfind('/'));
-    EXPECT_EQ(povray.Record(),
+    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W640", "+H480", "+Q4", "-A", "-P", "+D",
-            "+B", "+GFpovrayfatal.txt", "+L" + folder, "+FN" }));
+            "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 
     // Back to the marks the window starts with; a quality message without
     // its field sets level 0.
@@ -102,21 +103,22 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
         Open({ scene });
         Choose(Field("display control"), c.display ? "On" : "Off");
         ScopedVariable status("RECORDER_STATUS", c.status);
-        ScopedVariable file("RECORDER_FILE", c.fatalText ? "povrayfatal.txt" : "");
+        ScopedVariable file("RECORDER_FILE", c.fatalText ? "+GF" : "");
         ScopedVariable text("RECORDER_FILE_TEXT", c.fatalText ? c.fatalText : "");
         int32 beepsBefore = TheDisplay().BeepsSounded();
         BButton* render = Button("render button");
-        Captured([&] {
-            if (c.alert)
-                ClickForAnAlert(render);
-            else
-                Click(render);
-        });
         if (c.alert) {
-            std::optional<std::string> shown = AlertText();
+            // The window may be in the alert before a click is through.
+            std::optional<std::string> shown;
+            Captured([&] {
+                ClickForAnAlert(render);
+                shown = AlertText();
+            });
             ASSERT_TRUE(shown.has_value());
             EXPECT_EQ(*shown, std::string(LeadIn) + c.alert);
             AnswerAlert("Ok");
+        } else {
+            Captured([&] { Click(render); });
         }
         ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
         WaitUntilHandled(Window());
@@ -134,11 +136,52 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     // the area.
     std::string error = std::string(1990, 'x') + "\xC3\xA9" + std::string(200, 'y');
     ScopedVariable status("RECORDER_STATUS", "2");
-    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable file("RECORDER_FILE", "+GF");
     ScopedVariable text("RECORDER_FILE_TEXT", error);
     Captured([&] { ClickForAnAlert(Button("render button")); });
     std::optional<std::string> shown = AlertText();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));
     AnswerAlert("Ok");
+}
+
+TEST_F(Rendering, TheProgramsOwnReasonsStandInTheAlertWithoutPovRaysLeadIn)
+{
+    // POV-Ray returned no message to introduce: its display was closed, or
+    // it was never started.
+    struct Case {
+        const char* what;
+        bool display;
+        bool folderGone;
+        std::string alert;  // filled in below for the folder
+    };
+    std::vector<Case> cases = {
+        { "POV-Ray's display closed", true, false, "The render was cancelled in POV-Ray's display." },
+        { "the scene's folder removed", false, true, "" },
+    };
+    ScopedVariable status("RECORDER_STATUS", "2");
+    int round = 0;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string scene = Scene("own" + std::to_string(++round) + "/scene.pov");
+        std::string folder = scene.substr(0, scene.rfind('/'));
+        Open({ scene });
+        Choose(Field("display control"), c.display ? "On" : "Off");
+        if (c.folderGone) {
+            testing_support::RemoveTree(folder);
+            c.alert = "The scene's folder " + folder + " does not exist.";
+        }
+        povray.ForgetRecord();
+        BButton* render = Button("render button");
+        std::optional<std::string> shown;
+        Captured([&] {
+            ClickForAnAlert(render);
+            shown = AlertText();
+        });
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, c.alert);
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+        EXPECT_EQ(povray.Record().empty(), c.folderGone);
+    }
 }

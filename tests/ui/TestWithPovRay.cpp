@@ -8,6 +8,7 @@
 
 #include "CapturedOutput.h"
 #include "PrivateDesktop.h"
+#include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 #include "TestScenes.h"
@@ -77,6 +78,42 @@ TEST_F(WithPovRay, AParseErrorShowsPovRaysTextInTheAlert)
     EXPECT_NE(App().runner->exitStatus, 0);
 }
 
+TEST_F(WithPovRay, TheAlertShowsTheErrorOfTheRunThatFailedWhateverSceneIsChosenMeanwhile)
+{
+    // As a user meets it: old error files lie beside both scenes, and while
+    // POV-Ray still parses the first, the second is picked from the recent
+    // scenes. The first then fails; the alert tells its error, no other.
+    std::string first = Scene("first/first.pov", "#declare I = 0;\n"
+                                                 "#while (I < 1000000) #declare I = I + 1; #end\n"
+                                                 "bogus_keyword\n");
+    std::string second = Scene("second/second.pov", testing_support::GlassScene);
+    std::string old = "Parse Error: from an earlier day\n";
+    testing_support::WriteFile(FolderOf(first) + "/povrayfatal.txt", old);
+    testing_support::WriteFile(FolderOf(second) + "/povrayfatal.txt", old);
+    Captured([&] { Open({ second }); });
+    Captured([&] { Open({ first }); });
+    BButton* render = Button("render button");
+    std::optional<std::string> shown;
+    Captured([&] {
+        Click(render);
+        testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, FolderOf(first)).empty(); });
+        Choose(Field("file text control"), "second.pov");
+        // However long a loaded machine takes to parse.
+        testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, FolderOf(first)).empty(); });
+        shown = AlertText();
+    });
+    ASSERT_TRUE(shown.has_value());
+    std::string expected = "POV-Ray returned an error with the following message :\n\nFile: " + first + "  Line: 3\n";
+    EXPECT_EQ(shown->rfind(expected, 0), 0u) << *shown;
+    EXPECT_EQ(shown->find("earlier day"), std::string::npos) << *shown;
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    // Nothing of the run is left beside either scene.
+    EXPECT_EQ(testing_support::EntriesOf(FolderOf(first)), std::vector<std::string>({ "first.pov", "povrayfatal.txt" }));
+    EXPECT_EQ(testing_support::EntriesOf(FolderOf(second)), std::vector<std::string>({ "povrayfatal.txt", "second.pov" }));
+    EXPECT_EQ(testing_support::ReadFile(FolderOf(second) + "/povrayfatal.txt"), old);
+}
+
 TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
 {
     std::string scene = Scene("slow/slow.pov", SlowScene);
@@ -100,6 +137,9 @@ TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
     EXPECT_EQ(TheDisplay().BeepsSounded(), beeps);
     EXPECT_FALSE(AnyAlertShown());
     EXPECT_EQ(LabelOf(render), "Render");
+    // What POV-Ray began to write beside the scene goes with the run.
+    testing_support::WaitUntil([] { return find_thread("POV-Ray summoner") < 0; });
+    EXPECT_EQ(testing_support::EntriesOf(folder), std::vector<std::string>({ "slow.pov" }));
 }
 
 TEST_F(WithPovRay, EditInTheAlertOpensTheFilePovRayStoppedInAtItsLine)

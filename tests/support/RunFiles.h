@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testing_support {
+
+// The runner gives POV-Ray a fatal-error file of each run's own: the name
+// it was given, hidden, with the process id and a run number,
+// ".povrayfatal-<process>-<number>.txt". Command lines are compared with
+// the number, which counts the runs of a process, hidden.
+
+// The argument with the run number of a +GF argument replaced by "#";
+// any other argument as it is.
+std::string WithRunNumberHidden(const std::string& argument);
+std::vector<std::string> WithRunNumbersHidden(std::vector<std::string> arguments);
+// The same for every +GF argument quoted in a text, such as a trace.
+std::string WithRunNumbersHiddenIn(const std::string& text);
+// The +GF argument of a run of process, its number hidden.
+std::string RunsFatalArgument(pid_t process, const std::string& leaf = "povrayfatal.txt");
+// The same, of this process.
+std::string RunsFatalArgument(const std::string& leaf = "povrayfatal.txt");
+
+// Every entry of the folder, hidden ones too, sorted.
+std::vector<std::string> EntriesOf(const std::string& folder);
+
+}
