@@ -64,7 +64,7 @@ TEST(EditFaults, WithNoOpenerInstalledEditNamesTheFileAndWhyAndTheWindowGoesOn)
     // Render still goes out (and, with no POV-Ray either, says so).
     program.Press(program.MainWindow(), "Return");
     std::string alert = program.WaitForAlert();
-    EXPECT_EQ(program.AlertText(alert).rfind("POV-Ray returned an error", 0), 0u);
+    EXPECT_EQ(program.AlertText(alert).rfind("POV-Ray could not be started: ", 0), 0u);
     program.AnswerAlert(alert);
     EXPECT_EQ(program.Children(), std::vector<pid_t>());
     EXPECT_EQ(program.Close(), 0) << program.Process().Errors();

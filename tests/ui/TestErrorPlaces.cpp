@@ -43,10 +43,10 @@ protected:
         if (onTheConsole) {
             console.emplace("RECORDER_STDERR", text);
         } else {
-            file.emplace("RECORDER_FILE", "povrayfatal.txt");
+            file.emplace("RECORDER_FILE", "+GF");
             fileText.emplace("RECORDER_FILE_TEXT", text);
         }
-        Captured([&] { Click(Button("render button")); });
+        Captured([&] { ClickForAnAlert(Button("render button")); });
         std::optional<std::string> shown = AlertText();
         EXPECT_TRUE(shown.has_value());
         return shown.value_or("");
