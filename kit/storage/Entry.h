@@ -50,12 +50,20 @@ public:
     status_t InitCheck() const;
 
     bool Exists() const;
+    // What the entry is, as the file system says now; false for each when
+    // it does not exist. A link that was not traversed is a link: neither a
+    // file nor a folder.
+    bool IsFile() const;
+    bool IsDirectory() const;
+    bool IsSymLink() const;
     status_t GetPath(BPath* path) const;
     status_t GetRef(entry_ref* ref) const;
     status_t GetName(char* buffer) const;  // at least B_FILE_NAME_LENGTH bytes
 
 private:
     status_t Resolve(std::string whole, bool traverse);
+    // The kind of entry (S_IFREG, S_IFDIR, ...), or 0 when there is none.
+    mode_t Kind() const;
 
     std::string m_path;
     status_t m_status = B_NO_INIT;
