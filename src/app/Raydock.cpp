@@ -5,11 +5,14 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"
+#include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "ui/Notice.h"
 #include "ui/RDAboutWin.h"
 #include "ui/RDWin.h"
+#include "ui/SceneRefusal.h"
 
 #include <cstdio>
 #include <string>
@@ -62,6 +65,20 @@ void Raydock::MessageReceived(BMessage* message)
 void Raydock::RefsReceived(BMessage* message)
 {
     m_mainWindowMessenger.SendMessage(message);
+}
+
+void Raydock::ArgvReceived(int32 argc, char** argv)
+{
+    // The user is told of each, rather than seeing the window come up
+    // without the scene asked for. What starts with a dash is an option,
+    // not a name; the program has none, and passes them over.
+    for (int32 index = 1; index < argc; ++index) {
+        if (argv[index][0] == '-')
+            continue;
+        std::string why = WhyNoScene(BEntry(argv[index], true), argv[index]);
+        if (!why.empty())
+            ShowNotice(why);
+    }
 }
 
 void Raydock::AboutRequested()

@@ -19,8 +19,10 @@
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
+#include "ui/Notice.h"
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDProgressLine.h"
+#include "ui/SceneRefusal.h"
 
 #include <charconv>
 #include <cstdio>
@@ -404,6 +406,12 @@ void RDWin::AdoptScene(BMessage* message)
     // The runner and the settings get the file a link points to; the title
     // and the menu show the name the user picked.
     BEntry entry(&ref, true);
+    BPath given(&ref);
+    std::string why = WhyNoScene(entry, given.Path() ? given.Path() : ref.name);
+    if (!why.empty()) {
+        ShowNotice(why);
+        return;
+    }
     BPath path;
     if (entry.GetPath(&path) != B_OK || path.Path() == nullptr)
         return;
@@ -431,9 +439,35 @@ void RDWin::ChooseScene(BMessage* message)
     const char* path = nullptr;
     if (message->FindString(ZV_FIELD_FILE_NAME, &path) != B_OK)
         return;
+    // The file may have gone, or become a folder, since it was listed.
+    std::string why = WhyNoScene(BEntry(path, true), path);
+    if (!why.empty()) {
+        MarkCurrentScene();
+        ShowNotice(why);
+        return;
+    }
     App()->SetFile(path);
     BPath scene(path, nullptr, false);
     ShowSceneInTitle(scene.Leaf() ? scene.Leaf() : path);
+}
+
+void RDWin::MarkCurrentScene()
+{
+    // The menu marked the item the user picked before the window heard of
+    // it; the mark goes back to the scene that stays, or to none.
+    BMenu* menu = fileMenuField->Menu();
+    const std::optional<std::string>& scene = App()->runner->fileName;
+    for (int32 index = 0; index < menu->CountItems(); ++index) {
+        BMenuItem* item = menu->ItemAt(index);
+        const char* path = nullptr;
+        if (scene && item->Command() == ZV_FILE_CHOSEN && item->Message()->FindString(ZV_FIELD_FILE_NAME, &path) == B_OK
+            && *scene == path) {
+            item->SetMarked(true);
+            return;
+        }
+    }
+    if (BMenuItem* marked = menu->FindMarked())
+        marked->SetMarked(false);
 }
 
 void RDWin::ShowSceneInTitle(const char* name)

@@ -46,6 +46,7 @@ private:
     void ShowFilePanel();
     void AdoptScene(BMessage* message);
     void ChooseScene(BMessage* message);
+    void MarkCurrentScene();
     void ShowSizeWindow();
     void AddCustomSize(BMessage* message);
     void RequestRender(BMessage* message);
