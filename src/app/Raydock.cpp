@@ -49,8 +49,12 @@ void Raydock::MessageReceived(BMessage* message)
     switch (message->what) {
     case ZV_START_RENDER:
         std::printf("[Raydock::MessageReceived] ZV_START_RENDER\n");
-        if (runner->Start() != 0)
+        if (runner->Start() != 0) {
             std::fprintf(stderr, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+            // The window turned its button to "Stop!" for a render that
+            // will never end; it turns it back and tells the user.
+            m_mainWindowMessenger.SendMessage(ZV_RENDER_REFUSED);
+        }
         break;
     case ZV_STOP_RENDER:
         std::printf("[Raydock::MessageReceived] ZV_STOP_RENDER\n");

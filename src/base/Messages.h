@@ -42,6 +42,9 @@ inline constexpr const char* ZV_FIELD_DISPLAY = "display";
 // always at 100 percent; nothing else of the protocol depends on it.
 enum : uint32 {
     ZV_RENDER_PROGRESS = 0x8101,
+    // From the application to the main window: the render asked for could
+    // not be started (no scene, or no thread for it). No field.
+    ZV_RENDER_REFUSED = 0x8102,
 };
 // ZV_RENDER_PROGRESS: POV-Ray's own percentage, 0 to 100 (int32), and the
 // pixels rendered so far out of all of them (int32 each).

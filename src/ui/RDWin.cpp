@@ -368,6 +368,9 @@ void RDWin::MessageReceived(BMessage* message)
     case ZV_RENDER_DONE:
         RenderDone();
         break;
+    case ZV_RENDER_REFUSED:
+        RenderRefused();
+        break;
     case ZV_RENDER_PROGRESS:
         ShowProgress(message);
         break;
@@ -518,6 +521,18 @@ void RDWin::RequestRender(BMessage* message)
         m_progressLine->Clear();
     }
     be_app->PostMessage(message);
+}
+
+void RDWin::RenderRefused()
+{
+    renderButton->SetLabel("Render");
+    m_progressLine->Clear();
+    // The scene is set on this thread, so it is known here whether it was
+    // missing.
+    if (!App()->runner->fileName)
+        ShowNotice("Choose a scene to render first, in the POV-Ray File menu.", B_INFO_ALERT);
+    else
+        ShowNotice("The render could not be started: the system gave no thread to start POV-Ray from.");
 }
 
 void RDWin::ShowProgress(BMessage* message)

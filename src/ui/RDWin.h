@@ -51,6 +51,7 @@ private:
     void AddCustomSize(BMessage* message);
     void RequestRender(BMessage* message);
     void RenderDone();
+    void RenderRefused();
     void ShowProgress(BMessage* message);
     void ToggleMore();
     void ShowSceneInTitle(const char* name);

@@ -13,6 +13,7 @@
 
 using namespace ui_testing;
 using testing_support::Captured;
+using testing_support::ProgramErrors;
 using testing_support::ScopedVariable;
 using testing_support::StandIn;
 
@@ -31,26 +32,39 @@ protected:
 
 }
 
-TEST_F(Rendering, WithoutASceneTheButtonReadsStopUntilPressedAgain)
+TEST_F(Rendering, WithoutASceneTheButtonComesBackToRenderAndTheUserIsToldToChooseOne)
 {
     BButton* render = Button("render button");
-    auto first = Captured([&] {
-        Click(render);
-        WaitUntilHandled(&App());
-    });
-    EXPECT_EQ(LabelOf(render), "Stop!");
-    EXPECT_EQ(first.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n");
-    EXPECT_EQ(first.err, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
-
-    // Enter presses the same button.
-    auto second = Captured([&] {
-        PressEnter(Window());
-        WaitUntilHandled(&App());
-    });
-    EXPECT_EQ(LabelOf(render), "Render");
-    EXPECT_EQ(second.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_STOP_RENDER\n");
-    EXPECT_EQ(second.err, "");
+    // Clicked, then Enter, which presses the same button.
+    for (bool enter : { false, true }) {
+        SCOPED_TRACE(enter ? "Enter" : "a click");
+        auto output = Captured([&] {
+            if (enter)
+                PressEnter(Window());
+            else
+                Click(render);
+            WaitUntilHandled(&App());
+            WaitUntilHandled(Window());
+        });
+        EXPECT_EQ(output.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n");
+        EXPECT_EQ(ProgramErrors(output.err), "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+        EXPECT_EQ(LabelOf(render), "Render");
+        std::optional<std::string> alert = AlertText();
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_EQ(*alert, "Choose a scene to render first, in the POV-Ray File menu.");
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    }
     EXPECT_TRUE(povray.Record().empty());
+
+    // With a scene the same button renders, and reads "Stop!" meanwhile.
+    Open({ Scene("scenes/glass.pov") });
+    ScopedVariable slow("RECORDER_SLEEP", "2");
+    Captured([&] { Click(render); });
+    EXPECT_EQ(LabelOf(render), "Stop!");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    EXPECT_FALSE(povray.Record().empty());
+    EXPECT_FALSE(AnyAlertShown());
 }
 
 TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
