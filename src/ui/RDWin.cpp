@@ -19,6 +19,7 @@
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
+#include "ui/ImageSize.h"
 #include "ui/Notice.h"
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDProgressLine.h"
@@ -264,7 +265,9 @@ BPopUpMenu* RDWin::MakeSizeMenu()
         int32 width = 0;
         int32 height = 0;
         prefs->GetSize(index, &width, &height);
-        if (width <= 0 || height <= 0)
+        // Not only sizes the runner would ignore: an earlier version let
+        // sizes through that POV-Ray cannot render.
+        if (!IsRenderableSize(width, height))
             continue;
         char label[32];
         FormatInto(label, sizeof label, "%dx%d", width, height);
@@ -494,6 +497,9 @@ void RDWin::AddCustomSize(BMessage* message)
 {
     int32 width = message->FindInt32(ZV_FIELD_WIDTH);
     int32 height = message->FindInt32(ZV_FIELD_HEIGHT);
+    // The dialog sends no other; a size from elsewhere is held to the same.
+    if (!IsRenderableSize(width, height))
+        return;
     char label[64];
     FormatInto(label, sizeof label, "%dx%d", width, height);
     BMenu* menu = sizeMenuField->Menu();

@@ -273,13 +273,26 @@ TEST_F(Layout, RecentScenesAreListedInOrderByFileNameSkippingEmptyOnes)
     EXPECT_EQ(Marked(Window(), menu), "");
 }
 
-TEST_F(Layout, StoredCustomSizesWithBothSidesPositiveFollowThePresets)
+TEST_F(Layout, StoredCustomSizesThatPovRayRendersFollowThePresets)
 {
     GivenSettings({ { "size0", SizeBytes(640, 400) }, { "size1", SizeBytes(0, 480) }, { "size2", SizeBytes(-1, 200) },
         { "size3", SizeBytes(1600, 1200) }, { "size4", SizeBytes(300, -5) } });
     Start();
     BMenu* menu = Menu("size control");
     EXPECT_EQ(Labels(Window(), menu), SizeMenuWith({ "640x400", "1600x1200" }));
+    program.reset();
+
+    // Sizes an earlier version let through, longer than POV-Ray renders.
+    GivenSettings({ { "size0", SizeBytes(2147483647, 480) }, { "size1", SizeBytes(1000000, 1000000) },
+        { "size2", SizeBytes(640, 1000001) } });
+    Start();
+    menu = Menu("size control");
+    EXPECT_EQ(Labels(Window(), menu), SizeMenuWith({ "1000000x1000000" }));
+    program.reset();
+
+    GivenSettings({ { "size0", SizeBytes(640, 400) } });
+    Start();
+    menu = Menu("size control");
     WindowLock lock(Window());
     BMessage* message = menu->FindItem("640x400")->Message();
     EXPECT_EQ(message->what, ZV_SET_SIZE);

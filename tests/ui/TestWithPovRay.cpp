@@ -3,6 +3,8 @@
 // long render.
 #include "UiTesting.h"
 
+#include "base/Messages.h"
+#include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "render/Scenecaster.h"
 
@@ -99,4 +101,44 @@ TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
     EXPECT_EQ(TheDisplay().BeepsSounded(), beeps);
     EXPECT_FALSE(AnyAlertShown());
     EXPECT_EQ(LabelOf(render), "Render");
+}
+
+TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreFails)
+{
+    std::string scene = Scene("long/line.pov",
+        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    Captured([&] { Open({ scene }); });
+    // What the dialog sends for the longest side it takes.
+    BMessage longest(ZV_NEW_SIZE);
+    longest.AddInt32("width", 1000000);
+    longest.AddInt32("height", 1);
+    Captured([&] {
+        Window()->PostMessage(&longest);
+        WaitUntilHandled(Window());
+    });
+    Choose(Field("quality control"), "0  (quick colors, full ambient light)");
+    auto output = Captured([&] { RenderToTheEnd(); });
+    EXPECT_EQ(App().runner->exitStatus, 0) << output.err;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(testing_support::PngSize(FolderOf(scene) + "/line.png", &width, &height));
+    EXPECT_EQ(width, 1000000);
+    EXPECT_EQ(height, 1);
+
+    // One pixel more and POV-Ray writes no image: the dialog's limit is
+    // POV-Ray's own.
+    BMessage longer(ZV_SET_SIZE);
+    longer.AddInt32("width", 1000001);
+    longer.AddInt32("height", 1);
+    Window()->PostMessage(&longer);
+    BButton* render = Button("render button");
+    std::optional<std::string> shown;
+    Captured([&] {
+        Click(render);
+        shown = AlertText();
+    });
+    ASSERT_TRUE(shown.has_value());
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    EXPECT_NE(App().runner->exitStatus, 0);
 }
