@@ -158,6 +158,8 @@ public:
     virtual void Sync() = 0;
     virtual rgb_color PanelBackground() = 0;
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
+    // Where each screen lies in screen coordinates, the main screen first.
+    virtual std::vector<BRect> ScreenFrames() = 0;
 
     // Ends the display; no window may be left.
     virtual void Shutdown() = 0;

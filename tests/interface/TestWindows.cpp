@@ -5,6 +5,7 @@
 #include "kit/interface/Alert.h"
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/Button.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/StringView.h"
 
 #include "CapturedOutput.h"
@@ -314,6 +315,30 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     EXPECT_EQ(bits[4], 255);
     EXPECT_EQ(bits[7], 255);  // alpha
     EXPECT_EQ(kit::Display().DecodeImage("not a picture", 13), nullptr);
+}
+
+TEST(Windows, TheScreensAreTheDisplaysMainOneFirst)
+{
+    Watchdog watchdog("Screens");
+    QRect primary;
+    int count = 0;
+    OnDisplay([&] {
+        primary = QGuiApplication::primaryScreen()->geometry();
+        count = static_cast<int>(QGuiApplication::screens().size());
+    });
+    BScreen screen;
+    ASSERT_TRUE(screen.IsValid());
+    EXPECT_EQ(screen.ID().id, B_MAIN_SCREEN_ID.id);
+    // The last pixels are the frame's right and bottom edges.
+    EXPECT_EQ(screen.Frame(), BRect(primary.x(), primary.y(), primary.x() + primary.width() - 1,
+                                  primary.y() + primary.height() - 1));
+    int seen = 1;
+    while (screen.SetToNext() == B_OK)
+        ++seen;
+    EXPECT_EQ(seen, count);
+    EXPECT_FALSE(screen.IsValid());
+    EXPECT_FALSE(screen.Frame().IsValid());
+    EXPECT_FALSE(BScreen(screen_id { count }).IsValid());
 }
 
 TEST(Windows, EachBeepIsSoundedOnTheDisplayInTurn)
