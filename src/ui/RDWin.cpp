@@ -12,6 +12,7 @@
 #include "kit/interface/Picture.h"
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/PopUpMenu.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/View.h"
 #include "kit/storage/Entry.h"
 #include "kit/interface/FilePanel.h"
@@ -24,12 +25,14 @@
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDProgressLine.h"
 #include "ui/SceneRefusal.h"
+#include "ui/WindowPlacement.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,18 @@ constexpr const char* QualityLabels[] = {
     "11 (compute radiosity and media)",
 };
 constexpr int32 DefaultQuality = 9;
+
+// Where the window opens without settings, and how large it may be made.
+constexpr BRect FirstFrame(50, 50, 350, 225);
+constexpr SizeLimits WindowLimits { 300, 10000, 100, 10000 };
+
+std::vector<BRect> ScreenFrames()
+{
+    std::vector<BRect> frames;
+    for (BScreen screen; screen.IsValid(); screen.SetToNext())
+        frames.push_back(screen.Frame());
+    return frames;
+}
 
 Raydock* App()
 {
@@ -184,7 +199,7 @@ BPicture* RecordLabel(BView* view, const char* hidden, const char* shown)
 }
 
 RDWin::RDWin()
-    : BWindow(BRect(50, 50, 350, 225), "Raydock", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
+    : BWindow(FirstFrame, "Raydock", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
     , filePanel(nullptr)
     , moreShown(false)
     , sizeWindow(nullptr)
@@ -193,11 +208,19 @@ RDWin::RDWin()
     FormatInto(title, sizeof title, "Scenecaster %s", SCENECASTER_VERSION);
     SetTitle(title);
 
+    // A sound stored frame is applied as it was saved. Damaged settings
+    // (a negative width, a place off every screen) would leave the window
+    // without its buttons or out of the user's reach for the whole run, and
+    // be saved again: such a frame is mended first.
     RDPrefs* prefs = App()->prefs;
-    MoveTo(prefs->GetXPos(), prefs->GetYPos());
-    ResizeTo(prefs->GetWidth(), prefs->GetHeight());
-    // After the stored frame, which is applied as it was saved.
-    SetSizeLimits(300, 10000, 100, 10000);
+    BRect stored(static_cast<float>(prefs->GetXPos()), static_cast<float>(prefs->GetYPos()),
+        static_cast<float>(prefs->GetXPos()) + static_cast<float>(prefs->GetWidth()),
+        static_cast<float>(prefs->GetYPos()) + static_cast<float>(prefs->GetHeight()));
+    BRect opening = UsableFrame(stored, WindowLimits, ScreenFrames(), FirstFrame.LeftTop());
+    MoveTo(opening.left, opening.top);
+    ResizeTo(opening.Width(), opening.Height());
+    // After the stored frame.
+    SetSizeLimits(WindowLimits.minWidth, WindowLimits.maxWidth, WindowLimits.minHeight, WindowLimits.maxHeight);
 
     backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
