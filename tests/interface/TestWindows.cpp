@@ -234,6 +234,42 @@ struct AnsweredAlert {
 
 }
 
+TEST(Windows, AWindowsFrameIsReadThroughItsMessengerWhileItWaitsInAnAlertAndAfterItHasGone)
+{
+    Watchdog watchdog("FrameOf");
+    auto* window = new AlertingWindow;
+    BMessenger messenger(window);
+    window->Show();
+    window->MoveTo(140, 90);
+    BRect frame;
+    ASSERT_EQ(BWindow::FrameOf(messenger, &frame), B_OK);
+    EXPECT_EQ(frame, BRect(140, 90, 340, 190));
+
+    // Its thread holds its lock while it waits in Go(): a lock would wait
+    // as long, the frame does not.
+    window->PostMessage('alrt');
+    ASSERT_TRUE(Eventually([&] { return window->alertToken >= 0; }));
+    EXPECT_EQ(window->LockWithTimeout(100000), B_TIMED_OUT);
+    frame = BRect();
+    EXPECT_EQ(BWindow::FrameOf(messenger, &frame), B_OK);
+    EXPECT_EQ(frame, BRect(140, 90, 340, 190));
+    OnDisplay([&] {
+        TheDisplay().FindPeer(window->alertToken)->Widget()->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(window->WaitFor(1));
+
+    // Gone: the frame read is left as it was.
+    window->AllowQuit(true);
+    CloseWindow(window);
+    frame = BRect(1, 2, 3, 4);
+    EXPECT_EQ(BWindow::FrameOf(messenger, &frame), B_BAD_PORT_ID);
+    EXPECT_EQ(frame, BRect(1, 2, 3, 4));
+    // A looper that is no window has no frame.
+    BLooper looper("no window");
+    EXPECT_EQ(BWindow::FrameOf(BMessenger(&looper), &frame), B_BAD_PORT_ID);
+    EXPECT_EQ(BWindow::FrameOf(BMessenger(), &frame), B_BAD_PORT_ID);
+}
+
 TEST(Windows, AnAlertTooLargeForTheScreenScrollsItsTextAndKeepsItsButtonsOnScreen)
 {
     Watchdog watchdog("LargeAlert");
