@@ -90,12 +90,11 @@ void Raydock::AboutRequested()
     if (!aboutWindow)
         aboutWindow = new RDAboutWin;
     // Over the main window; where it first opens when there is none, or
-    // when it has closed (and freed itself) already.
+    // when it has closed (and freed itself) already. The frame is read
+    // without the window's lock: the window may be waiting in an alert,
+    // and the about request must not wait with it.
     BRect frame(50, 50, 350, 225);
-    if (BLooper* window = m_mainWindowMessenger.LockTarget()) {
-        frame = mainWindow->Frame();
-        window->Unlock();
-    }
+    BWindow::FrameOf(m_mainWindowMessenger, &frame);
     aboutWindow->MoveTo(frame.left + 30, frame.top + 80);
     aboutWindow->Show();
 }

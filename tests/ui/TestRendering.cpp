@@ -5,11 +5,17 @@
 
 #include "base/Messages.h"
 #include "kit/app/Message.h"
+#include "kit/app/AppDefs.h"
 #include "kit/interface/Button.h"
+#include "ui/RDAboutWin.h"
 
 #include "CapturedOutput.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 
 using namespace ui_testing;
 using testing_support::Captured;
@@ -149,4 +155,44 @@ TEST_F(Rendering, ALongErrorTextIsCutToTheAlertsAreaAtAWholeCharacter)
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, LeadIn + std::string(1990, 'x'));
     AnswerAlert("Ok");
+}
+
+TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationGoesOn)
+{
+    Open({ Scene("scenes/broken.pov") });
+    ScopedVariable status("RECORDER_STATUS", "3");
+    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: No matching } in object");
+    Captured([&] { Click(Button("render button")); });
+    ASSERT_TRUE(AlertText().has_value());
+
+    // The window's thread waits in the alert, holding the window's lock.
+    bool pressed = false;
+    OnDisplay([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->findChild<QLabel*>("alert text")) {
+                QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QApplication::sendEvent(widget, &f1);
+                pressed = true;
+            }
+        }
+    });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(Eventually([&] { return App().aboutWindow != nullptr && !Hidden(App().aboutWindow); }));
+    BRect main = Window()->Frame();
+    EXPECT_EQ(App().aboutWindow->Frame().LeftTop(), BPoint(main.left + 30, main.top + 80));
+    // Also a request of the platform's own, and the application's other
+    // messages, are handled while the alert is up.
+    auto output = Captured([&] {
+        App().PostMessage(B_ABOUT_REQUESTED);
+        App().PostMessage(ZV_STOP_RENDER);
+        WaitUntilHandled(&App());
+    });
+    EXPECT_EQ(output.out, "[Raydock::MessageReceived] ZV_STOP_RENDER\n");
+    EXPECT_TRUE(AnyAlertShown());
+
+    App().aboutWindow->PostMessage(ZV_ABOUT_CLOSE);
+    ASSERT_TRUE(Eventually([&] { return Hidden(App().aboutWindow); }));
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
 }
