@@ -105,6 +105,7 @@ struct AlertState {
     std::string title;
     std::string text;
     std::vector<std::string> buttons;
+    std::vector<char> shortcuts;  // the key that presses each button, 0 for none
     bool warning = false;
     std::weak_ptr<LooperPort> port;
 };

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <functional>
 
 using namespace interface_testing;
 using testing_support::Watchdog;
@@ -329,6 +330,66 @@ TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
     });
     ASSERT_TRUE(shown.window->WaitFor(1));
     EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
+}
+
+TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
+{
+    Watchdog watchdog("AlertEscape");
+    auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "answers");
+    window->Show();
+    struct Case {
+        const char* what;
+        bool escapeButton;
+        std::function<void(QWidget*)> act;
+        int32 answer;
+    };
+    auto key = [](Qt::Key which) {
+        return [which](QWidget* alert) {
+            QKeyEvent press(QEvent::KeyPress, which, Qt::NoModifier);
+            QApplication::sendEvent(alert->findChild<QPushButton*>("Keep"), &press);
+        };
+    };
+    auto close = [](QWidget* alert) { alert->close(); };
+    const Case cases[] = {
+        { "Escape", true, key(Qt::Key_Escape), 0 },
+        { "the close button", true, close, 0 },
+        { "Enter", true, key(Qt::Key_Return), 2 },
+        { "Escape, without an Escape button", false, key(Qt::Key_Escape), -1 },
+        { "the close button, without an Escape button", false, close, 2 },
+    };
+    size_t answers = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* alert = new BAlert("", "Stop it?", "Cancel", "Stop", "Keep", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+        if (c.escapeButton)
+            alert->SetShortcut(0, B_ESCAPE);
+        EXPECT_EQ(alert->Shortcut(0), c.escapeButton ? B_ESCAPE : 0);
+        EXPECT_EQ(alert->Shortcut(2), 0);
+        kit::PeerId token = alert->Token();
+        BMessenger toAlert(alert);
+        alert->Go(new BInvoker(new BMessage('answ'), window));
+        ASSERT_TRUE(Eventually([&] {
+            bool shown = false;
+            OnDisplay([&] {
+                auto* peer = TheDisplay().FindPeer(token);
+                shown = peer && peer->Widget()->isVisible();
+            });
+            return shown;
+        }));
+        OnDisplay([&] { c.act(TheDisplay().FindPeer(token)->Widget()); });
+        if (c.answer < 0) {
+            // The key did nothing: the first answer is the one the
+            // application's quit gives.
+            toAlert.SendMessage(B_QUIT_REQUESTED);
+            ASSERT_TRUE(window->WaitFor(++answers));
+            EXPECT_EQ(window->Messages().back().message.FindInt32("which"), 2);
+            continue;
+        }
+        ASSERT_TRUE(window->WaitFor(++answers));
+        EXPECT_EQ(window->Messages().back().message.FindInt32("which"), c.answer);
+    }
+    window->AllowQuit(true);
+    CloseWindow(window);
 }
 
 TEST(Windows, ABitmapDecodesFromPictureData)
