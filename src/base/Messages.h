@@ -45,6 +45,9 @@ enum : uint32 {
     // From the application to the main window: the render asked for could
     // not be started (no scene, or no thread for it). No field.
     ZV_RENDER_REFUSED = 0x8102,
+    // The main window's own: the user's answer to closing it while POV-Ray
+    // renders. "which": the button, see RDWin.
+    ZV_CLOSE_ANSWERED = 0x8103,
 };
 // ZV_RENDER_PROGRESS: POV-Ray's own percentage, 0 to 100 (int32), and the
 // pixels rendered so far out of all of them (int32 each).

@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "app/Raydock.h"
 #include "kit/app/AppDefs.h"
+#include "kit/app/Invoker.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Box.h"
@@ -77,6 +78,14 @@ constexpr const char* QualityLabels[] = {
     "11 (compute radiosity and media)",
 };
 constexpr int32 DefaultQuality = 9;
+
+// The buttons of the question asked when the window is closed during a
+// render, in their order.
+enum CloseAnswer : int32 {
+    CancelClose = 0,
+    StopAndClose = 1,
+    KeepAndClose = 2,
+};
 
 // Where the window opens without settings, and how large it may be made.
 constexpr BRect FirstFrame(50, 50, 350, 225);
@@ -349,9 +358,48 @@ RDWin::~RDWin()
 
 bool RDWin::QuitRequested()
 {
+    // POV-Ray outlives the program, and nothing could stop it afterwards:
+    // the user decides, before the window goes. A quit of the application's
+    // own (a signal, the end of the session) leaves the render running.
+    if (Rendering() && !m_closeAgreed && !(be_app && be_app->IsQuitting())) {
+        if (!m_askingToClose)
+            AskAboutTheRender();
+        return false;
+    }
     App()->prefs->windowFrame = Frame();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
+}
+
+bool RDWin::Rendering() const
+{
+    return std::strcmp(renderButton->Label(), "Render") != 0;
+}
+
+void RDWin::AskAboutTheRender()
+{
+    m_askingToClose = true;
+    auto* alert = new BAlert("",
+        "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it running until POV-Ray has "
+        "finished the image.",
+        "Cancel", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    // Enter keeps the render going, as closing the window always has; Escape
+    // keeps the window.
+    alert->SetShortcut(CancelClose, B_ESCAPE);
+    alert->Go(new BInvoker(new BMessage(ZV_CLOSE_ANSWERED), this));
+}
+
+void RDWin::CloseAnswered(BMessage* message)
+{
+    m_askingToClose = false;
+    int32 answer = message->FindInt32("which");
+    if (answer != StopAndClose && answer != KeepAndClose)
+        return;
+    // The render may have ended while the user was deciding.
+    if (answer == StopAndClose && Rendering())
+        StopRender();
+    m_closeAgreed = true;
+    PostMessage(B_QUIT_REQUESTED);
 }
 
 void RDWin::MessageReceived(BMessage* message)
@@ -393,6 +441,9 @@ void RDWin::MessageReceived(BMessage* message)
         break;
     case ZV_RENDER_DONE:
         RenderDone();
+        break;
+    case ZV_CLOSE_ANSWERED:
+        CloseAnswered(message);
         break;
     case ZV_RENDER_REFUSED:
         RenderRefused();
@@ -562,6 +613,15 @@ void RDWin::RenderRefused()
         ShowNotice("Choose a scene to render first, in the POV-Ray File menu.", B_INFO_ALERT);
     else
         ShowNotice("The render could not be started: the system gave no thread to start POV-Ray from.");
+}
+
+void RDWin::StopRender()
+{
+    // As Stop! does.
+    BMessage stop(ZV_STOP_RENDER);
+    renderButton->SetLabel("Render");
+    m_progressLine->Clear();
+    be_app->PostMessage(&stop);
 }
 
 void RDWin::ShowProgress(BMessage* message)

@@ -14,6 +14,9 @@
 #include "TestScenes.h"
 #include "XvfbServer.h"
 
+#include <csignal>
+#include <functional>
+
 using namespace ui_testing;
 using testing_support::Captured;
 
@@ -141,4 +144,74 @@ TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreF
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
     EXPECT_NE(App().runner->exitStatus, 0);
+}
+
+TEST_F(WithPovRay, ClosingTheWindowDuringARenderAsksWhetherToStopItKeepItOrStay)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> answer;  // null: the application quits by itself
+        bool closes;
+        bool povRayGoesOn;
+    };
+    const Case cases[] = {
+        { "Cancel", [] { AnswerAlert("Cancel"); }, false, true },
+        { "Escape", [] { PressKeyInAlert(Qt::Key_Escape); }, false, true },
+        { "Stop the render", [] { AnswerAlert("Stop the render"); }, true, false },
+        { "Enter, which keeps it running", [] { PressKeyInAlert(Qt::Key_Return); }, true, true },
+        { "Keep it running", [] { AnswerAlert("Keep it running"); }, true, true },
+        { "the application's own quit", nullptr, true, true },
+    };
+    int round = 0;
+    std::vector<std::string> folders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!program)
+            Start();
+        std::string scene = Scene("slow" + std::to_string(++round) + "/slow.pov", SlowScene);
+        std::string folder = FolderOf(scene);
+        folders.push_back(folder);
+        Captured([&] { Open({ scene }); });
+        Choose(Field("size control"), "1280x1024");
+        BButton* render = Button("render button");
+        Captured([&] { Click(render); });
+        testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, folder).empty(); });
+
+        auto output = Captured([&] {
+            if (!c.answer) {
+                program->Quit();
+                return;
+            }
+            program->PressCloseButton();
+            std::optional<std::string> question = AlertText();
+            ASSERT_TRUE(question.has_value());
+            EXPECT_EQ(*question, "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it "
+                                 "running until POV-Ray has finished the image.");
+            c.answer();
+            if (c.closes)
+                program->WaitForEnd();
+        });
+        if (c.closes) {
+            program.reset();
+            EXPECT_EQ(output.out.find("ZV_STOP_RENDER") != std::string::npos, !c.povRayGoesOn) << output.out;
+            // The frame is saved whichever way it closed.
+            EXPECT_TRUE(NumberSetting("xpos").has_value());
+        } else {
+            // The window stays, and the render with it, to be stopped there.
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+            EXPECT_FALSE(Hidden(Window()));
+            EXPECT_EQ(LabelOf(render), "Stop!");
+        }
+        if (c.povRayGoesOn)
+            EXPECT_FALSE(testing_support::ProcessesIn(PovRay, folder).empty());
+        else
+            testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, folder).empty(); });
+        if (!c.closes) {
+            Captured([&] { Click(render); });
+            testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, folder).empty(); });
+        }
+        // A render the program left running is the test's to end.
+        for (int pid : testing_support::ProcessesIn(PovRay, folder))
+            kill(pid, SIGKILL);
+    }
 }
