@@ -236,6 +236,7 @@ TEST_F(Scenes, ARecentSceneThatHasGoneOrBecomeAFolderIsRefusedAndTheMarkGoesBack
     ASSERT_TRUE(alert.has_value());
     EXPECT_EQ(*alert, "\"" + wood + "\" cannot be the scene: there is no such file.");
     AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     EXPECT_EQ(Marked(Window(), menu), "");
     EXPECT_EQ(Title(), "Scenecaster 1.0.1");
     EXPECT_FALSE(RunnerScene().has_value());

@@ -108,8 +108,8 @@ TEST_F(WithPovRay, StopEndsALongRenderAndLeavesNoPovRayBehind)
 
 TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreFails)
 {
-    std::string scene = Scene("long/line.pov",
-        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    // Nothing to trace but the background: a million pixels go quickly.
+    std::string scene = Scene("long/line.pov", "camera { location <0, 0, -3> look_at 0 }\nbackground { color rgb 1 }\n");
     Captured([&] { Open({ scene }); });
     // What the dialog sends for the longest side it takes.
     BMessage longest(ZV_NEW_SIZE);
@@ -119,9 +119,14 @@ TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreF
         Window()->PostMessage(&longest);
         WaitUntilHandled(Window());
     });
-    Choose(Field("quality control"), "0  (quick colors, full ambient light)");
-    auto output = Captured([&] { RenderToTheEnd(); });
+    BButton* render = Button("render button");
+    auto output = Captured([&] {
+        Click(render);
+        testing_support::WaitUntil([&] { return LabelOf(render) == "Render"; });
+        WaitUntilHandled(Window());
+    });
     EXPECT_EQ(App().runner->exitStatus, 0) << output.err;
+    EXPECT_FALSE(AnyAlertShown());
     int width = 0;
     int height = 0;
     ASSERT_TRUE(testing_support::PngSize(FolderOf(scene) + "/line.png", &width, &height));
@@ -134,13 +139,10 @@ TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreF
     longer.AddInt32("width", 1000001);
     longer.AddInt32("height", 1);
     Window()->PostMessage(&longer);
-    BButton* render = Button("render button");
-    std::optional<std::string> shown;
     Captured([&] {
         Click(render);
-        shown = AlertText();
+        testing_support::WaitUntil([] { return AnyAlertShown(); });
     });
-    ASSERT_TRUE(shown.has_value());
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
     EXPECT_NE(App().runner->exitStatus, 0);
