@@ -191,7 +191,12 @@ void QtDisplay::Shutdown()
     if (!m_running)
         return;
     m_sessionOver = false;
-    m_queue.push_back([] { QCoreApplication::quit(); });
+    // NOTE: exit, not quit: Qt 6 takes quit as a request that any window may
+    // refuse by ignoring its close event, and every window here ignores it
+    // (its looper decides). A window whose end was still on its way when the
+    // display was shut down kept the display, and whoever waited here, for
+    // ever.
+    m_queue.push_back([] { QCoreApplication::exit(0); });
     if (m_queue.size() == 1 && m_drainer)
         QCoreApplication::postEvent(m_drainer, new QEvent(DrainEvent));
     m_sessionChanged.wait(guard, [this] { return m_sessionOver; });

@@ -475,6 +475,20 @@ TEST(Windows, TheDisplayComesBackAfterAShutdownAsQtsMainThread)
     EXPECT_EQ(output.err.find("Timers"), std::string::npos) << output.err;
 }
 
+TEST(Windows, TheDisplayShutsDownAlsoWhileAWindowIsStillOnIt)
+{
+    // As when a window's thread is still on its way out: its peer refuses
+    // to close, as every window's does, and must not keep the display.
+    Watchdog watchdog("ShutdownWithAWindow");
+    auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "left over");
+    window->Show();
+    window->Sync();
+    kit::Display().Shutdown();
+    // The window goes afterwards, on a display that comes back for it.
+    window->AllowQuit(true);
+    CloseWindow(window);
+}
+
 TEST(Windows, EveryApplicationShutsTheDisplayDownAtItsEnd)
 {
     Watchdog watchdog("ApplicationsInTurn");
