@@ -385,6 +385,45 @@ TEST_F(Scenes, BrowseOpensTheFilePanelInTheStoredFolderOnceThenWhereTheUserLeftI
     EXPECT_TRUE(hidden);
 }
 
+TEST_F(Scenes, NoFolderOrDeviceChosenInTheFilePanelBecomesTheScene)
+{
+    std::string folder = FolderOf(Scene("panel/inside/scene.pov"));
+    Start();
+    auto choose = [&](const std::string& path) {
+        Choose(Field("file text control"), "Browse...");
+        ASSERT_TRUE(Eventually([&] {
+            bool shown = false;
+            OnDisplay([&] { shown = ShownPanel() != nullptr; });
+            return shown;
+        }));
+        OnDisplay([&] {
+            QFileDialog* panel = ShownPanel();
+            panel->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+            static_cast<QDialog*>(panel)->accept();
+        });
+    };
+    // A device is a file to the panel; the window refuses it.
+    Captured([&] { choose("/dev/null"); });
+    std::optional<std::string> alert = AlertText();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(*alert, "\"/dev/null\" cannot be the scene: it is not a regular file.");
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    // A folder the panel opens, to choose in; it is not given to the window.
+    Captured([&] { choose(folder); });
+    QString shownFolder;
+    OnDisplay([&] {
+        if (QFileDialog* panel = ShownPanel())
+            shownFolder = panel->directory().absolutePath();
+    });
+    EXPECT_EQ(shownFolder.toStdString(), folder);
+    WaitUntilHandled(&App());
+    EXPECT_FALSE(RunnerScene().has_value());
+    EXPECT_EQ(Title(), "Scenecaster 1.0.1");
+    EXPECT_EQ(Labels(Window(), Menu("file text control")), std::vector<std::string>({ "-", "Browse..." }));
+    OnDisplay([&] { ShownPanel()->reject(); });
+}
+
 TEST_F(Scenes, TheNameFieldsListOfCompletionsGoesWithThePanel)
 {
     // The user types a path into a folder the panel has not read yet and
