@@ -163,7 +163,9 @@ TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationG
     ScopedVariable status("RECORDER_STATUS", "3");
     ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
     ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: No matching } in object");
-    Captured([&] { Click(Button("render button")); });
+    // The button's message, not a click: the window may be in the alert
+    // before a click's wait for it to have handled the click would end.
+    Captured([&] { Window()->PostMessage(ZV_START_RENDER); });
     ASSERT_TRUE(AlertText().has_value());
 
     // The window's thread waits in the alert, holding the window's lock.
