@@ -132,6 +132,8 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
             ASSERT_TRUE(shown.has_value());
             EXPECT_EQ(*shown, std::string(LeadIn) + c.alert);
             AnswerAlert("Ok");
+            // The answered alert goes on its own thread, a moment later.
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
         }
         ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
         WaitUntilHandled(Window());
