@@ -161,12 +161,32 @@ void Choose(BMenuField* field, const std::string& label)
     WaitUntilHandled(window);
 }
 
+// Does what the user does on the display and returns once the window has
+// handled it. The wait is queued on the display thread right behind what the
+// action reports: whatever the window's handling of it sets off (the end of
+// a render, its alert) comes after the wait, never before it.
+void ActAndWait(BWindow* window, const std::function<void()>& action)
+{
+    Barrier barrier;
+    window->Lock();
+    window->AddHandler(&barrier);
+    window->Unlock();
+    OnDisplay([&] {
+        action();
+        BMessage ping('barr');
+        window->PostMessage(&ping, &barrier);
+    });
+    barrier.Wait();
+    window->Lock();
+    window->RemoveHandler(&barrier);
+    window->Unlock();
+}
+
 void Click(BButton* button)
 {
     BWindow* window = button->Window();
     WaitUntilHandled(window);
-    OnDisplay([&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
-    WaitUntilHandled(window);
+    ActAndWait(window, [&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
 }
 
 void Type(BTextControl* control, const std::string& text)
@@ -186,11 +206,10 @@ void Type(BTextControl* control, const std::string& text)
 void PressEnter(BWindow* window)
 {
     WaitUntilHandled(window);
-    OnDisplay([&] {
+    ActAndWait(window, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(TheDisplay().FindPeer(window->Token())->Widget(), &press);
     });
-    WaitUntilHandled(window);
 }
 
 std::vector<std::string> Labels(BWindow* window, BMenu* menu)
