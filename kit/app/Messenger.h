@@ -34,6 +34,8 @@ public:
     BLooper* LockLooper() const;
     // The handler's token, or -1 for the looper's preferred handler.
     int32 Token() const { return m_preferred ? -1 : m_token; }
+    // The target's port, held, or null once its looper has gone.
+    std::shared_ptr<LooperPort> Port() const { return m_port.lock(); }
 
 private:
     std::weak_ptr<LooperPort> m_port;

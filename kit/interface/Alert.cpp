@@ -4,6 +4,7 @@
 #include "kit/app/Message.h"
 #include "kit/interface/DisplayEngine.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -27,6 +28,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
         if (label)
             m_buttons.emplace_back(label);
     }
+    m_shortcuts.assign(m_buttons.size(), 0);
 }
 
 BAlert::~BAlert()
@@ -43,6 +45,7 @@ void BAlert::ShowAndRun()
     state.title = Title();
     state.text = m_text;
     state.buttons = m_buttons;
+    state.shortcuts = m_shortcuts;
     state.warning = m_alertType == B_WARNING_ALERT || m_alertType == B_STOP_ALERT;
     state.port = Port();
     kit::Display().ShowAlert(Token(), state);
@@ -78,11 +81,26 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 
 bool BAlert::QuitRequested()
 {
-    // The window manager's close button answers with the last button, the
-    // one that dismisses; the application's quit just closes the alert.
-    if (!m_answered && !m_buttons.empty())
-        Answered(static_cast<int32>(m_buttons.size()) - 1);
+    // The window manager's close button, and the application's quit, give
+    // the answer Escape gives, or that of the last button, the one that
+    // dismisses.
+    if (!m_answered && !m_buttons.empty()) {
+        auto escape = std::find(m_shortcuts.begin(), m_shortcuts.end(), B_ESCAPE);
+        Answered(escape != m_shortcuts.end() ? static_cast<int32>(escape - m_shortcuts.begin())
+                                             : static_cast<int32>(m_buttons.size()) - 1);
+    }
     return true;
+}
+
+void BAlert::SetShortcut(int32 index, char key)
+{
+    if (index >= 0 && index < static_cast<int32>(m_buttons.size()))
+        m_shortcuts[static_cast<size_t>(index)] = key;
+}
+
+char BAlert::Shortcut(int32 index) const
+{
+    return index >= 0 && index < static_cast<int32>(m_buttons.size()) ? m_shortcuts[static_cast<size_t>(index)] : 0;
 }
 
 void BAlert::Answered(int32 index)

@@ -24,7 +24,9 @@ enum alert_type {
 
 // A modal message with up to three buttons. Go() shows it and waits until
 // the user presses a button; the alert then goes away by itself, and Go()
-// gives the index of the button.
+// gives the index of the button. Enter presses the last button. Closed by
+// the window manager or by the application's quit, the alert is answered
+// with its B_ESCAPE button if it has one, else with its last.
 class BAlert : public BWindow {
 public:
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -41,6 +43,11 @@ public:
     void DispatchMessage(BMessage* message, BHandler* handler) override;
     bool QuitRequested() override;
 
+    // A key that presses the button, besides a click: B_ESCAPE, or a
+    // character. Set before Go().
+    void SetShortcut(int32 index, char key);
+    char Shortcut(int32 index) const;
+
     const char* Text() const;
 
 private:
@@ -51,6 +58,7 @@ private:
 
     std::string m_text;
     std::vector<std::string> m_buttons;
+    std::vector<char> m_shortcuts;  // one per button, 0 for none
     alert_type m_alertType;
     std::shared_ptr<Answer> m_answer;
     BInvoker* m_invoker = nullptr;

@@ -105,6 +105,7 @@ struct AlertState {
     std::string title;
     std::string text;
     std::vector<std::string> buttons;
+    std::vector<char> shortcuts;  // the key that presses each button, 0 for none
     bool warning = false;
     std::weak_ptr<LooperPort> port;
 };
@@ -158,6 +159,8 @@ public:
     virtual void Sync() = 0;
     virtual rgb_color PanelBackground() = 0;
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
+    // Where each screen lies in screen coordinates, the main screen first.
+    virtual std::vector<BRect> ScreenFrames() = 0;
 
     // Ends the display. The windows should be gone first; the peers of any
     // still on it go with it.

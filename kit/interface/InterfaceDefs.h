@@ -68,6 +68,12 @@ enum : uint32 {
     B_ASYNCHRONOUS_CONTROLS = 0x00080000,
 };
 
+// Keys that stand for no character of their own.
+enum : char {
+    B_ENTER = 0x0a,
+    B_ESCAPE = 0x1b,
+};
+
 inline constexpr uint32 B_CURRENT_WORKSPACE = 0;
 inline constexpr uint32 B_ALL_WORKSPACES = 0xffffffff;
 

@@ -5,20 +5,55 @@
 #include "kit/app/ApplicationPrivate.h"
 #include "kit/app/Invoker.h"
 #include "kit/app/Message.h"
+#include "kit/app/Messenger.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/DisplayEngine.h"
 #include "kit/interface/View.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+namespace kit {
+
+struct SharedWindowFrame {
+    std::mutex mutex;
+    BRect frame;
+};
+
+}
+
+namespace {
+
+// Every window's frame by the window's port, for FrameOf. A window takes
+// its entry out first thing when it is freed, while its port still exists:
+// a port held by a reader is never one a later window has taken over.
+struct FrameRegistry {
+    std::mutex mutex;
+    std::unordered_map<const kit::LooperPort*, std::shared_ptr<kit::SharedWindowFrame>> frames;
+};
+
+FrameRegistry& Frames()
+{
+    static auto* registry = new FrameRegistry;
+    return *registry;
+}
+
+}
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
     : BLooper(title)
-    , m_frame(frame)
+    , m_frame(std::make_shared<kit::SharedWindowFrame>())
     , m_title(title ? title : "")
     , m_type(type)
     , m_flags(flags)
     , m_topView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0))
 {
+    m_frame->frame = frame;
+    {
+        FrameRegistry& registry = Frames();
+        std::lock_guard guard(registry.mutex);
+        registry.frames[Port().get()] = m_frame;
+    }
     kit::WindowState state;
     state.frame = frame;
     state.title = this->m_title;
@@ -35,6 +70,11 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 
 BWindow::~BWindow()
 {
+    {
+        FrameRegistry& registry = Frames();
+        std::lock_guard guard(registry.mutex);
+        registry.frames.erase(Port().get());
+    }
     // The display drops the window's whole tree at once, so the views need
     // not take themselves off one by one.
     m_onDisplay = false;
@@ -145,9 +185,9 @@ void BWindow::ApplyFrame(BRect newFrame, FrameChange change)
 {
     BRect old;
     {
-        std::lock_guard guard(m_frameMutex);
-        old = m_frame;
-        m_frame = newFrame;
+        std::lock_guard guard(m_frame->mutex);
+        old = m_frame->frame;
+        m_frame->frame = newFrame;
     }
     if (change == FrameChange::ByProgram)
         kit::Display().SetWindowFrame(Token(), newFrame, ++m_geometrySerial);
@@ -234,8 +274,31 @@ std::string BWindow::Title() const
 
 BRect BWindow::Frame() const
 {
-    std::lock_guard guard(m_frameMutex);
-    return m_frame;
+    std::lock_guard guard(m_frame->mutex);
+    return m_frame->frame;
+}
+
+status_t BWindow::FrameOf(const BMessenger& window, BRect* frame)
+{
+    if (frame == nullptr)
+        return B_BAD_VALUE;
+    // Holding the port keeps its address from being reused while the
+    // registry is looked at.
+    std::shared_ptr<kit::LooperPort> port = window.Target().Port();
+    if (!port)
+        return B_BAD_PORT_ID;
+    std::shared_ptr<kit::SharedWindowFrame> shared;
+    {
+        FrameRegistry& registry = Frames();
+        std::lock_guard guard(registry.mutex);
+        auto found = registry.frames.find(port.get());
+        if (found == registry.frames.end())
+            return B_BAD_PORT_ID;
+        shared = found->second;
+    }
+    std::lock_guard guard(shared->mutex);
+    *frame = shared->frame;
+    return B_OK;
 }
 
 BRect BWindow::Bounds() const

@@ -4,6 +4,7 @@
 #include "kit/interface/InterfaceDefs.h"
 #include "kit/support/Rect.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,12 @@ class BView;
 // may be read from any thread, each a copy taken under the window's lock of
 // its own. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
 // from any thread; they lock the window for the call.
+class BMessenger;
+
+namespace kit {
+struct SharedWindowFrame;
+}
+
 class BWindow : public BLooper {
 public:
     BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace = B_CURRENT_WORKSPACE);
@@ -47,6 +54,12 @@ public:
     void SetTitle(const char* title);
     std::string Title() const;
     BRect Frame() const;
+    // The frame of the window the messenger is addressed to, without its
+    // lock and without touching the window object: safe from any thread,
+    // also while the window's own thread is busy (waiting in an alert's
+    // Go()) and once the window has gone, which gives B_BAD_PORT_ID and
+    // leaves frame as it was.
+    static status_t FrameOf(const BMessenger& window, BRect* frame);
     BRect Bounds() const;
     window_type Type() const;
     uint32 Flags() const;
@@ -87,8 +100,10 @@ private:
     void HandleDisplayMessage(BMessage* message);
     BRect Limited(BRect frame) const;
 
-    mutable std::mutex m_frameMutex;  // guards frame and title for other threads
-    BRect m_frame;
+    mutable std::mutex m_frameMutex;  // guards the title for other threads
+    // The frame, kept apart from the window so that it can be read after
+    // the window has gone (FrameOf).
+    std::shared_ptr<kit::SharedWindowFrame> m_frame;
     std::string m_title;
     window_type m_type;
     uint32 m_flags;

@@ -102,6 +102,9 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
             button->setDefault(true);
             button->setFocus();
         }
+        // The window presses it for its key (WindowPeer::keyPressEvent).
+        if (char key = i < state.shortcuts.size() ? state.shortcuts[i] : 0)
+            button->setProperty(AlertShortcutProperty, static_cast<int>(key));
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

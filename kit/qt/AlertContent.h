@@ -10,4 +10,8 @@ class WindowPeer;
 // them, centres it on the screen and shows it, modal to the application.
 void ShowAlertIn(WindowPeer* window, const AlertState& state);
 
+// The property of an alert's button that holds the key pressing it, as an
+// int: B_ESCAPE or a character.
+inline constexpr const char* AlertShortcutProperty = "kit alert shortcut";
+
 }

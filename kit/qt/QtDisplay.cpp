@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPalette>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -428,6 +429,21 @@ std::shared_ptr<BitmapData> QtDisplay::DecodeImage(const void* data, size_t size
                 image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
     });
     return decoded;
+}
+
+std::vector<BRect> QtDisplay::ScreenFrames()
+{
+    std::vector<BRect> frames;
+    RunAndWait([&] {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (primary)
+            frames.push_back(FromQRect(primary->geometry()));
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen != primary)
+                frames.push_back(FromQRect(screen->geometry()));
+        }
+    });
+    return frames;
 }
 
 }

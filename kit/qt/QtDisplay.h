@@ -62,6 +62,7 @@ public:
     void Sync() override;
     rgb_color PanelBackground() override;
     std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) override;
+    std::vector<BRect> ScreenFrames() override;
     void Shutdown() override;
 
     // Runs work on the display thread, after everything queued before it.

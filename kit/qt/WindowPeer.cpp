@@ -2,6 +2,7 @@
 
 #include "kit/app/AppDefs.h"
 #include "kit/app/Message.h"
+#include "kit/qt/AlertContent.h"
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/QtDisplay.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QVariant>
 #include <QWheelEvent>
 
 namespace kit::qt {
@@ -119,6 +121,17 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && m_application.IsValid()) {
         RequestAbout();
         return;
+    }
+    // An alert's button with a key of its own takes that key.
+    for (auto* push : findChildren<QPushButton*>()) {
+        QVariant key = push->property(AlertShortcutProperty);
+        if (!key.isValid() || !push->isEnabled())
+            continue;
+        bool escape = key.toInt() == B_ESCAPE && event->key() == Qt::Key_Escape;
+        if (escape || (key.toInt() != B_ESCAPE && event->text() == QString(QChar(key.toInt())))) {
+            push->click();
+            return;
+        }
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QWidget::keyPressEvent(event);

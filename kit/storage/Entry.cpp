@@ -161,10 +161,27 @@ bool BEntry::Exists() const
     return m_status == B_OK && kit::sys::lstat(m_path.c_str()).Ok();
 }
 
+mode_t BEntry::Kind() const
+{
+    if (m_status != B_OK)
+        return 0;
+    auto info = kit::sys::lstat(m_path.c_str());
+    return info.Ok() ? info.value.st_mode & S_IFMT : 0;
+}
+
+bool BEntry::IsFile() const
+{
+    return Kind() == S_IFREG;
+}
+
 bool BEntry::IsDirectory() const
 {
-    struct stat info;
-    return GetStat(&info) == B_OK && S_ISDIR(info.st_mode);
+    return Kind() == S_IFDIR;
+}
+
+bool BEntry::IsSymLink() const
+{
+    return Kind() == S_IFLNK;
 }
 
 status_t BEntry::GetStat(struct stat* info) const

@@ -51,8 +51,12 @@ public:
     status_t InitCheck() const;
 
     bool Exists() const;
-    // Whether the entry is a folder.
+    // What the entry is, as the file system says now; false for each when
+    // it does not exist. A link that was not traversed is a link: neither a
+    // file nor a folder.
+    bool IsFile() const;
     bool IsDirectory() const;
+    bool IsSymLink() const;
     // The entry's own status: of a link, the link's.
     status_t GetStat(struct stat* info) const;
     // B_OK when this process may write the entry: change a file, or make
@@ -76,6 +80,8 @@ public:
 
 private:
     status_t Resolve(std::string whole, bool traverse);
+    // The kind of entry (S_IFREG, S_IFDIR, ...), or 0 when there is none.
+    mode_t Kind() const;
 
     std::string m_path;
     status_t m_status = B_NO_INIT;

@@ -6,13 +6,16 @@
 #include "kit/interface/Alert.h"
 #include "kit/interface/Window.h"
 #include "kit/kernel/OS.h"
+#include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "kit/support/Errors.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
+#include "ui/Notice.h"
 #include "ui/RDAboutWin.h"
 #include "ui/RDWin.h"
+#include "ui/SceneRefusal.h"
 
 #include <cstdio>
 #include <string>
@@ -60,8 +63,12 @@ void Raydock::MessageReceived(BMessage* message)
     switch (message->what) {
     case ZV_START_RENDER:
         std::printf("[Raydock::MessageReceived] ZV_START_RENDER\n");
-        if (runner->Start() != 0)
+        if (runner->Start() != 0) {
             std::fprintf(stderr, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+            // The window turned its button to "Stop!" for a render that
+            // will never end; it turns it back and tells the user.
+            m_mainWindowMessenger.SendMessage(ZV_RENDER_REFUSED);
+        }
         break;
     case ZV_STOP_RENDER:
         std::printf("[Raydock::MessageReceived] ZV_STOP_RENDER\n");
@@ -81,17 +88,30 @@ void Raydock::RefsReceived(BMessage* message)
     m_mainWindowMessenger.SendMessage(message);
 }
 
+void Raydock::ArgvReceived(int32 argc, char** argv)
+{
+    // The user is told of each, rather than seeing the window come up
+    // without the scene asked for. What starts with a dash is an option,
+    // not a name; the program has none, and passes them over.
+    for (int32 index = 1; index < argc; ++index) {
+        if (argv[index][0] == '-')
+            continue;
+        std::string why = WhyNoScene(BEntry(argv[index], true), argv[index]);
+        if (!why.empty())
+            ShowNotice(why);
+    }
+}
+
 void Raydock::AboutRequested()
 {
     if (!aboutWindow)
         aboutWindow = new RDAboutWin;
     // Over the main window; where it first opens when there is none, or
-    // when it has closed (and freed itself) already.
+    // when it has closed (and freed itself) already. The frame is read
+    // without the window's lock: the window may be waiting in an alert,
+    // and the about request must not wait with it.
     BRect frame(50, 50, 350, 225);
-    if (BLooper* window = m_mainWindowMessenger.LockTarget()) {
-        frame = mainWindow->Frame();
-        window->Unlock();
-    }
+    BWindow::FrameOf(m_mainWindowMessenger, &frame);
     aboutWindow->MoveTo(frame.left + 30, frame.top + 80);
     aboutWindow->Show();
 }

@@ -30,6 +30,9 @@ public:
 
     void MessageReceived(BMessage* message) override;
     void RefsReceived(BMessage* message) override;
+    // The platform passes on here what it could not open as a file: each
+    // name among them is a scene that is not there.
+    void ArgvReceived(int32 argc, char** argv) override;
     // Shows the about window over the main window, made on the first
     // request and the same one every time after.
     void AboutRequested() override;

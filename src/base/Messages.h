@@ -42,6 +42,12 @@ inline constexpr const char* ZV_FIELD_DISPLAY = "display";
 // always at 100 percent; nothing else of the protocol depends on it.
 enum : uint32 {
     ZV_RENDER_PROGRESS = 0x8101,
+    // From the application to the main window: the render asked for could
+    // not be started (no scene, or no thread for it). No field.
+    ZV_RENDER_REFUSED = 0x8102,
+    // The main window's own: the user's answer to closing it while POV-Ray
+    // renders. "which": the button, see RDWin.
+    ZV_CLOSE_ANSWERED = 0x8103,
 };
 // ZV_RENDER_PROGRESS: POV-Ray's own percentage, 0 to 100 (int32), and the
 // pixels rendered so far out of all of them (int32 each).
@@ -52,7 +58,7 @@ inline constexpr const char* ZV_FIELD_TOTAL = "total";
 // Beyond the catalogue: a file that could not be opened for editing. The
 // editor's watcher sends it to the application, which says so.
 enum : uint32 {
-    ZV_EDIT_FAILED = 0x8102,
+    ZV_EDIT_FAILED = 0x8104,
 };
 // ZV_EDIT_FAILED: the file (ZV_FIELD_FILE_NAME) and why (string).
 inline constexpr const char* ZV_FIELD_REASON = "reason";

@@ -5,25 +5,14 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"
 #include "kit/interface/Button.h"
+#include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 #include "kit/interface/View.h"
+#include "ui/ImageSize.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
+#include <string>
 
 namespace {
-
-// An entry's number as strtol reads it in base 10: blanks first, a sign,
-// digits up to the first other character; 0 when there is no digit. A
-// number beyond the int32 range gives that range's end, as it would on a
-// machine whose long is 32 bits wide.
-int32 NumberIn(const char* text)
-{
-    long number = std::strtol(text, nullptr, 10);
-    return static_cast<int32>(std::clamp<long>(number, std::numeric_limits<int32>::min(),
-        std::numeric_limits<int32>::max()));
-}
 
 constexpr uint32 EntryFlags = B_WILL_DRAW | B_NAVIGABLE;
 
@@ -72,6 +61,12 @@ RDImgSizeWin::RDImgSizeWin(BWindow* target)
     cancelButton = new BButton(frame, "cancel button", "Cancel", new BMessage(ZV_SIZE_CANCEL),
         B_FOLLOW_LEFT | B_FOLLOW_TOP, EntryFlags);
     box->AddChild(cancelButton);
+
+    // In the gap between the height entry and the buttons.
+    frame.Set(5, 71, inside.right - 5, 87);
+    m_problemLine = new BStringView(frame, "problem line", "");
+    m_problemLine->SetAlignment(B_ALIGN_CENTER);
+    box->AddChild(m_problemLine);
 }
 
 RDImgSizeWin::~RDImgSizeWin() = default;
@@ -83,7 +78,7 @@ void RDImgSizeWin::MessageReceived(BMessage* message)
         SetPressed();
         break;
     case ZV_SIZE_CANCEL:
-        Hide();
+        HideAndClear();
         break;
     default:
         BWindow::MessageReceived(message);
@@ -97,21 +92,31 @@ bool RDImgSizeWin::QuitRequested()
     // window keeps showing this same one. The application's quit closes it.
     if (be_app && be_app->IsQuitting())
         return true;
-    Hide();
+    HideAndClear();
     return false;
+}
+
+void RDImgSizeWin::HideAndClear()
+{
+    // The next showing starts without the last complaint.
+    m_problemLine->SetText("");
+    Hide();
 }
 
 void RDImgSizeWin::SetPressed()
 {
-    int32 width = NumberIn(widthControl->Text());
-    int32 height = NumberIn(heightControl->Text());
-    // A 0 (an empty entry, a word) leaves the dialog open with the text as
-    // typed; every other pair goes, negative numbers too.
-    if (width == 0 || height == 0)
+    SideEntry width = ReadSideEntry(widthControl->Text(), "Width");
+    SideEntry height = ReadSideEntry(heightControl->Text(), "Height");
+    // A size the runner would ignore, or POV-Ray refuse, is not sent: the
+    // dialog stays open with the text as typed, and says why.
+    const std::string& problem = !width.problem.empty() ? width.problem : height.problem;
+    if (!problem.empty()) {
+        m_problemLine->SetText(problem.c_str());
         return;
+    }
     BMessage size(ZV_NEW_SIZE);
-    size.AddInt32(ZV_FIELD_WIDTH, width);
-    size.AddInt32(ZV_FIELD_HEIGHT, height);
+    size.AddInt32(ZV_FIELD_WIDTH, width.pixels);
+    size.AddInt32(ZV_FIELD_HEIGHT, height.pixels);
     m_target.SendMessage(&size);
-    Hide();
+    HideAndClear();
 }

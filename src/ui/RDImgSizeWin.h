@@ -6,13 +6,15 @@
 class BBox;
 class BButton;
 class BMessage;
+class BStringView;
 class BTextControl;
 class BView;
 
 // The small modal dialog in which the user types a custom image size. Set
-// with two numbers other than 0 posts them to the target window as
-// ZV_NEW_SIZE and hides the dialog; Cancel only hides it. The entries keep
-// their text between showings.
+// with two sizes POV-Ray renders posts them to the target window as
+// ZV_NEW_SIZE and hides the dialog; with anything else the dialog stays and
+// says why in a line between the entries and the buttons. Cancel only hides
+// it. The entries keep their text between showings.
 //
 // The dialog is made once and then only ever hidden while the application
 // runs, so whoever made it can keep its pointer: the window manager's close
@@ -27,6 +29,7 @@ public:
 
 private:
     void SetPressed();
+    void HideAndClear();
 
     BView* backView;
     BBox* box;
@@ -35,6 +38,8 @@ private:
     BButton* okButton;
     BButton* cancelButton;
     BWindow* targetWindow;
+    // Why Set did nothing, empty until it does.
+    BStringView* m_problemLine;
     // The sizes go out through this, which fails quietly instead of
     // touching a target that has gone.
     BMessenger m_target;

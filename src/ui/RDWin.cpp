@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "app/Raydock.h"
 #include "kit/app/AppDefs.h"
+#include "kit/app/Invoker.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Box.h"
@@ -12,6 +13,7 @@
 #include "kit/interface/Picture.h"
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/PopUpMenu.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/View.h"
 #include "kit/storage/Entry.h"
 #include "kit/interface/FilePanel.h"
@@ -20,8 +22,12 @@
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "ui/FixedText.h"
+#include "ui/ImageSize.h"
+#include "ui/Notice.h"
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDProgressLine.h"
+#include "ui/SceneRefusal.h"
+#include "ui/WindowPlacement.h"
 
 #include <charconv>
 #include <cstdio>
@@ -29,6 +35,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +80,26 @@ constexpr const char* QualityLabels[] = {
     "11 (compute radiosity and media)",
 };
 constexpr int32 DefaultQuality = 9;
+
+// The buttons of the question asked when the window is closed during a
+// render, in their order.
+enum CloseAnswer : int32 {
+    CancelClose = 0,
+    StopAndClose = 1,
+    KeepAndClose = 2,
+};
+
+// Where the window opens without settings, and how large it may be made.
+constexpr BRect FirstFrame(50, 50, 350, 225);
+constexpr SizeLimits WindowLimits { 300, 10000, 100, 10000 };
+
+std::vector<BRect> ScreenFrames()
+{
+    std::vector<BRect> frames;
+    for (BScreen screen; screen.IsValid(); screen.SetToNext())
+        frames.push_back(screen.Frame());
+    return frames;
+}
 
 Raydock* App()
 {
@@ -183,7 +210,7 @@ BPicture* RecordLabel(BView* view, const char* hidden, const char* shown)
 }
 
 RDWin::RDWin()
-    : BWindow(BRect(50, 50, 350, 225), "Raydock", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
+    : BWindow(FirstFrame, "Raydock", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
     , filePanel(nullptr)
     , moreShown(false)
     , sizeWindow(nullptr)
@@ -192,11 +219,19 @@ RDWin::RDWin()
     FormatInto(title, sizeof title, "Scenecaster %s", SCENECASTER_VERSION);
     SetTitle(title);
 
+    // A sound stored frame is applied as it was saved. Damaged settings
+    // (a negative width, a place off every screen) would leave the window
+    // without its buttons or out of the user's reach for the whole run, and
+    // be saved again: such a frame is mended first.
     RDPrefs* prefs = App()->prefs;
-    MoveTo(prefs->GetXPos(), prefs->GetYPos());
-    ResizeTo(prefs->GetWidth(), prefs->GetHeight());
-    // After the stored frame, which is applied as it was saved.
-    SetSizeLimits(300, 10000, 100, 10000);
+    BRect stored(static_cast<float>(prefs->GetXPos()), static_cast<float>(prefs->GetYPos()),
+        static_cast<float>(prefs->GetXPos()) + static_cast<float>(prefs->GetWidth()),
+        static_cast<float>(prefs->GetYPos()) + static_cast<float>(prefs->GetHeight()));
+    BRect opening = UsableFrame(stored, WindowLimits, ScreenFrames(), FirstFrame.LeftTop());
+    MoveTo(opening.left, opening.top);
+    ResizeTo(opening.Width(), opening.Height());
+    // After the stored frame.
+    SetSizeLimits(WindowLimits.minWidth, WindowLimits.maxWidth, WindowLimits.minHeight, WindowLimits.maxHeight);
 
     backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -264,7 +299,9 @@ BPopUpMenu* RDWin::MakeSizeMenu()
         int32 width = 0;
         int32 height = 0;
         prefs->GetSize(index, &width, &height);
-        if (width <= 0 || height <= 0)
+        // Not only sizes the runner would ignore: an earlier version let
+        // sizes through that POV-Ray cannot render.
+        if (!IsRenderableSize(width, height))
             continue;
         char label[32];
         FormatInto(label, sizeof label, "%dx%d", width, height);
@@ -323,9 +360,48 @@ RDWin::~RDWin()
 
 bool RDWin::QuitRequested()
 {
+    // POV-Ray outlives the program, and nothing could stop it afterwards:
+    // the user decides, before the window goes. A quit of the application's
+    // own (a signal, the end of the session) leaves the render running.
+    if (Rendering() && !m_closeAgreed && !(be_app && be_app->IsQuitting())) {
+        if (!m_askingToClose)
+            AskAboutTheRender();
+        return false;
+    }
     App()->prefs->windowFrame = Frame();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
+}
+
+bool RDWin::Rendering() const
+{
+    return std::strcmp(renderButton->Label(), "Render") != 0;
+}
+
+void RDWin::AskAboutTheRender()
+{
+    m_askingToClose = true;
+    auto* alert = new BAlert("",
+        "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it running until POV-Ray has "
+        "finished the image.",
+        "Cancel", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    // Enter keeps the render going, as closing the window always has; Escape
+    // keeps the window.
+    alert->SetShortcut(CancelClose, B_ESCAPE);
+    alert->Go(new BInvoker(new BMessage(ZV_CLOSE_ANSWERED), this));
+}
+
+void RDWin::CloseAnswered(BMessage* message)
+{
+    m_askingToClose = false;
+    int32 answer = message->FindInt32("which");
+    if (answer != StopAndClose && answer != KeepAndClose)
+        return;
+    // The render may have ended while the user was deciding.
+    if (answer == StopAndClose && Rendering())
+        StopRender();
+    m_closeAgreed = true;
+    PostMessage(B_QUIT_REQUESTED);
 }
 
 void RDWin::MessageReceived(BMessage* message)
@@ -368,6 +444,12 @@ void RDWin::MessageReceived(BMessage* message)
     case ZV_RENDER_DONE:
         RenderDone();
         break;
+    case ZV_CLOSE_ANSWERED:
+        CloseAnswered(message);
+        break;
+    case ZV_RENDER_REFUSED:
+        RenderRefused();
+        break;
     case ZV_RENDER_PROGRESS:
         ShowProgress(message);
         break;
@@ -406,6 +488,12 @@ void RDWin::AdoptScene(BMessage* message)
     // The runner and the settings get the file a link points to; the title
     // and the menu show the name the user picked.
     BEntry entry(&ref, true);
+    BPath given(&ref);
+    std::string why = WhyNoScene(entry, given.Path() ? given.Path() : ref.name);
+    if (!why.empty()) {
+        ShowNotice(why);
+        return;
+    }
     BPath path;
     if (entry.GetPath(&path) != B_OK || path.Path() == nullptr)
         return;
@@ -433,9 +521,35 @@ void RDWin::ChooseScene(BMessage* message)
     const char* path = nullptr;
     if (message->FindString(ZV_FIELD_FILE_NAME, &path) != B_OK)
         return;
+    // The file may have gone, or become a folder, since it was listed.
+    std::string why = WhyNoScene(BEntry(path, true), path);
+    if (!why.empty()) {
+        MarkCurrentScene();
+        ShowNotice(why);
+        return;
+    }
     App()->SetFile(path);
     BPath scene(path, nullptr, false);
     ShowSceneInTitle(scene.Leaf() ? scene.Leaf() : path);
+}
+
+void RDWin::MarkCurrentScene()
+{
+    // The menu marked the item the user picked before the window heard of
+    // it; the mark goes back to the scene that stays, or to none.
+    BMenu* menu = fileMenuField->Menu();
+    const std::optional<std::string>& scene = App()->runner->fileName;
+    for (int32 index = 0; index < menu->CountItems(); ++index) {
+        BMenuItem* item = menu->ItemAt(index);
+        const char* path = nullptr;
+        if (scene && item->Command() == ZV_FILE_CHOSEN && item->Message()->FindString(ZV_FIELD_FILE_NAME, &path) == B_OK
+            && *scene == path) {
+            item->SetMarked(true);
+            return;
+        }
+    }
+    if (BMenuItem* marked = menu->FindMarked())
+        marked->SetMarked(false);
 }
 
 void RDWin::ShowSceneInTitle(const char* name)
@@ -459,6 +573,9 @@ void RDWin::AddCustomSize(BMessage* message)
 {
     int32 width = message->FindInt32(ZV_FIELD_WIDTH);
     int32 height = message->FindInt32(ZV_FIELD_HEIGHT);
+    // The dialog sends no other; a size from elsewhere is held to the same.
+    if (!IsRenderableSize(width, height))
+        return;
     char label[64];
     FormatInto(label, sizeof label, "%dx%d", width, height);
     BMenu* menu = sizeMenuField->Menu();
@@ -486,6 +603,27 @@ void RDWin::RequestRender(BMessage* message)
         m_progressLine->Clear();
     }
     be_app->PostMessage(message);
+}
+
+void RDWin::RenderRefused()
+{
+    renderButton->SetLabel("Render");
+    m_progressLine->Clear();
+    // The scene is set on this thread, so it is known here whether it was
+    // missing.
+    if (!App()->runner->fileName)
+        ShowNotice("Choose a scene to render first, in the POV-Ray File menu.", B_INFO_ALERT);
+    else
+        ShowNotice("The render could not be started: the system gave no thread to start POV-Ray from.");
+}
+
+void RDWin::StopRender()
+{
+    // As Stop! does.
+    BMessage stop(ZV_STOP_RENDER);
+    renderButton->SetLabel("Render");
+    m_progressLine->Clear();
+    be_app->PostMessage(&stop);
 }
 
 void RDWin::ShowProgress(BMessage* message)

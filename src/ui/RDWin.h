@@ -31,7 +31,10 @@ public:
     ~RDWin() override;
 
     void MessageReceived(BMessage* message) override;
-    // Saves the frame and asks the application to quit; always agrees.
+    // Saves the frame and asks the application to quit. While POV-Ray
+    // renders, closing the window first asks the user whether the render is
+    // to stop with it, go on without it, or the window to stay; the
+    // application's own quit asks nothing.
     bool QuitRequested() override;
 
 private:
@@ -46,10 +49,16 @@ private:
     void ShowFilePanel();
     void AdoptScene(BMessage* message);
     void ChooseScene(BMessage* message);
+    void MarkCurrentScene();
     void ShowSizeWindow();
     void AddCustomSize(BMessage* message);
     void RequestRender(BMessage* message);
+    void StopRender();
+    bool Rendering() const;
+    void AskAboutTheRender();
+    void CloseAnswered(BMessage* message);
     void RenderDone();
+    void RenderRefused();
     void ShowProgress(BMessage* message);
     void ToggleMore();
     void ShowSceneInTitle(const char* name);
@@ -70,4 +79,8 @@ private:
     RDImgSizeWin* sizeWindow;
     // How far the render has got, in the bottom margin.
     RDProgressLine* m_progressLine;
+    // The question about a render that goes on is up; and has been answered
+    // with a close.
+    bool m_askingToClose = false;
+    bool m_closeAgreed = false;
 };

@@ -119,12 +119,16 @@ protected:
 
 }
 
-TEST_F(Application, ARenderRequestWithoutASceneWritesTwoLinesAndStartsNothing)
+TEST_F(Application, ARenderRequestWithoutASceneWritesTwoLinesStartsNothingAndTellsTheWindow)
 {
     Raydock application;
-    auto output = RunWhile(application, [&] { application.PostMessage(ZV_START_RENDER); });
+    auto output = RunWhile(application, [&] {
+        application.PostMessage(ZV_START_RENDER);
+        // The window, told, puts up its alert: the one window besides it.
+        WaitUntil([&] { return application.CountWindows() == 2; });
+    });
     EXPECT_EQ(output.out, "[Raydock::MessageReceived] ZV_START_RENDER\n");
-    EXPECT_EQ(output.err, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+    EXPECT_EQ(testing_support::ProgramErrors(output.err), "[Raydock::MessageReceived] ZV_START_RENDER error\n");
 }
 
 TEST_F(Application, AStopRequestWhileIdleWritesOneLine)

@@ -48,9 +48,16 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-std::string Whole(double value)
+// NOTE: xdotool's mousemove --sync waits for the pointer to move, and long
+// (some 15 seconds) when it is already where it is sent: a click at the place
+// of the last one, in a window that opened where the last one did.
+void MovePointer(const XvfbServer& server, long x, long y)
 {
-    return std::to_string(std::lround(value));
+    std::string at = server.Run("xdotool getmouselocation --shell");
+    if (at.find("X=" + std::to_string(x) + "\n") != std::string::npos
+        && at.find("Y=" + std::to_string(y) + "\n") != std::string::npos)
+        return;
+    server.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
 }
 
 // The main window's layout: each menu field's bar starts 90 into the field,
@@ -87,8 +94,8 @@ std::string ProgramOnScreen::WaitForMainWindow(const std::string& title)
 void ProgramOnScreen::ClickAt(const std::string& window, double x, double y, int button) const
 {
     Geometry where = GeometryOf(server, window);
-    server.Run("xdotool mousemove --sync " + Whole(where.x + x) + " " + Whole(where.y + y) + " click "
-        + std::to_string(button));
+    MovePointer(server, std::lround(where.x + x), std::lround(where.y + y));
+    server.Run("xdotool click " + std::to_string(button));
 }
 
 void ProgramOnScreen::Press(const std::string& keys) const
@@ -142,7 +149,7 @@ std::string ProgramOnScreen::SelectByDragging(int fromX, int fromY, int toX, int
 void ProgramOnScreen::PointerAway() const
 {
     Geometry screen = ScreenGeometry(server);
-    server.Run("xdotool mousemove --sync " + std::to_string(screen.width - 1) + " " + std::to_string(screen.height - 1));
+    MovePointer(server, screen.width - 1, screen.height - 1);
 }
 
 void ProgramOnScreen::ChooseFromMenu(int field, int item) const
@@ -187,7 +194,8 @@ void ProgramOnScreen::ClickCloseButton(const std::string& window) const
     FrameExtents frame = FrameExtentsOf(server, window);
     int x = content.x + content.width + frame.right - frame.top / 2;
     int y = content.y - frame.top / 2;
-    server.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    MovePointer(server, x, y);
+    server.Run("xdotool click 1");
 }
 
 void ProgramOnScreen::BrowseTo(const std::string& path) const
@@ -211,11 +219,12 @@ std::string ProgramOnScreen::OpenCustomSizeDialog(int customSizes) const
 
 void ProgramOnScreen::EnterCustomSize(const std::string& dialog, const std::string& width, const std::string& height) const
 {
+    // Whatever the entry held goes first, also when nothing is typed.
     ClickAt(dialog, SizeEntryX, WidthEntryY);
-    Press("ctrl+a");
+    Press("ctrl+a BackSpace");
     Type(width);
     ClickAt(dialog, SizeEntryX, HeightEntryY);
-    Press("ctrl+a");
+    Press("ctrl+a BackSpace");
     Type(height);
     ClickAt(dialog, SetButtonX, SetButtonY);
 }

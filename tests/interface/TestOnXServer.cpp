@@ -5,6 +5,7 @@
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/PopUpMenu.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/TextControl.h"
 
 #include "InterfaceTesting.h"
@@ -50,6 +51,11 @@ TEST(OnXServer, AClickAtTheButtonsPlaceReachesTheWindow)
     back->AddChild(button);
     window->Show();
     window->Sync();
+
+    // The server's one screen, as the test made it.
+    BScreen screen;
+    EXPECT_EQ(screen.Frame(), BRect(0, 0, 1279, 1023));
+    EXPECT_NE(screen.SetToNext(), B_OK);
 
     std::string id = server.WaitForVisibleWindow("xvfb probe");
     ASSERT_FALSE(id.empty());

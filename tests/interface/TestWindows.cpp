@@ -5,6 +5,7 @@
 #include "kit/interface/Alert.h"
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/Button.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/StringView.h"
 
 #include "CapturedOutput.h"
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -234,6 +236,42 @@ struct AnsweredAlert {
 
 }
 
+TEST(Windows, AWindowsFrameIsReadThroughItsMessengerWhileItWaitsInAnAlertAndAfterItHasGone)
+{
+    Watchdog watchdog("FrameOf");
+    auto* window = new AlertingWindow;
+    BMessenger messenger(window);
+    window->Show();
+    window->MoveTo(140, 90);
+    BRect frame;
+    ASSERT_EQ(BWindow::FrameOf(messenger, &frame), B_OK);
+    EXPECT_EQ(frame, BRect(140, 90, 340, 190));
+
+    // Its thread holds its lock while it waits in Go(): a lock would wait
+    // as long, the frame does not.
+    window->PostMessage('alrt');
+    ASSERT_TRUE(Eventually([&] { return window->alertToken >= 0; }));
+    EXPECT_EQ(window->LockWithTimeout(100000), B_TIMED_OUT);
+    frame = BRect();
+    EXPECT_EQ(BWindow::FrameOf(messenger, &frame), B_OK);
+    EXPECT_EQ(frame, BRect(140, 90, 340, 190));
+    OnDisplay([&] {
+        TheDisplay().FindPeer(window->alertToken)->Widget()->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(window->WaitFor(1));
+
+    // Gone: the frame read is left as it was.
+    window->AllowQuit(true);
+    CloseWindow(window);
+    frame = BRect(1, 2, 3, 4);
+    EXPECT_EQ(BWindow::FrameOf(messenger, &frame), B_BAD_PORT_ID);
+    EXPECT_EQ(frame, BRect(1, 2, 3, 4));
+    // A looper that is no window has no frame.
+    BLooper looper("no window");
+    EXPECT_EQ(BWindow::FrameOf(BMessenger(&looper), &frame), B_BAD_PORT_ID);
+    EXPECT_EQ(BWindow::FrameOf(BMessenger(), &frame), B_BAD_PORT_ID);
+}
+
 TEST(Windows, AnAlertTooLargeForTheScreenScrollsItsTextAndKeepsItsButtonsOnScreen)
 {
     Watchdog watchdog("LargeAlert");
@@ -295,6 +333,66 @@ TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
     EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
 }
 
+TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
+{
+    Watchdog watchdog("AlertEscape");
+    auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "answers");
+    window->Show();
+    struct Case {
+        const char* what;
+        bool escapeButton;
+        std::function<void(QWidget*)> act;
+        int32 answer;
+    };
+    auto key = [](Qt::Key which) {
+        return [which](QWidget* alert) {
+            QKeyEvent press(QEvent::KeyPress, which, Qt::NoModifier);
+            QApplication::sendEvent(alert->findChild<QPushButton*>("Keep"), &press);
+        };
+    };
+    auto close = [](QWidget* alert) { alert->close(); };
+    const Case cases[] = {
+        { "Escape", true, key(Qt::Key_Escape), 0 },
+        { "the close button", true, close, 0 },
+        { "Enter", true, key(Qt::Key_Return), 2 },
+        { "Escape, without an Escape button", false, key(Qt::Key_Escape), -1 },
+        { "the close button, without an Escape button", false, close, 2 },
+    };
+    size_t answers = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* alert = new BAlert("", "Stop it?", "Cancel", "Stop", "Keep", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+        if (c.escapeButton)
+            alert->SetShortcut(0, B_ESCAPE);
+        EXPECT_EQ(alert->Shortcut(0), c.escapeButton ? B_ESCAPE : 0);
+        EXPECT_EQ(alert->Shortcut(2), 0);
+        kit::PeerId token = alert->Token();
+        BMessenger toAlert(alert);
+        alert->Go(new BInvoker(new BMessage('answ'), window));
+        ASSERT_TRUE(Eventually([&] {
+            bool shown = false;
+            OnDisplay([&] {
+                auto* peer = TheDisplay().FindPeer(token);
+                shown = peer && peer->Widget()->isVisible();
+            });
+            return shown;
+        }));
+        OnDisplay([&] { c.act(TheDisplay().FindPeer(token)->Widget()); });
+        if (c.answer < 0) {
+            // The key did nothing: the first answer is the one the
+            // application's quit gives.
+            toAlert.SendMessage(B_QUIT_REQUESTED);
+            ASSERT_TRUE(window->WaitFor(++answers));
+            EXPECT_EQ(window->Messages().back().message.FindInt32("which"), 2);
+            continue;
+        }
+        ASSERT_TRUE(window->WaitFor(++answers));
+        EXPECT_EQ(window->Messages().back().message.FindInt32("which"), c.answer);
+    }
+    window->AllowQuit(true);
+    CloseWindow(window);
+}
+
 TEST(Windows, ABitmapDecodesFromPictureData)
 {
     // A 2 x 1 PNG: one black pixel, one white.
@@ -313,6 +411,30 @@ TEST(Windows, ABitmapDecodesFromPictureData)
     EXPECT_EQ(bits[4], 255);
     EXPECT_EQ(bits[7], 255);  // alpha
     EXPECT_EQ(kit::Display().DecodeImage("not a picture", 13), nullptr);
+}
+
+TEST(Windows, TheScreensAreTheDisplaysMainOneFirst)
+{
+    Watchdog watchdog("Screens");
+    QRect primary;
+    int count = 0;
+    OnDisplay([&] {
+        primary = QGuiApplication::primaryScreen()->geometry();
+        count = static_cast<int>(QGuiApplication::screens().size());
+    });
+    BScreen screen;
+    ASSERT_TRUE(screen.IsValid());
+    EXPECT_EQ(screen.ID().id, B_MAIN_SCREEN_ID.id);
+    // The last pixels are the frame's right and bottom edges.
+    EXPECT_EQ(screen.Frame(), BRect(primary.x(), primary.y(), primary.x() + primary.width() - 1,
+                                  primary.y() + primary.height() - 1));
+    int seen = 1;
+    while (screen.SetToNext() == B_OK)
+        ++seen;
+    EXPECT_EQ(seen, count);
+    EXPECT_FALSE(screen.IsValid());
+    EXPECT_FALSE(screen.Frame().IsValid());
+    EXPECT_FALSE(BScreen(screen_id { count }).IsValid());
 }
 
 TEST(Windows, EachBeepIsSoundedOnTheDisplayInTurn)

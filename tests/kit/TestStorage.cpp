@@ -126,6 +126,54 @@ TEST(Entry, ADanglingLinkCannotBeTraversed)
     EXPECT_EQ(path.Path(), nullptr);
 }
 
+TEST(Entry, TellsFilesFoldersLinksAndOtherNodesApart)
+{
+    TemporaryFolder folder;
+    std::string file = folder / "scene.pov";
+    testing_support::WriteFile(file, "sphere {}");
+    std::string subfolder = folder / "scenes";
+    ASSERT_EQ(mkdir(subfolder.c_str(), 0700), 0);
+    std::string toFile = folder / "to file";
+    ASSERT_EQ(symlink(file.c_str(), toFile.c_str()), 0);
+    std::string toFolder = folder / "to folder";
+    ASSERT_EQ(symlink(subfolder.c_str(), toFolder.c_str()), 0);
+    std::string fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    struct Case {
+        std::string path;
+        bool traverse;
+        bool file;
+        bool directory;
+        bool link;
+    };
+    const Case cases[] = {
+        { file, false, true, false, false },
+        { subfolder, false, false, true, false },
+        { toFile, true, true, false, false },
+        { toFile, false, false, false, true },
+        { toFolder, true, false, true, false },
+        { toFolder, false, false, false, true },
+        { fifo, true, false, false, false },
+        { "/dev/null", true, false, false, false },
+        { folder / "missing.pov", true, false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.traverse ? ", traversed" : ""));
+        BEntry entry(c.path.c_str(), c.traverse);
+        EXPECT_EQ(entry.IsFile(), c.file);
+        EXPECT_EQ(entry.IsDirectory(), c.directory);
+        EXPECT_EQ(entry.IsSymLink(), c.link);
+    }
+    // Asked again, it answers for what the entry has become.
+    BEntry entry(file.c_str(), true);
+    ASSERT_TRUE(entry.IsFile());
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    EXPECT_FALSE(entry.IsFile());
+    EXPECT_TRUE(entry.IsDirectory());
+}
+
 TEST(Entry, AMissingFolderGivesNoReference)
 {
     entry_ref ref;

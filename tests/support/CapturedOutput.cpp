@@ -63,4 +63,19 @@ Output Captured(const std::function<void()>& action)
     return { out.Text(), err.Text() };
 }
 
+std::string ProgramErrors(const std::string& err)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find('\n', start);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(start, end - start);
+        if (line.rfind("This plugin does not support ", 0) != 0)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 }

@@ -13,4 +13,8 @@ struct Output {
 };
 Output Captured(const std::function<void()>& action);
 
+// Standard error without the notes Qt's offscreen display writes there when
+// a window is raised: what the program itself wrote.
+std::string ProgramErrors(const std::string& err);
+
 }

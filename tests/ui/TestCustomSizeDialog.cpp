@@ -6,10 +6,12 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"
 #include "kit/interface/Button.h"
+#include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 
 #include "UiTesting.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <climits>
@@ -86,7 +88,7 @@ TEST_F(CustomSizeDialog, IsBuiltAsASmallModalWindowWithTwoEntriesAndTwoButtons)
         { "ok button", BRect(7, 88, 66.5, 113) },
         { "cancel button", BRect(71.5, 88, 131, 113) },
     };
-    ASSERT_EQ(box->CountChildren(), 4);
+    ASSERT_EQ(box->CountChildren(), 5);
     for (int32 i = 0; i < 4; ++i) {
         EXPECT_STREQ(box->ChildAt(i)->Name(), children[i].name);
         EXPECT_EQ(box->ChildAt(i)->Frame(), children[i].frame) << children[i].name;
@@ -115,40 +117,87 @@ TEST_F(CustomSizeDialog, IsBuiltAsASmallModalWindowWithTwoEntriesAndTwoButtons)
     EXPECT_EQ(cancel->Command(), ZV_SIZE_CANCEL);
     BLooper* looper = nullptr;
     EXPECT_EQ(ok->Target(&looper), dialog);
+    // Between the entries and the buttons, a line that is empty until Set
+    // has something to say.
+    auto* problem = dynamic_cast<BStringView*>(box->ChildAt(4));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_STREQ(problem->Name(), "problem line");
+    EXPECT_EQ(problem->Frame(), BRect(5, 71, 133, 87));
+    EXPECT_STREQ(problem->Text(), "");
+    EXPECT_EQ(problem->Alignment(), B_ALIGN_CENTER);
 }
 
-TEST_F(CustomSizeDialog, SetSendsTwoNumbersOtherThanZeroAsStrtolReadsThem)
+TEST_F(CustomSizeDialog, SetSendsTwoSizesPovRayRendersAsStrtolReadsThemAndSaysWhyNot)
 {
     struct Case {
         const char* width;
         const char* height;
         std::optional<std::pair<int32, int32>> sent;
+        const char* problem;  // the line's text when nothing is sent
     };
     const Case cases[] = {
-        { "640", "480", std::make_pair(640, 480) },
-        { "  800", "600", std::make_pair(800, 600) },
-        { "800px", "600", std::make_pair(800, 600) },
-        { "+12", "\t34", std::make_pair(12, 34) },
-        { "-100", "480", std::make_pair(-100, 480) },
-        { "99999999999", "480", std::make_pair(INT32_MAX, 480) },
-        { "640", "-99999999999", std::make_pair(640, INT32_MIN) },
-        { "0x20", "480", std::nullopt },
-        { "", "480", std::nullopt },
-        { "0", "480", std::nullopt },
-        { "word", "480", std::nullopt },
-        { "640", "", std::nullopt },
-        { "", "", std::nullopt },
-        { "0", "0", std::nullopt },
+        { "640", "480", std::make_pair(640, 480), "" },
+        { "  800", "600", std::make_pair(800, 600), "" },
+        { "800px", "600", std::make_pair(800, 600), "" },
+        { "+12", "\t34", std::make_pair(12, 34), "" },
+        { "1", "1000000", std::make_pair(1, 1000000), "" },
+        { "-100", "480", std::nullopt, "Width: 1\u20131000000" },
+        { "1000001", "480", std::nullopt, "Width: 1\u20131000000" },
+        { "99999999999", "480", std::nullopt, "Width: 1\u20131000000" },
+        { "640", "-99999999999", std::nullopt, "Height: 1\u20131000000" },
+        { "0x20", "480", std::nullopt, "Width: 1\u20131000000" },
+        { "0", "480", std::nullopt, "Width: 1\u20131000000" },
+        { "0", "0", std::nullopt, "Width: 1\u20131000000" },
+        { "", "480", std::nullopt, "Width: no number" },
+        { "word", "480", std::nullopt, "Width: no number" },
+        { "-", "480", std::nullopt, "Width: no number" },
+        { "640", "", std::nullopt, "Height: no number" },
+        { "640", "px", std::nullopt, "Height: no number" },
+        { "", "", std::nullopt, "Width: no number" },
+        // Put right, it goes.
+        { "640", "480", std::make_pair(640, 480), "" },
     };
+    auto* line = Find<BStringView>(dialog, "problem line");
+    ASSERT_NE(line, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "\"" << c.width << "\" by \"" << c.height << "\"");
         dialog->Show();
         EXPECT_EQ(Set(c.width, c.height), c.sent);
         // Sent: the dialog goes; not sent: it stays with the text as typed.
         EXPECT_EQ(Hidden(dialog), c.sent.has_value());
-        WindowLock lock(dialog);
-        EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), c.width);
+        std::string problem;
+        {
+            WindowLock lock(dialog);
+            EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), c.width);
+            problem = line->Text();
+        }
+        EXPECT_EQ(problem, c.problem);
+        // The whole of it shows in the line, in the font it is drawn with.
+        dialog->Sync();
+        int needed = 0;
+        int room = 0;
+        OnDisplay([&] {
+            QWidget* widget = TheDisplay().FindPeer(line->Token())->Widget();
+            needed = QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(problem));
+            room = widget->width();
+        });
+        EXPECT_LE(needed, room);
     }
+}
+
+TEST_F(CustomSizeDialog, CancelClearsTheComplaint)
+{
+    EXPECT_EQ(Set("-5", "480"), std::nullopt);
+    auto* line = Find<BStringView>(dialog, "problem line");
+    {
+        WindowLock lock(dialog);
+        EXPECT_STREQ(line->Text(), "Width: 1\u20131000000");
+    }
+    Click(Find<BButton>(dialog, "cancel button"));
+    dialog->Show();
+    WindowLock lock(dialog);
+    EXPECT_STREQ(line->Text(), "");
+    EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), "-5");
 }
 
 TEST_F(CustomSizeDialog, CancelHidesAndSendsNothingAndTheTextStays)

@@ -9,6 +9,7 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/Screen.h"
 
 #include "CapturedOutput.h"
 
@@ -239,6 +240,59 @@ TEST_F(Layout, TheStoredFrameIsAppliedAndTheButtonsTakeTheirWidthFromIt)
     EXPECT_EQ(Box()->Frame(), BRect(6, 6, 594, 224));
 }
 
+TEST_F(Layout, AStoredFrameIsAppliedAsItWasWhenSoundAndMadeUsableWhenDamaged)
+{
+    const BRect screen = BScreen().Frame();
+    ASSERT_TRUE(screen.IsValid());
+    const float right = screen.right;
+    const float bottom = screen.bottom;
+    struct Case {
+        const char* what;
+        int32 x, y, width, height;
+        BRect opened;
+    };
+    // NOTE: Qt's offscreen display moves a window that it is asked to put
+    // less than two pixels from the screen's left or top edge; those cases
+    // are left to the test on an X server.
+    const Case cases[] = {
+        { "sound", 120, 80, 600, 260, BRect(120, 80, 720, 340) },
+        { "sound, at the least size, title bar just in reach", 2, 10, 300, 100, BRect(2, 10, 302, 110) },
+        { "partly off on the right and bottom, title bar in reach", int32(right) - 60, int32(bottom) - 20, 300, 175,
+            BRect(right - 60, bottom - 20, right + 240, bottom + 155) },
+        { "width -1", 50, 50, -1, 175, BRect(50, 50, 350, 225) },
+        { "width and height -1", 50, 50, -1, -1, BRect(50, 50, 350, 150) },
+        { "too narrow and too low", 120, 80, 120, 40, BRect(120, 80, 420, 180) },
+        { "too wide and too high", 50, 50, 1000000, 100000, BRect(50, 50, 10050, 10050) },
+        { "far above and left", -5000, -5000, 300, 175, BRect(50, 50, 350, 225) },
+        { "far below and right", 100000, 100000, 400, 200, BRect(50, 50, 450, 250) },
+        { "title bar above the screen", 100, 0, 300, 175, BRect(50, 50, 350, 225) },
+        { "top above the screen", 100, -100, 400, 175, BRect(50, 50, 450, 225) },
+        { "all but a sliver off on the right", int32(right) - 20, 100, 300, 175, BRect(50, 50, 350, 225) },
+        { "below the screen", 100, int32(bottom) + 1, 300, 175, BRect(50, 50, 350, 225) },
+        { "all of it damaged", -5000, 100000, -1, -1, BRect(50, 50, 350, 150) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GivenSettings({ { "xpos", Int32Bytes(c.x) }, { "ypos", Int32Bytes(c.y) }, { "width", Int32Bytes(c.width) },
+            { "height", Int32Bytes(c.height) } });
+        Start();
+        EXPECT_EQ(Window()->Frame(), c.opened);
+        // Both buttons are there to be pressed, whatever was stored.
+        for (const char* name : { "edit button", "render button" }) {
+            BRect button = FrameOf(name);
+            EXPECT_GT(button.Width(), 0) << name;
+            EXPECT_TRUE(Window()->Bounds().Contains(button.LeftTop()) && Window()->Bounds().Contains(button.RightBottom()))
+                << name;
+        }
+        program->CloseWindow();
+        // What is saved is where the window was, not the damage.
+        EXPECT_EQ(NumberSetting("xpos"), int32(c.opened.left));
+        EXPECT_EQ(NumberSetting("ypos"), int32(c.opened.top));
+        EXPECT_EQ(NumberSetting("width"), int32(c.opened.Width()));
+        EXPECT_EQ(NumberSetting("height"), int32(c.opened.Height()));
+    }
+}
+
 TEST_F(Layout, RecentScenesAreListedInOrderByFileNameSkippingEmptyOnes)
 {
     const std::vector<std::string> paths = { "/scenes/a/glass.pov", "/scenes/b/wood.pov", "", "/scenes/c/chess.pov",
@@ -273,13 +327,26 @@ TEST_F(Layout, RecentScenesAreListedInOrderByFileNameSkippingEmptyOnes)
     EXPECT_EQ(Marked(Window(), menu), "");
 }
 
-TEST_F(Layout, StoredCustomSizesWithBothSidesPositiveFollowThePresets)
+TEST_F(Layout, StoredCustomSizesThatPovRayRendersFollowThePresets)
 {
     GivenSettings({ { "size0", SizeBytes(640, 400) }, { "size1", SizeBytes(0, 480) }, { "size2", SizeBytes(-1, 200) },
         { "size3", SizeBytes(1600, 1200) }, { "size4", SizeBytes(300, -5) } });
     Start();
     BMenu* menu = Menu("size control");
     EXPECT_EQ(Labels(Window(), menu), SizeMenuWith({ "640x400", "1600x1200" }));
+    program.reset();
+
+    // Sizes an earlier version let through, longer than POV-Ray renders.
+    GivenSettings({ { "size0", SizeBytes(2147483647, 480) }, { "size1", SizeBytes(1000000, 1000000) },
+        { "size2", SizeBytes(640, 1000001) } });
+    Start();
+    menu = Menu("size control");
+    EXPECT_EQ(Labels(Window(), menu), SizeMenuWith({ "1000000x1000000" }));
+    program.reset();
+
+    GivenSettings({ { "size0", SizeBytes(640, 400) } });
+    Start();
+    menu = Menu("size control");
     WindowLock lock(Window());
     BMessage* message = menu->FindItem("640x400")->Message();
     EXPECT_EQ(message->what, ZV_SET_SIZE);

@@ -5,15 +5,22 @@
 
 #include "base/Messages.h"
 #include "kit/app/Message.h"
+#include "kit/app/AppDefs.h"
 #include "kit/interface/Button.h"
+#include "ui/RDAboutWin.h"
 
 #include "CapturedOutput.h"
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
 using namespace ui_testing;
 using testing_support::Captured;
+using testing_support::ProgramErrors;
 using testing_support::ScopedVariable;
 using testing_support::StandIn;
 
@@ -32,26 +39,39 @@ protected:
 
 }
 
-TEST_F(Rendering, WithoutASceneTheButtonReadsStopUntilPressedAgain)
+TEST_F(Rendering, WithoutASceneTheButtonComesBackToRenderAndTheUserIsToldToChooseOne)
 {
     BButton* render = Button("render button");
-    auto first = Captured([&] {
-        Click(render);
-        WaitUntilHandled(&App());
-    });
-    EXPECT_EQ(LabelOf(render), "Stop!");
-    EXPECT_EQ(first.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n");
-    EXPECT_EQ(first.err, "[Raydock::MessageReceived] ZV_START_RENDER error\n");
-
-    // Enter presses the same button.
-    auto second = Captured([&] {
-        PressEnter(Window());
-        WaitUntilHandled(&App());
-    });
-    EXPECT_EQ(LabelOf(render), "Render");
-    EXPECT_EQ(second.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_STOP_RENDER\n");
-    EXPECT_EQ(second.err, "");
+    // Clicked, then Enter, which presses the same button.
+    for (bool enter : { false, true }) {
+        SCOPED_TRACE(enter ? "Enter" : "a click");
+        auto output = Captured([&] {
+            if (enter)
+                PressEnter(Window());
+            else
+                Click(render);
+            WaitUntilHandled(&App());
+            WaitUntilHandled(Window());
+        });
+        EXPECT_EQ(output.out, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n");
+        EXPECT_EQ(ProgramErrors(output.err), "[Raydock::MessageReceived] ZV_START_RENDER error\n");
+        EXPECT_EQ(LabelOf(render), "Render");
+        std::optional<std::string> alert = AlertText();
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_EQ(*alert, "Choose a scene to render first, in the POV-Ray File menu.");
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    }
     EXPECT_TRUE(povray.Record().empty());
+
+    // With a scene the same button renders, and reads "Stop!" meanwhile.
+    Open({ Scene("scenes/glass.pov") });
+    ScopedVariable slow("RECORDER_SLEEP", "2");
+    Captured([&] { Click(render); });
+    EXPECT_EQ(LabelOf(render), "Stop!");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    EXPECT_FALSE(povray.Record().empty());
+    EXPECT_FALSE(AnyAlertShown());
 }
 
 TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
@@ -117,6 +137,8 @@ TEST_F(Rendering, TheEndOfARenderBeepsUnlessPovRaysDisplayWasOnAndAlertsOnFailur
             ASSERT_TRUE(shown.has_value());
             EXPECT_EQ(*shown, std::string(LeadIn) + c.alert);
             AnswerAlert("Ok");
+            // The answered alert goes on its own thread, a moment later.
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
         } else {
             Captured([&] { Click(render); });
         }
@@ -184,4 +206,46 @@ TEST_F(Rendering, TheProgramsOwnReasonsStandInTheAlertWithoutPovRaysLeadIn)
         ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
         EXPECT_EQ(povray.Record().empty(), c.folderGone);
     }
+}
+
+TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationGoesOn)
+{
+    Open({ Scene("scenes/broken.pov") });
+    ScopedVariable status("RECORDER_STATUS", "3");
+    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: No matching } in object");
+    // The button's message, not a click: the window may be in the alert
+    // before a click's wait for it to have handled the click would end.
+    Captured([&] { Window()->PostMessage(ZV_START_RENDER); });
+    ASSERT_TRUE(AlertText().has_value());
+
+    // The window's thread waits in the alert, holding the window's lock.
+    bool pressed = false;
+    OnDisplay([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->findChild<QLabel*>("alert text")) {
+                QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QApplication::sendEvent(widget, &f1);
+                pressed = true;
+            }
+        }
+    });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(Eventually([&] { return App().aboutWindow != nullptr && !Hidden(App().aboutWindow); }));
+    BRect main = Window()->Frame();
+    EXPECT_EQ(App().aboutWindow->Frame().LeftTop(), BPoint(main.left + 30, main.top + 80));
+    // Also a request of the platform's own, and the application's other
+    // messages, are handled while the alert is up.
+    auto output = Captured([&] {
+        App().PostMessage(B_ABOUT_REQUESTED);
+        App().PostMessage(ZV_STOP_RENDER);
+        WaitUntilHandled(&App());
+    });
+    EXPECT_EQ(output.out, "[Raydock::MessageReceived] ZV_STOP_RENDER\n");
+    EXPECT_TRUE(AnyAlertShown());
+
+    App().aboutWindow->PostMessage(ZV_ABOUT_CLOSE);
+    ASSERT_TRUE(Eventually([&] { return Hidden(App().aboutWindow); }));
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
 }

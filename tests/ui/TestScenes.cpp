@@ -23,6 +23,7 @@
 #include <QLineEdit>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ui_testing;
@@ -145,16 +146,13 @@ TEST_F(Scenes, OnlyTheFirstOfSeveralFilesIsTaken)
     EXPECT_EQ(RunnerScene(), first);
 }
 
-TEST_F(Scenes, MessagesWithoutAUsableFileChangeNothing)
+TEST_F(Scenes, MessagesWithoutAFileChangeNothingAndSayNothing)
 {
     std::string scene = Scene("scenes/glass.pov");
-    std::string dangling = settings.HomeFolder() + "/scenes/gone.pov";
-    ASSERT_EQ(symlink((settings.HomeFolder() + "/nowhere.pov").c_str(), dangling.c_str()), 0);
     Start();
     auto output = Captured([&] {
         Window()->PostMessage(B_REFS_RECEIVED);
         Window()->PostMessage(ZV_FILE_CHOSEN);
-        Open({ dangling });
         // Dropped on the window, a file is no scene.
         BMessage drop(B_SIMPLE_DATA);
         entry_ref ref;
@@ -166,6 +164,126 @@ TEST_F(Scenes, MessagesWithoutAUsableFileChangeNothing)
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(Title(), "Scenecaster 1.0.1");
     EXPECT_EQ(Labels(Window(), Menu("file text control")), std::vector<std::string>({ "-", "Browse..." }));
+    EXPECT_FALSE(RunnerScene().has_value());
+    EXPECT_FALSE(AnyAlertShown());
+}
+
+TEST_F(Scenes, OnlyARegularFileBecomesTheSceneAnythingElseIsRefusedByName)
+{
+    std::string folder = FolderOf(Scene("scenes/inside/glass.pov"));
+    std::string toFolder = settings.HomeFolder() + "/scenes/to folder";
+    ASSERT_EQ(symlink(folder.c_str(), toFolder.c_str()), 0);
+    std::string dangling = settings.HomeFolder() + "/scenes/gone.pov";
+    ASSERT_EQ(symlink((settings.HomeFolder() + "/nowhere.pov").c_str(), dangling.c_str()), 0);
+    std::string fifo = settings.HomeFolder() + "/scenes/pipe.pov";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string missing = settings.HomeFolder() + "/scenes/missing.pov";
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const Case cases[] = {
+        { folder, "it is a folder, not a scene file." },
+        { toFolder, "it is a folder, not a scene file." },
+        { dangling, "there is no such file." },
+        { missing, "there is no such file." },
+        { "/dev/null", "it is not a regular file." },
+        { fifo, "it is not a regular file." },
+    };
+    Start();
+    std::string scene = Scene("scenes/wood.pov");
+    // Refused one after another, and refused too once a scene is set.
+    for (bool withScene : { false, true }) {
+        if (withScene)
+            Captured([&] { Open({ scene }); });
+        std::string title = Title();
+        std::vector<std::string> labels = Labels(Window(), Menu("file text control"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            auto output = Captured([&] { Open({ c.path }); });
+            std::optional<std::string> alert = AlertText();
+            ASSERT_TRUE(alert.has_value());
+            EXPECT_EQ(*alert, "\"" + c.path + "\" cannot be the scene: " + c.why);
+            AnswerAlert("Ok");
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+            // Not a recent scene, not the runner's, not in the title.
+            EXPECT_EQ(output.out, "");
+            EXPECT_EQ(Title(), title);
+            EXPECT_EQ(Labels(Window(), Menu("file text control")), labels);
+            EXPECT_EQ(RunnerScene(), withScene ? std::optional<std::string>(scene) : std::nullopt);
+        }
+    }
+    program->CloseWindow();
+    EXPECT_EQ(TextSetting("prev0"), scene);
+    EXPECT_FALSE(settings.Attribute("prev1").has_value());
+    EXPECT_EQ(TextSetting("opendir"), FolderOf(scene));
+}
+
+TEST_F(Scenes, ARecentSceneThatHasGoneOrBecomeAFolderIsRefusedAndTheMarkGoesBack)
+{
+    std::string glass = Scene("a/glass.pov");
+    std::string wood = Scene("b/wood.pov");
+    std::string sky = Scene("c/sky.pov");
+    GivenSettings({ { "prev0", TextBytes(glass) }, { "prev1", TextBytes(wood) }, { "prev2", TextBytes(sky) } });
+    Start();
+    ASSERT_EQ(unlink(wood.c_str()), 0);
+    ASSERT_EQ(unlink(sky.c_str()), 0);
+    ASSERT_EQ(mkdir(sky.c_str(), 0700), 0);
+    BMenu* menu = Menu("file text control");
+
+    // Before any scene: nothing stays marked.
+    Captured([&] { Choose(Field("file text control"), "wood.pov"); });
+    std::optional<std::string> alert = AlertText();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(*alert, "\"" + wood + "\" cannot be the scene: there is no such file.");
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    EXPECT_EQ(Marked(Window(), menu), "");
+    EXPECT_EQ(Title(), "Scenecaster 1.0.1");
+    EXPECT_FALSE(RunnerScene().has_value());
+
+    // With a scene: it stays the scene, marked.
+    Captured([&] { Choose(Field("file text control"), "glass.pov"); });
+    EXPECT_EQ(Title(), "Scenecaster : glass.pov");
+    for (const char* label : { "sky.pov", "wood.pov" }) {
+        SCOPED_TRACE(label);
+        Captured([&] { Choose(Field("file text control"), label); });
+        alert = AlertText();
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_NE(alert->find(std::string(label) == "sky.pov" ? "it is a folder" : "there is no such file"),
+            std::string::npos)
+            << *alert;
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+        EXPECT_EQ(Marked(Window(), menu), "glass.pov");
+        EXPECT_EQ(Title(), "Scenecaster : glass.pov");
+        EXPECT_EQ(RunnerScene(), glass);
+    }
+    // The items stay: the file may come back.
+    EXPECT_EQ(Labels(Window(), menu), std::vector<std::string>({ "glass.pov", "wood.pov", "sky.pov", "-", "Browse..." }));
+}
+
+TEST_F(Scenes, ANameOnTheCommandLineThatIsNoFileIsSaid)
+{
+    // What the platform could not make a file of comes as arguments.
+    Start();
+    std::string missing = settings.HomeFolder() + "/no such folder/glass.pov";
+    BMessage arguments(B_ARGV_RECEIVED);
+    arguments.AddString("argv", "scenecaster");
+    // An option is no name; the program has none and passes it over.
+    arguments.AddString("argv", "--verbose");
+    arguments.AddString("argv", missing);
+    arguments.AddInt32("argc", 3);
+    Captured([&] {
+        App().PostMessage(&arguments);
+        WaitUntilHandled(&App());
+    });
+    std::optional<std::string> alert = AlertText();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(*alert, "\"" + missing + "\" cannot be the scene: there is no such file.");
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    EXPECT_EQ(Title(), "Scenecaster 1.0.1");
     EXPECT_FALSE(RunnerScene().has_value());
 }
 
@@ -266,6 +384,45 @@ TEST_F(Scenes, BrowseOpensTheFilePanelInTheStoredFolderOnceThenWhereTheUserLeftI
     bool hidden = false;
     OnDisplay([&] { hidden = ShownPanel() == nullptr; });
     EXPECT_TRUE(hidden);
+}
+
+TEST_F(Scenes, NoFolderOrDeviceChosenInTheFilePanelBecomesTheScene)
+{
+    std::string folder = FolderOf(Scene("panel/inside/scene.pov"));
+    Start();
+    auto choose = [&](const std::string& path) {
+        Choose(Field("file text control"), "Browse...");
+        ASSERT_TRUE(Eventually([&] {
+            bool shown = false;
+            OnDisplay([&] { shown = ShownPanel() != nullptr; });
+            return shown;
+        }));
+        OnDisplay([&] {
+            QFileDialog* panel = ShownPanel();
+            panel->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+            static_cast<QDialog*>(panel)->accept();
+        });
+    };
+    // A device is a file to the panel; the window refuses it.
+    Captured([&] { choose("/dev/null"); });
+    std::optional<std::string> alert = AlertText();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(*alert, "\"/dev/null\" cannot be the scene: it is not a regular file.");
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    // A folder the panel opens, to choose in; it is not given to the window.
+    Captured([&] { choose(folder); });
+    QString shownFolder;
+    OnDisplay([&] {
+        if (QFileDialog* panel = ShownPanel())
+            shownFolder = panel->directory().absolutePath();
+    });
+    EXPECT_EQ(shownFolder.toStdString(), folder);
+    WaitUntilHandled(&App());
+    EXPECT_FALSE(RunnerScene().has_value());
+    EXPECT_EQ(Title(), "Scenecaster 1.0.1");
+    EXPECT_EQ(Labels(Window(), Menu("file text control")), std::vector<std::string>({ "-", "Browse..." }));
+    OnDisplay([&] { ShownPanel()->reject(); });
 }
 
 TEST_F(Scenes, TheNameFieldsListOfCompletionsGoesWithThePanel)

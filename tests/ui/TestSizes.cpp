@@ -6,6 +6,7 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Menu.h"
+#include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 #include "ui/RDImgSizeWin.h"
 
@@ -13,7 +14,6 @@
 #include "StandIn.h"
 
 using namespace ui_testing;
-using settings_testing::Int32Of;
 using testing_support::Captured;
 
 namespace {
@@ -109,18 +109,55 @@ TEST_F(Sizes, ACustomSizeEqualToAListedOneMarksItAndAddsNothing)
     EXPECT_FALSE(settings.Attribute("size0").has_value());
 }
 
-TEST_F(Sizes, ANegativeCustomSizeIsListedAndStoredWhilePovRayKeepsTheWidth)
+TEST_F(Sizes, ASizePovRayWouldNotRenderStaysInTheDialogAndReachesNothing)
 {
     Choose(Field("size control"), "800x600");
-    auto output = EnterCustomSize("-100", "480");
-    EXPECT_EQ(output.out, "RDPrefs::SetSize : width=-100 height=480\n");
-    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "-100x480" }));
-    EXPECT_EQ(Marked(Window(), Menu("size control")), "-100x480");
-    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W800", "+H480" }));
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "-640", "480", "Width: 1\u20131000000" },
+        { "99999999999", "480", "Width: 1\u20131000000" },
+        { "640", "1000001", "Height: 1\u20131000000" },
+        { "0", "480", "Width: 1\u20131000000" },
+        { "abc", "480", "Width: no number" },
+        { "640", "", "Height: no number" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.width << "\" by \"" << c.height << "\"");
+        auto output = EnterCustomSize(c.width, c.height);
+        EXPECT_EQ(output.out, "");
+        EXPECT_FALSE(Hidden(Dialog()));
+        {
+            WindowLock lock(Dialog());
+            EXPECT_STREQ(Find<BStringView>(Dialog(), "problem line")->Text(), c.problem);
+        }
+        EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
+        Click(Find<BButton>(Dialog(), "cancel button"));
+    }
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W800", "+H600" }));
+
+    // A size the window is sent some other way is held to the same.
+    BMessage negative(ZV_NEW_SIZE);
+    negative.AddInt32("width", -100);
+    negative.AddInt32("height", 480);
+    Window()->PostMessage(&negative);
+    WaitUntilHandled(Window());
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({}));
+
     program->CloseWindow();
-    auto stored = settings.Attribute("size0");
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(Int32Of(settings_testing::Bytes(stored->begin(), stored->begin() + 4)), -100);
+    EXPECT_FALSE(settings.Attribute("size0").has_value());
+}
+
+TEST_F(Sizes, TheLargestSidePovRayRendersIsTaken)
+{
+    auto output = EnterCustomSize("1000000", "1");
+    EXPECT_EQ(output.out, "RDPrefs::SetSize : width=1000000 height=1\n");
+    EXPECT_TRUE(Hidden(Dialog()));
+    EXPECT_EQ(SizeLabels(), SizeMenuWith({ "1000000x1" }));
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W1000000", "+H1" }));
 }
 
 TEST_F(Sizes, TheDialogComesUpBesideTheWindowWhereverItIsAndKeepsItsText)

@@ -3,6 +3,8 @@
 // long render.
 #include "UiTesting.h"
 
+#include "base/Messages.h"
+#include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "render/Scenecaster.h"
 
@@ -13,6 +15,9 @@
 #include "StandIn.h"
 #include "TestScenes.h"
 #include "XvfbServer.h"
+
+#include <csignal>
+#include <functional>
 
 using namespace ui_testing;
 using testing_support::Captured;
@@ -181,5 +186,117 @@ TEST_F(WithPovRay, EditInTheAlertOpensTheFilePovRayStoppedInAtItsLine)
         EXPECT_EQ(record[1], gedit.Path());
         EXPECT_EQ(std::vector<std::string>(record.begin() + 2, record.end()), test.arguments);
         ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    }
+}
+
+TEST_F(WithPovRay, TheLongestSideACustomSizeMayHaveIsOnePovRayRendersAndOneMoreFails)
+{
+    // Nothing to trace but the background: a million pixels go quickly.
+    std::string scene = Scene("long/line.pov", "camera { location <0, 0, -3> look_at 0 }\nbackground { color rgb 1 }\n");
+    Captured([&] { Open({ scene }); });
+    // What the dialog sends for the longest side it takes.
+    BMessage longest(ZV_NEW_SIZE);
+    longest.AddInt32("width", 1000000);
+    longest.AddInt32("height", 1);
+    Captured([&] {
+        Window()->PostMessage(&longest);
+        WaitUntilHandled(Window());
+    });
+    BButton* render = Button("render button");
+    auto output = Captured([&] {
+        Click(render);
+        testing_support::WaitUntil([&] { return LabelOf(render) == "Render"; });
+        WaitUntilHandled(Window());
+    });
+    EXPECT_EQ(App().runner->exitStatus, 0) << output.err;
+    EXPECT_FALSE(AnyAlertShown());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(testing_support::PngSize(FolderOf(scene) + "/line.png", &width, &height));
+    EXPECT_EQ(width, 1000000);
+    EXPECT_EQ(height, 1);
+
+    // One pixel more and POV-Ray writes no image: the dialog's limit is
+    // POV-Ray's own.
+    BMessage longer(ZV_SET_SIZE);
+    longer.AddInt32("width", 1000001);
+    longer.AddInt32("height", 1);
+    Window()->PostMessage(&longer);
+    Captured([&] {
+        Click(render);
+        testing_support::WaitUntil([] { return AnyAlertShown(); });
+    });
+    AnswerAlert("Ok");
+    ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+    EXPECT_NE(App().runner->exitStatus, 0);
+}
+
+TEST_F(WithPovRay, ClosingTheWindowDuringARenderAsksWhetherToStopItKeepItOrStay)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> answer;  // null: the application quits by itself
+        bool closes;
+        bool povRayGoesOn;
+    };
+    const Case cases[] = {
+        { "Cancel", [] { AnswerAlert("Cancel"); }, false, true },
+        { "Escape", [] { PressKeyInAlert(Qt::Key_Escape); }, false, true },
+        { "Stop the render", [] { AnswerAlert("Stop the render"); }, true, false },
+        { "Enter, which keeps it running", [] { PressKeyInAlert(Qt::Key_Return); }, true, true },
+        { "Keep it running", [] { AnswerAlert("Keep it running"); }, true, true },
+        { "the application's own quit", nullptr, true, true },
+    };
+    int round = 0;
+    std::vector<std::string> folders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!program)
+            Start();
+        std::string scene = Scene("slow" + std::to_string(++round) + "/slow.pov", SlowScene);
+        std::string folder = FolderOf(scene);
+        folders.push_back(folder);
+        Captured([&] { Open({ scene }); });
+        Choose(Field("size control"), "1280x1024");
+        BButton* render = Button("render button");
+        Captured([&] { Click(render); });
+        testing_support::WaitUntil([&] { return !testing_support::ProcessesIn(PovRay, folder).empty(); });
+
+        auto output = Captured([&] {
+            if (!c.answer) {
+                program->Quit();
+                return;
+            }
+            program->PressCloseButton();
+            std::optional<std::string> question = AlertText();
+            ASSERT_TRUE(question.has_value());
+            EXPECT_EQ(*question, "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it "
+                                 "running until POV-Ray has finished the image.");
+            c.answer();
+            if (c.closes)
+                program->WaitForEnd();
+        });
+        if (c.closes) {
+            program.reset();
+            EXPECT_EQ(output.out.find("ZV_STOP_RENDER") != std::string::npos, !c.povRayGoesOn) << output.out;
+            // The frame is saved whichever way it closed.
+            EXPECT_TRUE(NumberSetting("xpos").has_value());
+        } else {
+            // The window stays, and the render with it, to be stopped there.
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+            EXPECT_FALSE(Hidden(Window()));
+            EXPECT_EQ(LabelOf(render), "Stop!");
+        }
+        if (c.povRayGoesOn)
+            EXPECT_FALSE(testing_support::ProcessesIn(PovRay, folder).empty());
+        else
+            testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, folder).empty(); });
+        if (!c.closes) {
+            Captured([&] { Click(render); });
+            testing_support::WaitUntil([&] { return testing_support::ProcessesIn(PovRay, folder).empty(); });
+        }
+        // A render the program left running is the test's to end.
+        for (int pid : testing_support::ProcessesIn(PovRay, folder))
+            kill(pid, SIGKILL);
     }
 }

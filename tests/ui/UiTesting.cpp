@@ -97,9 +97,18 @@ RunningProgram::~RunningProgram()
 
 void RunningProgram::CloseWindow()
 {
-    RDWin* closing = window;
+    PressCloseButton();
+    WaitForEnd();
+}
+
+void RunningProgram::PressCloseButton()
+{
+    OnDisplay([&] { TheDisplay().FindPeer(window->Token())->Widget()->close(); });
+}
+
+void RunningProgram::WaitForEnd()
+{
     window = nullptr;
-    OnDisplay([&] { TheDisplay().FindPeer(closing->Token())->Widget()->close(); });
     End();
 }
 
@@ -255,6 +264,20 @@ void AnswerAlert(const std::string& button)
         }
     });
     EXPECT_TRUE(pressed) << "no alert button \"" << button << "\"";
+}
+
+void PressKeyInAlert(Qt::Key key)
+{
+    bool pressed = false;
+    OnDisplay([&] {
+        if (QWidget* alert = ShownAlert()) {
+            QWidget* focused = alert->focusWidget() ? alert->focusWidget() : alert;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(focused, &press);
+            pressed = true;
+        }
+    });
+    EXPECT_TRUE(pressed) << "no alert for the key";
 }
 
 bool AnyAlertShown()

@@ -42,6 +42,10 @@ public:
     // The user closes the main window with the window manager's close
     // button; returns once the application has ended and saved.
     void CloseWindow();
+    // The same press, returning at once: the window may ask first.
+    void PressCloseButton();
+    // Waits until the application has ended, and frees it.
+    void WaitForEnd();
     // Asks the application to quit, as a signal does, and waits as above.
     void Quit();
 
@@ -93,6 +97,8 @@ std::string Marked(BWindow* window, BMenu* menu);
 std::optional<std::string> AlertText();
 // Presses the alert's button with that label.
 void AnswerAlert(const std::string& button);
+// Presses the key in the alert, where its keyboard focus is.
+void PressKeyInAlert(Qt::Key key);
 bool AnyAlertShown();
 // The labels of the alert's buttons, left to right, and the one Enter
 // presses; empty without an alert.
