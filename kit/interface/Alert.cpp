@@ -41,6 +41,10 @@ BAlert::~BAlert()
 
 void BAlert::ShowAndRun()
 {
+    // Under the alert's lock until its thread runs: the application's quit
+    // locks each window before it closes it, and must not free an alert
+    // that is only being shown.
+    Lock();
     kit::AlertState state;
     state.title = Title();
     state.text = m_text;
@@ -50,6 +54,7 @@ void BAlert::ShowAndRun()
     state.port = Port();
     kit::Display().ShowAlert(Token(), state);
     Run();
+    Unlock();
 }
 
 int32 BAlert::Go()

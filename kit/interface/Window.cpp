@@ -151,12 +151,13 @@ void BWindow::Show()
         m_shown = true;
         kit::Display().ShowWindow(Token());
     }
-    bool start = !m_everShown;
+    // The window's thread starts with its first showing, under the lock:
+    // the application's quit, which locks each window before it closes it,
+    // can then never free a window whose thread is only about to start.
+    if (!m_everShown)
+        Run();
     m_everShown = true;
     Unlock();
-    // The window's thread starts with its first showing.
-    if (start)
-        Run();
 }
 
 void BWindow::Hide()

@@ -9,6 +9,9 @@
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
+#include "kit/kernel/OS.h"
+
+#include "StandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,11 @@ void WaitUntilHandled(BLooper* looper)
     barrier.Enter(looper);
     looper->Unlock();
     barrier.Wait();
+}
+
+void WaitUntilNoEditorIsWatched()
+{
+    testing_support::WaitUntil([] { return find_thread("editor watcher") < 0; });
 }
 
 std::vector<std::string> SizeMenuWith(const std::vector<std::string>& custom)

@@ -59,6 +59,9 @@ private:
 
 // Returns once the looper has handled everything posted to it before.
 void WaitUntilHandled(BLooper* looper);
+// Returns once no editor watcher of the program is left: the environment a
+// test changes next is then read by no thread of the program's.
+void WaitUntilNoEditorIsWatched();
 
 // The view of the window with that name, looked up under the window's lock.
 template <typename ViewType>
