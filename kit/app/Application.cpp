@@ -2,6 +2,7 @@
 
 #include "kit/app/AppDefs.h"
 #include "kit/app/ApplicationPrivate.h"
+#include "kit/app/LaunchArguments.h"
 #include "kit/app/LooperPort.h"
 #include "kit/app/Message.h"
 #include "kit/app/QuitSignals.h"
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 #include <vector>
 
@@ -45,34 +45,6 @@ std::vector<WindowEntry> NewestFirst()
     Windows& windows = TheWindows();
     std::lock_guard guard(windows.mutex);
     return { windows.entries.rbegin(), windows.entries.rend() };
-}
-
-// The program's own arguments, from the kernel: the program's main takes
-// none, and the application still learns which files it was asked to open.
-std::vector<std::string> CommandLine()
-{
-    std::vector<std::string> arguments;
-    auto opened = kit::sys::open("/proc/self/cmdline", O_RDONLY);
-    if (!opened.Ok())
-        return arguments;
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        auto count = kit::sys::read(opened.value, chunk, sizeof chunk);
-        if (!count.Ok() || count.value == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(count.value));
-    }
-    kit::sys::close(opened.value);
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\0', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        arguments.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
 }
 
 }
@@ -151,7 +123,9 @@ BApplication::~BApplication()
 
 void BApplication::PostLaunchMessages()
 {
-    std::vector<std::string> arguments = CommandLine();
+    // The display's own options are the display's alone: a platform's name
+    // is no file to open, even where a file of that name lies.
+    std::vector<std::string> arguments = kit::OwnLaunchArguments().program;
     BMessage refs(B_REFS_RECEIVED);
     std::vector<std::string> others;
     for (size_t i = 1; i < arguments.size(); ++i) {

@@ -19,6 +19,8 @@ class BWindow;
 // Files named on the command line arrive as one B_REFS_RECEIVED with a
 // "refs" entry per file, as when a file manager opens files with the
 // program; other arguments arrive as B_ARGV_RECEIVED. B_READY_TO_RUN follows.
+// The display's own option, "-platform NAME", arrives as neither: it goes to
+// the display (kit/app/LaunchArguments.h).
 // SIGTERM, SIGINT and SIGHUP arrive as B_QUIT_REQUESTED.
 class BApplication : public BLooper {
 public:

@@ -108,6 +108,37 @@ TEST(Application, FilesOnTheCommandLineArriveAsOneRefsMessage)
         "done\n");
 }
 
+TEST(Application, ThePlatformOptionIsTheDisplaysAndNeverAFileToOpen)
+{
+    Watchdog watchdog("PlatformOption");
+    TemporaryFolder folder;
+    std::string scene = folder / "scene.pov";
+    // Files named as the platforms are, as in a working folder of the user.
+    std::string xcb = folder / "xcb";
+    std::string wayland = folder / "wayland";
+    for (const std::string& file : { scene, xcb, wayland })
+        testing_support::WriteFile(file, "");
+    std::string real = testing_support::RealPath(folder.Path());
+    const std::string onlyTheScene = "ref " + real + "/scene.pov\nready\nquit requested\ndone\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string heard;
+    };
+    const Case cases[] = {
+        { { "-platform", xcb, scene }, onlyTheScene },
+        { { scene, "--platform", wayland }, onlyTheScene },
+        { { "-platform", xcb, "-platform", wayland, scene }, onlyTheScene },
+        // Nothing after it: still the display's, and no file.
+        { { scene, "-platform" }, onlyTheScene },
+        // Only the option itself is the display's.
+        { { "-platformtheme", xcb }, "argv 2 [-platformtheme]\nref " + real + "/xcb\nready\nquit requested\ndone\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        EXPECT_EQ(RunProbe(c.arguments), c.heard);
+    }
+}
+
 TEST(Application, WithoutArgumentsOnlyReadyToRunArrives)
 {
     Watchdog watchdog("NoArguments");
