@@ -161,6 +161,10 @@ public:
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
     // Where each screen lies in screen coordinates, the main screen first.
     virtual std::vector<BRect> ScreenFrames() = 0;
+    // Whether a window goes where its frame says and reports where the user
+    // moved it. Not where the window system alone places windows (Wayland):
+    // there a window's frame holds only its size.
+    virtual bool CanPlaceWindows() = 0;
 
     // Ends the display. The windows should be gone first; the peers of any
     // still on it go with it.

@@ -43,3 +43,8 @@ BRect BScreen::Frame() const
         return BRect();
     return frames[static_cast<size_t>(m_id.id)];
 }
+
+bool BScreen::CanPlaceWindows() const
+{
+    return kit::Display().CanPlaceWindows();
+}

@@ -26,6 +26,12 @@ public:
     // The whole screen, its last pixels included, as a window's frame is
     // given; an invalid rectangle when the screen is not valid.
     BRect Frame() const;
+    // Whether the display lets a program place its windows: a window then
+    // opens where its frame says, and its Frame() follows the user's moves.
+    // Where it does not (the window system places every window, as Wayland
+    // does), MoveTo has no effect on the screen and a window's Frame() is
+    // right about its size alone. The same for every screen of the display.
+    bool CanPlaceWindows() const;
 
 private:
     screen_id m_id;

@@ -4,12 +4,15 @@
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
+#include "kit/qt/PlatformChoice.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
+#include "kit/app/LaunchArguments.h"
 #include "kit/kernel/System.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -103,10 +106,23 @@ void QtDisplay::ThreadMain()
 
 void QtDisplay::RunSession()
 {
-    static std::string name = ProgramName();
-    static char* argv[] = { name.data(), nullptr };
-    static int argc = 1;
-    QApplication application(argc, argv);
+    // Qt keeps argc and argv, and takes the options it knows out of them,
+    // for the application's life.
+    // The environment is read through Qt, under the lock Qt's own reads
+    // and writes of it take.
+    QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    QByteArray x11 = qgetenv("DISPLAY");
+    std::vector<std::string> arguments = { ProgramName() };
+    for (std::string& option :
+        PlatformArguments(OwnLaunchArguments().display, chosen.constData(), wayland.constData(), x11.constData()))
+        arguments.push_back(std::move(option));
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    QApplication application(argc, argv.data());
     // The application decides when it ends, not the last window.
     application.setQuitOnLastWindowClosed(false);
     QFont font = QApplication::font();
@@ -127,6 +143,7 @@ void QtDisplay::RunSession()
         std::lock_guard guard(m_mutex);
         current = this;
         m_panelBackground = FromQColor(QApplication::palette().color(QPalette::Window));
+        m_placesWindows = PlatformPlacesWindows(QGuiApplication::platformName().toStdString());
         m_started = true;
     }
     m_ready.notify_all();
@@ -429,6 +446,13 @@ std::shared_ptr<BitmapData> QtDisplay::DecodeImage(const void* data, size_t size
                 image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
     });
     return decoded;
+}
+
+bool QtDisplay::CanPlaceWindows()
+{
+    EnsureRunning();
+    std::lock_guard guard(m_mutex);
+    return m_placesWindows;
 }
 
 std::vector<BRect> QtDisplay::ScreenFrames()

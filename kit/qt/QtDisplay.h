@@ -63,6 +63,7 @@ public:
     rgb_color PanelBackground() override;
     std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) override;
     std::vector<BRect> ScreenFrames() override;
+    bool CanPlaceWindows() override;
     void Shutdown() override;
 
     // Runs work on the display thread, after everything queued before it.
@@ -103,6 +104,7 @@ private:
     bool m_threadEnding = false;
     std::thread m_thread;
     rgb_color m_panelBackground { 216, 216, 216, 255 };
+    bool m_placesWindows = true;
     std::atomic<int32> m_beepsSounded { 0 };
     // Written once, by the display thread itself, as it starts.
     std::atomic<std::thread::id> m_displayThread;
