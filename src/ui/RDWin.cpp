@@ -368,7 +368,7 @@ bool RDWin::QuitRequested()
             AskAboutTheRender();
         return false;
     }
-    App()->prefs->windowFrame = Frame();
+    App()->prefs->windowFrame = FrameToStore(Frame(), App()->prefs->windowFrame, BScreen().CanPlaceWindows());
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
 }

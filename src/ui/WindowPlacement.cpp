@@ -58,3 +58,10 @@ BRect UsableFrame(BRect stored, const SizeLimits& limits, const std::vector<BRec
     float top = Within(target.top + home.y, height, target.top + TitleBarRoom, target.bottom);
     return BRect(left, top, left + width, top + height);
 }
+
+BRect FrameToStore(BRect shown, BRect stored, bool placeable)
+{
+    if (!placeable)
+        shown.OffsetTo(stored.LeftTop());
+    return shown;
+}

@@ -21,3 +21,10 @@ struct SizeLimits {
 // when it covers none), moved back as far as it must to fit there. Without
 // any screen to go by, only the size is held to the limits.
 BRect UsableFrame(BRect stored, const SizeLimits& limits, const std::vector<BRect>& screens, BPoint home);
+
+// The frame a window that closes leaves to be stored for the next run: the
+// one it has now. Where the window system alone places windows (placeable
+// false) the window never learns where it is, and its frame holds its size
+// alone: the position stored before is kept with it, so one session on such
+// a desktop does not move the window of every later one to the corner.
+BRect FrameToStore(BRect shown, BRect stored, bool placeable);
