@@ -1,0 +1,186 @@
+#include "WestonDesktop.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace wayland_testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const char* command)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t colon = folders.find(':', start);
+        if (colon == std::string::npos)
+            colon = folders.size();
+        std::string candidate = folders.substr(start, colon - start) + "/" + command;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = colon + 1;
+    }
+    return false;
+}
+
+std::string LastLines(const std::string& text, size_t count)
+{
+    size_t at = text.size();
+    while (count-- > 0 && at > 0)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at);
+}
+
+}
+
+WestonDesktop::WestonDesktop()
+{
+    if (!OnPath("weston")) {
+        m_problem = "weston is not installed (run: scripts/install-dependencies test)";
+        return;
+    }
+    if (!OnPath("Xwayland")) {
+        m_problem = "Xwayland is not installed (run: scripts/install-dependencies test)";
+        return;
+    }
+    m_log = m_runtime / "weston.log";
+    // NOTE: a watchdog ends a hung test with _Exit, past every destructor:
+    // weston is told to end with the test all the same.
+    std::vector<std::string> arguments = { "setpriv", "--pdeathsig", "TERM", "--", "weston",
+        "--backend=headless-backend.so", "--socket=" + m_socket,
+        "--width=1024", "--height=768", "--use-pixman", "--debug", "--xwayland", "--no-config", "--log=" + m_log };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    testing_support::SpawnEnvironment environment({ "XDG_RUNTIME_DIR=" + m_runtime.Path() });
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int spawned = posix_spawnp(&m_weston, argv[0], &actions, nullptr, argv.data(), environment.Envp());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_weston = -1;
+        m_problem = std::string("weston did not start: ") + std::strerror(spawned);
+        return;
+    }
+    if (!WaitUntilReady()) {
+        std::string log = testing_support::Exists(m_log) ? testing_support::ReadFile(m_log) : "";
+        m_problem += "; the end of weston's log:" + LastLines(log, 8);
+    }
+}
+
+bool WestonDesktop::WaitUntilReady()
+{
+    // weston is up once its socket is there and its Xwayland listens, on a
+    // display weston chose; Xwayland itself starts with its first client.
+    // A loaded machine can take seconds for it.
+    const std::string listening = "xserver listening on display ";
+    auto deadline = Clock::now() + std::chrono::seconds(45);
+    while (Clock::now() < deadline) {
+        if (waitpid(m_weston, nullptr, WNOHANG) == m_weston) {
+            m_weston = -1;
+            m_problem = "weston ended as it started";
+            return false;
+        }
+        std::string log = testing_support::Exists(m_log) ? testing_support::ReadFile(m_log) : "";
+        size_t at = log.find(listening);
+        if (at != std::string::npos && testing_support::Exists(m_runtime / m_socket)) {
+            size_t start = at + listening.size();
+            size_t end = log.find_first_of("\r\n", start);
+            if (end != std::string::npos) {
+                m_xDisplay = log.substr(start, end - start);
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_problem = "weston was not ready within 45 s";
+    return false;
+}
+
+WestonDesktop::~WestonDesktop()
+{
+    if (m_weston <= 0)
+        return;
+    // weston takes its Xwayland and its shell's clients down with it.
+    kill(m_weston, SIGTERM);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        if (waitpid(m_weston, nullptr, WNOHANG) == m_weston)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(m_weston, SIGKILL);
+    waitpid(m_weston, nullptr, 0);
+}
+
+bool WestonDesktop::Required()
+{
+    const char* required = std::getenv("SCENECASTER_REQUIRE_WAYLAND");
+    return required != nullptr && *required != '\0' && std::strcmp(required, "0") != 0;
+}
+
+std::vector<std::string> WestonDesktop::Environment() const
+{
+    return { "XDG_RUNTIME_DIR=" + m_runtime.Path(), "WAYLAND_DISPLAY=" + m_socket, "DISPLAY=" + m_xDisplay };
+}
+
+std::string WestonDesktop::Run(const std::string& command) const
+{
+    std::string full;
+    for (const std::string& variable : Environment())
+        full += variable + " ";
+    full += command;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(full.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> chunk;
+    while (pipe && fgets(chunk.data(), chunk.size(), pipe.get()))
+        output += chunk.data();
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+}
+
+std::string WestonDesktop::WaitForXWindow(const std::string& namePattern, std::chrono::seconds limit) const
+{
+    auto deadline = Clock::now() + limit;
+    do {
+        std::string id = Run("xdotool search --name '" + namePattern + "' 2>/dev/null | head -1");
+        if (!id.empty())
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    return {};
+}
+
+bool WestonDesktop::Screenshot(const std::string& path) const
+{
+    // weston-screenshooter names its file itself, in its working folder.
+    testing_support::TemporaryFolder shots;
+    Run("cd '" + shots.Path() + "' && timeout 10 weston-screenshooter >/dev/null 2>&1");
+    std::string found = Run("ls '" + shots.Path() + "' | head -1");
+    if (found.empty())
+        return false;
+    return std::rename((shots / found).c_str(), path.c_str()) == 0
+        || Run("cp '" + (shots / found) + "' '" + path + "' && echo copied") == "copied";
+}
+
+}
