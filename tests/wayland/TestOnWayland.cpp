@@ -110,13 +110,36 @@ bool ImageRendered(const std::string& folder)
     });
 }
 
-// Whether the program, whose Wayland requests it writes out
-// (WAYLAND_DEBUG=1), gives its window on Wayland itself that title within
-// half a minute.
-bool TitledOnWayland(ChildProcess& program, const std::string& title)
+// Whether a protocol log (WAYLAND_DEBUG=1) shows the window titled so, and
+// drawn and on the screen: the compositor's first configure acknowledged, a
+// frame asked for after it, and that frame's callback answered by the
+// compositor. The title may come before or after.
+bool ShownIn(const std::string& log, const std::string& title)
 {
-    std::string request = ".set_title(\"" + title + "\")";
-    return Within(std::chrono::seconds(30), [&] { return program.Errors().find(request) != std::string::npos; });
+    if (log.find(".set_title(\"" + title + "\")") == std::string::npos)
+        return false;
+    size_t configured = log.find(".ack_configure(");
+    if (configured == std::string::npos)
+        return false;
+    const std::string frameRequest = ".frame(new id wl_callback@";
+    size_t frame = log.find(frameRequest, configured);
+    if (frame == std::string::npos)
+        return false;
+    size_t id = frame + frameRequest.size();
+    std::string callback = "wl_callback@" + log.substr(id, log.find(')', id) - id) + ".done(";
+    return log.find(callback, id) != std::string::npos;
+}
+
+// Whether the program, whose Wayland requests it writes out
+// (WAYLAND_DEBUG=1), shows its window on Wayland itself with that title
+// within half a minute.
+// NOTE: a person closes a window they have seen. Qt 6.4's Wayland platform
+// sometimes dies of a SIGTERM that comes while it brings up its first
+// window, or hangs as it ends then (measured under load, with the program
+// as it was before too); the tests wait for the window to be on the screen.
+bool ShownOnWayland(ChildProcess& program, const std::string& title)
+{
+    return Within(std::chrono::seconds(30), [&] { return ShownIn(program.Errors(), title); });
 }
 
 }
@@ -173,7 +196,7 @@ TEST(Wayland, OnWaylandItselfTheWindowRendersAndItsStoredPlaceIsKept)
             { "QT_QPA_PLATFORM=wayland", "WAYLAND_DEBUG=1", bus.Variable(), "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" }));
     ASSERT_TRUE(program.Started());
     watchdog.Stage("the window on Wayland");
-    ASSERT_TRUE(TitledOnWayland(program, "Scenecaster : scenecaster-demo.pov")) << Tail(program.Errors());
+    ASSERT_TRUE(ShownOnWayland(program, "Scenecaster : scenecaster-demo.pov")) << Tail(program.Errors());
 
     // Without a seat, Render is pressed as assistive tools press it.
     watchdog.Stage("Render pressed over AT-SPI, then the image");
@@ -206,7 +229,7 @@ TEST(Wayland, APlatformNamedOnTheCommandLineIsQtsAndNoFileToOpen)
         SessionEnvironment(desktop, { NoSessionBus, "WAYLAND_DEBUG=1" }));
     ASSERT_TRUE(program.Started());
     watchdog.Stage("the window on Wayland");
-    ASSERT_TRUE(TitledOnWayland(program, "Scenecaster : " + SceneName)) << Tail(program.Errors());
+    ASSERT_TRUE(ShownOnWayland(program, "Scenecaster : " + SceneName)) << Tail(program.Errors());
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0) << Tail(program.Errors());
