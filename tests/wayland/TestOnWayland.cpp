@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -77,6 +78,12 @@ std::vector<std::string> SessionEnvironment(const WestonDesktop& desktop, std::v
         more.push_back(variable);
     more.push_back("XDG_SESSION_TYPE=wayland");
     more.push_back("PATH=/usr/bin:/bin");
+    // Under AddressSanitizer, leaks are told by their whole stack: some that
+    // Qt's Wayland platform leaves are made by a plugin Qt has unloaded by
+    // the end, and a short stack stops there, in no library a suppression
+    // can name.
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+        more.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":fast_unwind_on_malloc=0");
     return more;
 }
 
