@@ -145,10 +145,11 @@ std::vector<std::string> WestonDesktop::Environment() const
 
 std::string WestonDesktop::Run(const std::string& command) const
 {
-    std::string full;
+    // Exported, so that every command of a list sees them.
+    std::string full = "export";
     for (const std::string& variable : Environment())
-        full += variable + " ";
-    full += command;
+        full += " '" + variable + "'";
+    full += "; " + command;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(full.c_str(), "r"), pclose);
     std::string output;
     std::array<char, 4096> chunk;
