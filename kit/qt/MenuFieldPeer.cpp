@@ -55,7 +55,10 @@ void MenuFieldPeer::RebuildMenu(const std::vector<MenuItemState>& items)
             continue;
         }
         QAction* action = m_menu->addAction(ToQString(item.label));
-        action->setCheckable(true);
+        // Only the marked item shows a mark: an unmarked one that could be
+        // checked would show an empty box beside it, and a radio menu would
+        // read like a list to tick.
+        action->setCheckable(item.marked);
         action->setChecked(item.marked);
         action->setEnabled(item.enabled);
         PeerId token = item.token;
