@@ -106,6 +106,7 @@ struct AlertState {
     std::string text;
     std::vector<std::string> buttons;
     std::vector<char> shortcuts;  // the key that presses each button, 0 for none
+    int32 escapeButton = -1;  // the index of the button Escape presses
     bool warning = false;
     std::weak_ptr<LooperPort> port;
 };
@@ -135,6 +136,8 @@ public:
     virtual void ShowWindow(PeerId window) = 0;
     virtual void HideWindow(PeerId window) = 0;
     virtual void SetDefaultButton(PeerId window, PeerId button) = 0;
+    // The button Escape clicks; -1 for none.
+    virtual void SetEscapeButton(PeerId window, PeerId button) = 0;
 
     // parent is the window itself for the window's top view's children.
     virtual void CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state) = 0;

@@ -374,6 +374,17 @@ BButton* BWindow::DefaultButton() const
     return m_defaultButton;
 }
 
+void BWindow::SetEscapeButton(BButton* button)
+{
+    m_escapeButton = button;
+    kit::Display().SetEscapeButton(Token(), button ? button->Token() : -1);
+}
+
+BButton* BWindow::EscapeButton() const
+{
+    return m_escapeButton;
+}
+
 BView* BWindow::ViewForToken(int32 token) const
 {
     auto found = m_views.find(token);
@@ -390,6 +401,8 @@ void BWindow::ViewDetached(BView* view)
     m_views.erase(view->Token());
     if (view == m_defaultButton)
         m_defaultButton = nullptr;
+    if (view == m_escapeButton)
+        m_escapeButton = nullptr;
 }
 
 void BWindow::InvokeForUser(BInvoker* invoker, BMessage* message)

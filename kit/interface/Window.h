@@ -77,6 +77,10 @@ public:
     // The button Enter presses when no other control takes the key.
     void SetDefaultButton(BButton* button);
     BButton* DefaultButton() const;
+    // The button Escape presses, as if clicked: the one that dismisses a
+    // dialog. None unless the window chooses one.
+    void SetEscapeButton(BButton* button);
+    BButton* EscapeButton() const;
 
     // Kit use.
     BView* TopView() const { return m_topView; }
@@ -117,5 +121,6 @@ private:
     bool m_onDisplay = false;
     BView* m_topView;
     BButton* m_defaultButton = nullptr;
+    BButton* m_escapeButton = nullptr;
     std::unordered_map<int32, BView*> m_views;
 };

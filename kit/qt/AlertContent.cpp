@@ -105,6 +105,8 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
         // The window presses it for its key (WindowPeer::keyPressEvent).
         if (char key = i < state.shortcuts.size() ? state.shortcuts[i] : 0)
             button->setProperty(AlertShortcutProperty, static_cast<int>(key));
+        if (index == state.escapeButton)
+            button->setProperty(AlertEscapeProperty, true);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

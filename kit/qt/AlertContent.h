@@ -13,5 +13,7 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state);
 // The property of an alert's button that holds the key pressing it, as an
 // int: B_ESCAPE or a character.
 inline constexpr const char* AlertShortcutProperty = "kit alert shortcut";
+// The property, true, of the alert's button that Escape presses.
+inline constexpr const char* AlertEscapeProperty = "kit alert escape";
 
 }

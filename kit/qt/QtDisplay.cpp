@@ -310,6 +310,14 @@ void QtDisplay::SetDefaultButton(PeerId window, PeerId button)
     });
 }
 
+void QtDisplay::SetEscapeButton(PeerId window, PeerId button)
+{
+    Post([this, window, button] {
+        if (WindowPeer* peer = FindWindow(window))
+            peer->SetEscapeButton(button);
+    });
+}
+
 void QtDisplay::CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state)
 {
     Post([=, this] {

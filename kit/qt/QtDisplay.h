@@ -44,6 +44,7 @@ public:
     void ShowWindow(PeerId window) override;
     void HideWindow(PeerId window) override;
     void SetDefaultButton(PeerId window, PeerId button) override;
+    void SetEscapeButton(PeerId window, PeerId button) override;
 
     void CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state) override;
     void DestroyView(PeerId view) override;

@@ -58,6 +58,11 @@ void WindowPeer::SetDefaultButton(PeerId button)
     m_defaultButton = button;
 }
 
+void WindowPeer::SetEscapeButton(PeerId button)
+{
+    m_escapeButton = button;
+}
+
 void WindowPeer::ShowOnScreen()
 {
     show();
@@ -122,13 +127,21 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
         RequestAbout();
         return;
     }
-    // An alert's button with a key of its own takes that key.
+    // Escape dismisses: it clicks the window's Escape button, or does
+    // nothing in a window without one.
+    if (event->key() == Qt::Key_Escape) {
+        if (QPushButton* escape = EscapeButton(); escape && escape->isEnabled())
+            escape->click();
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    }
+    // An alert's button with a character of its own takes that key.
     for (auto* push : findChildren<QPushButton*>()) {
         QVariant key = push->property(AlertShortcutProperty);
-        if (!key.isValid() || !push->isEnabled())
+        if (!key.isValid() || key.toInt() == B_ESCAPE || !push->isEnabled())
             continue;
-        bool escape = key.toInt() == B_ESCAPE && event->key() == Qt::Key_Escape;
-        if (escape || (key.toInt() != B_ESCAPE && event->text() == QString(QChar(key.toInt())))) {
+        if (event->text() == QString(QChar(key.toInt()))) {
             push->click();
             return;
         }
@@ -159,6 +172,18 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+QPushButton* WindowPeer::EscapeButton() const
+{
+    if (Peer* button = QtDisplay::Current()->FindPeer(m_escapeButton))
+        return dynamic_cast<QPushButton*>(button->Widget());
+    // An alert's buttons are the display's own, not views.
+    for (auto* push : findChildren<QPushButton*>()) {
+        if (push->property(AlertEscapeProperty).toBool())
+            return push;
+    }
+    return nullptr;
 }
 
 void WindowPeer::wheelEvent(QWheelEvent* event)

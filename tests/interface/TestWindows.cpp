@@ -333,7 +333,7 @@ TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
     EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
 }
 
-TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
+TEST(Windows, EscapeAndTheCloseButtonAnswerWithTheEscapeButtonElseTheLastAndEnterWithTheLast)
 {
     Watchdog watchdog("AlertEscape");
     auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "answers");
@@ -355,7 +355,9 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
         { "Escape", true, key(Qt::Key_Escape), 0 },
         { "the close button", true, close, 0 },
         { "Enter", true, key(Qt::Key_Return), 2 },
-        { "Escape, without an Escape button", false, key(Qt::Key_Escape), -1 },
+        // Without a button of its own Escape is the last, the one that
+        // dismisses ("Ok" where it is the only one).
+        { "Escape, without an Escape button", false, key(Qt::Key_Escape), 2 },
         { "the close button, without an Escape button", false, close, 2 },
     };
     size_t answers = 0;
@@ -367,7 +369,6 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
         EXPECT_EQ(alert->Shortcut(0), c.escapeButton ? B_ESCAPE : 0);
         EXPECT_EQ(alert->Shortcut(2), 0);
         kit::PeerId token = alert->Token();
-        BMessenger toAlert(alert);
         alert->Go(new BInvoker(new BMessage('answ'), window));
         ASSERT_TRUE(Eventually([&] {
             bool shown = false;
@@ -378,14 +379,6 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
             return shown;
         }));
         OnDisplay([&] { c.act(TheDisplay().FindPeer(token)->Widget()); });
-        if (c.answer < 0) {
-            // The key did nothing: the first answer is the one the
-            // application's quit gives.
-            toAlert.SendMessage(B_QUIT_REQUESTED);
-            ASSERT_TRUE(window->WaitFor(++answers));
-            EXPECT_EQ(window->Messages().back().message.FindInt32("which"), 2);
-            continue;
-        }
         ASSERT_TRUE(window->WaitFor(++answers));
         EXPECT_EQ(window->Messages().back().message.FindInt32("which"), c.answer);
     }
