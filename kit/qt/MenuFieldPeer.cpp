@@ -1,6 +1,7 @@
 #include "kit/qt/MenuFieldPeer.h"
 
 #include "kit/qt/Conversions.h"
+#include "kit/qt/MenuFieldBar.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,12 +29,25 @@ bool SameItems(const std::vector<MenuItemState>& a, const std::vector<MenuItemSt
 
 MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
-    , m_bar(new QPushButton(this))
+    , m_bar(new MenuFieldBar(this))
     , m_menu(new QMenu(this))
 {
     m_bar->setMenu(m_menu);
-    m_bar->setFocusPolicy(Qt::TabFocus);
-    m_bar->setAutoDefault(false);
+    // The menu opens on the item it shows, so that the arrow keys go on from
+    // there, as the platform's menus do.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        if (QAction* marked = MarkedAction())
+            m_menu->setActiveAction(marked);
+    });
+}
+
+QAction* MenuFieldPeer::MarkedAction() const
+{
+    for (QAction* action : m_menu->actions()) {
+        if (action->isChecked())
+            return action;
+    }
+    return nullptr;
 }
 
 void MenuFieldPeer::Apply(const ViewState& state)

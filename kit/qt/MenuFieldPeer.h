@@ -7,6 +7,8 @@
 class QMenu;
 class QPushButton;
 
+class QAction;
+
 namespace kit::qt {
 
 // A label before the divider and, after it, a bar that shows the menu's
@@ -25,6 +27,7 @@ protected:
 
 private:
     void RebuildMenu(const std::vector<MenuItemState>& items);
+    QAction* MarkedAction() const;
     void PlaceBar();
 
     QPushButton* m_bar;

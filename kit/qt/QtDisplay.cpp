@@ -4,6 +4,7 @@
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
+#include "kit/qt/FocusStyle.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
@@ -15,6 +16,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +114,8 @@ void QtDisplay::RunSession()
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+    // The application takes the style and frees it with itself.
+    QApplication::setStyle(new FocusStyle(QApplication::style()->name()));
 
     // A byte written before the session began, or left by the one before,
     // only makes the first look at the queue come sooner. The queue is

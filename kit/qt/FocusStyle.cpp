@@ -1,0 +1,35 @@
+#include "kit/qt/FocusStyle.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QStyleOption>
+
+namespace kit::qt {
+
+FocusStyle::FocusStyle(const QString& key)
+    : QProxyStyle(key)
+{
+}
+
+void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+    const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButton || !(option->state & State_HasFocus))
+        return;
+    // Inside the bevel, apart from the ring a default button has around it.
+    QRect inside = option->rect.adjusted(3, 3, -4, -4);
+    if (inside.width() < 4 || inside.height() < 4)
+        return;
+    painter->save();
+    QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight).darker(120));
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawRect(inside);
+    painter->restore();
+}
+
+}
