@@ -7,6 +7,7 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Menu.h"
+#include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
 #include "render/Scenecaster.h"
 
@@ -484,4 +485,36 @@ TEST_F(Scenes, EditOpensTheSceneInItsApplication)
     testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
     EXPECT_EQ(opener.Record()[1], opener.Path());
     EXPECT_EQ(opener.Record()[2], scene);
+}
+
+TEST_F(Scenes, CancellingTheFilePanelLeavesTheSceneInForceShown)
+{
+    Start();
+    auto shown = [&] {
+        BMenuField* field = Field("file text control");
+        WindowLock lock(Window());
+        return std::string(field->Menu()->ShownLabel());
+    };
+    auto browseAndCancel = [&] {
+        Choose(Field("file text control"), "Browse...");
+        ASSERT_TRUE(Eventually([&] {
+            bool up = false;
+            OnDisplay([&] { up = ShownPanel() != nullptr; });
+            return up;
+        }));
+        EXPECT_NE(shown(), "Browse...") << "while the panel is up";
+        OnDisplay([&] { ShownPanel()->reject(); });
+        WaitUntilHandled(Window());
+    };
+    // No scene yet: the menu's title.
+    browseAndCancel();
+    EXPECT_EQ(shown(), "Choose File to Render");
+    EXPECT_EQ(Marked(Window(), Menu("file text control")), "");
+
+    std::string glass = Scene("scenes/glass.pov");
+    Captured([&] { Open({ glass, }); });
+    browseAndCancel();
+    EXPECT_EQ(shown(), "glass.pov");
+    EXPECT_EQ(Marked(Window(), Menu("file text control")), "glass.pov");
+    EXPECT_EQ(RunnerScene(), glass);
 }
