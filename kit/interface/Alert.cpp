@@ -49,6 +49,8 @@ void BAlert::ShowAndRun()
     state.escapeButton = EscapeIndex();
     state.warning = m_alertType == B_WARNING_ALERT || m_alertType == B_STOP_ALERT;
     state.port = Port();
+    if (BWindow* owner = kit::WindowHandlingOnThisThread(); owner && owner != this)
+        state.owner = owner->Token();
     kit::Display().ShowAlert(Token(), state);
     Run();
 }

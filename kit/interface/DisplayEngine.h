@@ -109,6 +109,9 @@ struct AlertState {
     int32 escapeButton = -1;  // the index of the button Escape presses
     bool warning = false;
     std::weak_ptr<LooperPort> port;
+    // The window the alert speaks for, which it is placed over; -1 for
+    // none, when the display places it over the window in front.
+    PeerId owner = -1;
 };
 
 struct FilePanelState {

@@ -21,9 +21,14 @@ class BView;
 // its own. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
 // from any thread; they lock the window for the call.
 class BMessenger;
+class BWindow;
 
 namespace kit {
 struct SharedWindowFrame;
+
+// The window whose message the calling thread is handling, or null: what
+// an alert started from a window's handler belongs to.
+BWindow* WindowHandlingOnThisThread();
 }
 
 class BWindow : public BLooper {

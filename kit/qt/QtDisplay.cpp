@@ -363,8 +363,16 @@ void QtDisplay::UpdateView(PeerId view, const ViewState& state)
 void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 {
     Post([this, alert, state] {
-        if (WindowPeer* peer = FindWindow(alert))
-            ShowAlertIn(peer, state);
+        if (WindowPeer* peer = FindWindow(alert)) {
+            // Over the window it speaks for; failing that, over the window
+            // the user is looking at.
+            QWidget* owner = FindWindow(state.owner);
+            if (owner == nullptr || !owner->isVisible())
+                owner = QApplication::activeWindow();
+            if (owner == peer)
+                owner = nullptr;
+            ShowAlertIn(peer, state, owner);
+        }
     });
 }
 

@@ -19,8 +19,23 @@
 
 namespace kit::qt {
 
+namespace {
+
+// A modal window is answered, not put away or enlarged: the window manager
+// gives it a title and a close button only, which also leaves its small
+// title bar to the title.
+Qt::WindowFlags FlagsFor(window_type type)
+{
+    if (type != B_MODAL_WINDOW)
+        return Qt::Window;
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
+}
+
 WindowPeer::WindowPeer(PeerId id, const WindowState& state)
-    : QWidget(nullptr, state.type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window)
+    : QWidget(nullptr, FlagsFor(state.type))
     , Peer(id, Messenger::ForPort(state.port))
     , m_application(Messenger::ForPort(state.application))
     , m_resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)

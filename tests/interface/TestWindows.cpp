@@ -8,6 +8,8 @@
 #include "kit/interface/Screen.h"
 #include "kit/interface/StringView.h"
 
+#include "kit/qt/ApplicationIdentity.h"
+
 #include "CapturedOutput.h"
 #include "InterfaceTesting.h"
 #include "Watchdog.h"
@@ -128,8 +130,8 @@ namespace {
 // Opens an alert from its own thread, as a window handling a message would.
 class AlertingWindow : public RecordingWindow {
 public:
-    AlertingWindow()
-        : RecordingWindow(BRect(20, 20, 220, 120), "alerting")
+    explicit AlertingWindow(BRect frame = BRect(20, 20, 220, 120))
+        : RecordingWindow(frame, "alerting")
     {
     }
     void MessageReceived(BMessage* message) override
@@ -196,6 +198,51 @@ TEST(Windows, AnAlertBlocksItsCallerWhileOtherWindowsGoOn)
     }));
     CloseWindow(caller);
     CloseWindow(other);
+}
+
+TEST(Windows, AnAlertIsCentredOverTheWindowThatOpenedItAndTitledWithTheApplicationsName)
+{
+    Watchdog watchdog("Alert placement");
+    // Off the screen's middle, with another window in front of it: the
+    // alert goes with the window it speaks for, not with the one in front.
+    auto* caller = new AlertingWindow(BRect(380, 300, 680, 475));
+    auto* front = new RecordingWindow(BRect(10, 10, 110, 60), "front");
+    caller->Show();
+    front->Show();
+    front->Sync();
+    OnDisplay([&] { QApplication::setActiveWindow(TheDisplay().FindPeer(front->Token())->Widget()); });
+    caller->PostMessage('alrt');
+    ASSERT_TRUE(Eventually([&] { return caller->alertToken >= 0; }));
+    QRect alert, owner, screen;
+    QString title;
+    ASSERT_TRUE(Eventually([&] {
+        bool shown = false;
+        OnDisplay([&] {
+            auto* peer = TheDisplay().FindPeer(caller->alertToken);
+            if (peer == nullptr || !peer->Widget()->isVisible())
+                return;
+            shown = true;
+            alert = peer->Widget()->geometry();
+            title = peer->Widget()->windowTitle();
+            owner = TheDisplay().FindPeer(caller->Token())->Widget()->geometry();
+            screen = peer->Widget()->screen()->availableGeometry();
+        });
+        return shown;
+    }));
+    EXPECT_LE(std::abs(alert.center().x() - owner.center().x()), 1) << "alert " << alert.x() << "," << alert.y();
+    EXPECT_LE(std::abs(alert.center().y() - owner.center().y()), 1) << "alert " << alert.x() << "," << alert.y();
+    EXPECT_NE(alert.center(), screen.center());
+    // Not the empty title it was given, which the window system would
+    // replace with the program's file name.
+    EXPECT_EQ(title, kit::qt::ApplicationDisplayName());
+    EXPECT_FALSE(title.isEmpty());
+
+    OnDisplay([&] {
+        TheDisplay().FindPeer(caller->alertToken)->Widget()->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(caller->WaitFor(1));
+    CloseWindow(caller);
+    CloseWindow(front);
 }
 
 namespace {
