@@ -389,6 +389,14 @@ void QtDisplay::SetPanelDirectory(PeerId panel, const std::string& directory)
     });
 }
 
+void QtDisplay::SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters)
+{
+    Post([this, panel, filters] {
+        if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
+            peer->SetNameFilters(filters);
+    });
+}
+
 void QtDisplay::ShowFilePanel(PeerId panel)
 {
     Post([this, panel] {

@@ -55,6 +55,7 @@ public:
 
     void CreateFilePanel(PeerId panel, const FilePanelState& state) override;
     void SetPanelDirectory(PeerId panel, const std::string& directory) override;
+    void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) override;
     void ShowFilePanel(PeerId panel) override;
     void HideFilePanel(PeerId panel) override;
     void DestroyFilePanel(PeerId panel) override;

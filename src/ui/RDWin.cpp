@@ -541,6 +541,8 @@ void RDWin::ShowFilePanel()
     if (filePanel == nullptr) {
         filePanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, false, true);
         filePanel->SetPanelDirectory(App()->prefs->GetOpenDirectory());
+        // POV-Ray's own files first; any other file can still be chosen.
+        filePanel->SetNameFilters({ "POV-Ray files (*.pov *.inc *.ini)", "All Files (*)" });
     }
     filePanel->Show();
 }

@@ -518,3 +518,47 @@ TEST_F(Scenes, CancellingTheFilePanelLeavesTheSceneInForceShown)
     EXPECT_EQ(Marked(Window(), Menu("file text control")), "glass.pov");
     EXPECT_EQ(RunnerScene(), glass);
 }
+
+TEST_F(Scenes, TheFilePanelListsPovRaysFilesFirstAndAllFilesOnRequest)
+{
+    std::string folder = FolderOf(Scene("kinds/glass.pov"));
+    for (const char* leaf : { "colors.inc", "render.ini", "glass.png", "notes.txt" })
+        testing_support::WriteFile(folder + "/" + leaf, "");
+    GivenSettings({ { "opendir", TextBytes(folder) } });
+    Start();
+    Choose(Field("file text control"), "Browse...");
+    ASSERT_TRUE(Eventually([&] {
+        bool shown = false;
+        OnDisplay([&] { shown = ShownPanel() != nullptr; });
+        return shown;
+    }));
+    // What the panel's list shows of the folder, once it has read it.
+    auto listed = [&] {
+        QStringList names;
+        OnDisplay([&] {
+            auto* list = ShownPanel()->findChild<QAbstractItemView*>("listView");
+            if (list == nullptr || list->model() == nullptr)
+                return;
+            QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row)
+                names << list->model()->index(row, 0, root).data().toString();
+        });
+        names.sort();
+        return names;
+    };
+    QStringList filters;
+    QString selected;
+    OnDisplay([&] {
+        filters = ShownPanel()->nameFilters();
+        selected = ShownPanel()->selectedNameFilter();
+    });
+    EXPECT_EQ(filters, QStringList({ "POV-Ray files (*.pov *.inc *.ini)", "All Files (*)" }));
+    EXPECT_EQ(selected, "POV-Ray files (*.pov *.inc *.ini)");
+    const QStringList povRays { "colors.inc", "glass.pov", "render.ini" };
+    EXPECT_TRUE(Eventually([&] { return listed() == povRays; })) << listed().join(", ").toStdString();
+
+    OnDisplay([&] { ShownPanel()->selectNameFilter("All Files (*)"); });
+    const QStringList all { "colors.inc", "glass.png", "glass.pov", "notes.txt", "render.ini" };
+    EXPECT_TRUE(Eventually([&] { return listed() == all; })) << listed().join(", ").toStdString();
+    OnDisplay([&] { ShownPanel()->reject(); });
+}
