@@ -2,10 +2,11 @@
 
 #include "kit/qt/Conversions.h"
 #include "kit/qt/MenuFieldBar.h"
+#include "kit/qt/ViewAccessibility.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <cmath>
 
@@ -29,10 +30,13 @@ bool SameItems(const std::vector<MenuItemState>& a, const std::vector<MenuItemSt
 
 MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
+    , m_label(new QLabel(this))
     , m_bar(new MenuFieldBar(this))
     , m_menu(new QMenu(this))
 {
     m_bar->setMenu(m_menu);
+    // The label names the field for assistive technology too.
+    m_label->setBuddy(m_bar);
     // The menu opens on the item it shows, so that the arrow keys go on from
     // there, as the platform's menus do.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
@@ -55,6 +59,8 @@ void MenuFieldPeer::Apply(const ViewState& state)
     PlainViewPeer::Apply(state);
     if (!SameItems(m_shownItems, state.menuItems))
         RebuildMenu(state.menuItems);
+    m_label->setText(LiteralLabel(ToQString(state.label)));
+    m_label->setAlignment(ToQtAlignment(state.labelAlignment));
     m_bar->setAccessibleName(ToQString(state.label));
     PlaceBar();
 }
@@ -98,22 +104,15 @@ void MenuFieldPeer::PlaceBar()
         m_bar->setText(m_bar->fontMetrics().elidedText(title, Qt::ElideRight, textRoom));
     }
     m_bar->setToolTip(m_bar->text() == title ? QString() : title);
+    m_bar->setAccessibleDescription(title);
     m_bar->setGeometry(divider, 0, barWidth, height());
+    m_label->setGeometry(0, 0, std::max(0, divider - 4), height());
 }
 
 void MenuFieldPeer::resizeEvent(QResizeEvent* event)
 {
     PlainViewPeer::resizeEvent(event);
     PlaceBar();
-}
-
-void MenuFieldPeer::paintEvent(QPaintEvent* event)
-{
-    PlainViewPeer::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QRect labelArea(0, 0, std::max(0, static_cast<int>(std::lround(State().divider)) - 4), height());
-    painter.drawText(labelArea, static_cast<int>(ToQtAlignment(State().labelAlignment)), ToQString(State().label));
 }
 
 }

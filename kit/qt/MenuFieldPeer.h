@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -22,7 +23,6 @@ public:
     QMenu* Menu() const { return m_menu; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -30,6 +30,7 @@ private:
     QAction* MarkedAction() const;
     void PlaceBar();
 
+    QLabel* m_label;
     QPushButton* m_bar;
     QMenu* m_menu;
     std::vector<MenuItemState> m_shownItems;

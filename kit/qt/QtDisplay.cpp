@@ -1,6 +1,7 @@
 #include "kit/qt/QtDisplay.h"
 
 #include "kit/qt/AlertContent.h"
+#include "kit/qt/ViewAccessibility.h"
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
@@ -10,6 +11,7 @@
 
 #include "kit/kernel/System.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -116,6 +118,7 @@ void QtDisplay::RunSession()
     QApplication::setFont(font);
     // The application takes the style and frees it with itself.
     QApplication::setStyle(new FocusStyle(QApplication::style()->name()));
+    QAccessible::installFactory(ViewAccessibility);
 
     // A byte written before the session began, or left by the one before,
     // only makes the first look at the queue come sooner. The queue is
