@@ -135,7 +135,9 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state, QWidget* owner)
         QRect placed(centre - QPoint(size.width() / 2, size.height() / 2), size);
         placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - size.width())));
         placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-        window->move(placed.topLeft());
+        // The content's place, as with every window's frame: move() would
+        // place the window manager's frame there instead.
+        window->setGeometry(placed);
     }
     // The window manager keeps it with its window, in front of it.
     if (owner) {

@@ -14,8 +14,21 @@ FocusStyle::FocusStyle(const QString& key)
 void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
     const QWidget* widget) const
 {
-    QProxyStyle::drawControl(element, option, painter, widget);
-    if (element != CE_PushButton || !(option->state & State_HasFocus))
+    if (element != CE_PushButton) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // The style's own focus frame, which it draws only once the keyboard has
+    // moved the focus, is left out: the first focus of a window would look
+    // unlike the later ones, and a focused button like the default one.
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton plain(*button);
+        plain.state &= ~State_KeyboardFocusChange;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+    } else {
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    if (!(option->state & State_HasFocus))
         return;
     // Inside the bevel, apart from the ring a default button has around it.
     QRect inside = option->rect.adjusted(3, 3, -4, -4);
