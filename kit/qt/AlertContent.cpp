@@ -134,7 +134,11 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state, QWidget* owner)
         QPoint centre = owner ? owner->geometry().center() : area.center();
         QRect placed(centre - QPoint(size.width() / 2, size.height() / 2), size);
         placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - size.width())));
-        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+        // Room above for the title bar the window manager adds, as far as
+        // the alert's height leaves any.
+        int titleRoom = std::clamp(area.height() - size.height(), 0, FrameAllowance / 2);
+        int highest = area.top() + titleRoom;
+        placed.moveTop(std::clamp(placed.top(), highest, std::max(highest, area.bottom() - size.height())));
         // The content's place, as with every window's frame: move() would
         // place the window manager's frame there instead.
         window->setGeometry(placed);
