@@ -21,9 +21,11 @@ namespace kit::qt {
 
 namespace {
 
-// A modal window is answered, not put away or enlarged: the window manager
-// gives it a title and a close button only, which also leaves its small
-// title bar to the title.
+// A modal window is answered, not put away or enlarged: it asks the window
+// manager for a title and a close button only, which leaves more of a small
+// window's title bar to its title.
+// NOTE: openbox 3.6 keeps its minimise button, and a maximise button that
+// does nothing, on every window with a title bar, whatever the window asks.
 Qt::WindowFlags FlagsFor(window_type type)
 {
     if (type != B_MODAL_WINDOW)
