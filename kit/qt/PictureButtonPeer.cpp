@@ -19,6 +19,11 @@ void PictureButtonPeer::Apply(const ViewState& newState)
     m_state = newState;
     setEnabled(m_state.enabled);
     ApplyCommon(this, m_state);
+    // Without a label, it is read out as the text its picture shows last,
+    // the one that stands on top.
+    const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
+    if (m_state.label.empty() && picture && !picture->empty())
+        setAccessibleName(ToQString(picture->back().text));
     update();
 }
 

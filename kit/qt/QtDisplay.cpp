@@ -1,9 +1,11 @@
 #include "kit/qt/QtDisplay.h"
 
 #include "kit/qt/AlertContent.h"
+#include "kit/qt/ViewAccessibility.h"
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
+#include "kit/qt/FocusStyle.h"
 #include "kit/qt/PlatformChoice.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
@@ -11,6 +13,7 @@
 #include "kit/app/LaunchArguments.h"
 #include "kit/kernel/System.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
@@ -18,6 +21,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,8 +110,6 @@ void QtDisplay::ThreadMain()
 
 void QtDisplay::RunSession()
 {
-    // Qt keeps argc and argv, and takes the options it knows out of them,
-    // for the application's life.
     // The environment is read through Qt, under the lock Qt's own reads
     // and writes of it take.
     QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
@@ -117,6 +119,8 @@ void QtDisplay::RunSession()
     for (std::string& option :
         PlatformArguments(OwnLaunchArguments().display, chosen.constData(), wayland.constData(), x11.constData()))
         arguments.push_back(std::move(option));
+    // Qt keeps argc and argv, and takes the options it knows out of them,
+    // for the application's life.
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -128,6 +132,9 @@ void QtDisplay::RunSession()
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+    // The application takes the style and frees it with itself.
+    QApplication::setStyle(new FocusStyle(QApplication::style()->name()));
+    QAccessible::installFactory(ViewAccessibility);
 
     // A byte written before the session began, or left by the one before,
     // only makes the first look at the queue come sooner. The queue is
@@ -327,6 +334,14 @@ void QtDisplay::SetDefaultButton(PeerId window, PeerId button)
     });
 }
 
+void QtDisplay::SetEscapeButton(PeerId window, PeerId button)
+{
+    Post([this, window, button] {
+        if (WindowPeer* peer = FindWindow(window))
+            peer->SetEscapeButton(button);
+    });
+}
+
 void QtDisplay::CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state)
 {
     Post([=, this] {
@@ -368,8 +383,16 @@ void QtDisplay::UpdateView(PeerId view, const ViewState& state)
 void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 {
     Post([this, alert, state] {
-        if (WindowPeer* peer = FindWindow(alert))
-            ShowAlertIn(peer, state);
+        if (WindowPeer* peer = FindWindow(alert)) {
+            // Over the window it speaks for; failing that, over the window
+            // the user is looking at.
+            QWidget* owner = FindWindow(state.owner);
+            if (owner == nullptr || !owner->isVisible())
+                owner = QApplication::activeWindow();
+            if (owner == peer)
+                owner = nullptr;
+            ShowAlertIn(peer, state, owner);
+        }
     });
 }
 
@@ -383,6 +406,14 @@ void QtDisplay::SetPanelDirectory(PeerId panel, const std::string& directory)
     Post([this, panel, directory] {
         if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
             peer->setDirectory(ToQString(directory));
+    });
+}
+
+void QtDisplay::SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters)
+{
+    Post([this, panel, filters] {
+        if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
+            peer->SetNameFilters(filters);
     });
 }
 

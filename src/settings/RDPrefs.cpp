@@ -96,6 +96,8 @@ void RDPrefs::Read()
     ReadOpenDirectory(file);
     ReadPovFiles(file);
     ReadSizes(file);
+    // The render choices of the last run, each in an attribute of its own.
+    m_choices.Read(file);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -161,6 +163,8 @@ void RDPrefs::Write()
     ReportUnsaved(file, "opendir", PrefsAttributes::WriteText(file, "opendir", openDirectory));
     WritePovFiles(file);
     WriteSizes(file);
+    // The render choices of the last run, after everything else.
+    m_choices.Write(file, ReportUnsaved);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

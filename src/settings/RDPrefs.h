@@ -2,6 +2,7 @@
 
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
+#include "settings/RenderChoices.h"
 
 class BList;
 class BNode;
@@ -63,6 +64,12 @@ public:
     // last frame here when it closes.
     BRect windowFrame;
 
+    // --- The render choices of the last run, read and written with the
+    // rest, after it (RenderChoices.h).
+    RenderChoices& Choices() { return m_choices; }
+    const RenderChoices& Choices() const { return m_choices; }
+    // --- End of the render choices.
+
 private:
     struct Size {
         int32 width;
@@ -86,4 +93,7 @@ private:
     char openDirectory[OpenDirectoryCapacity] = {};
     BList* povFiles;
     BList* sizes;
+
+    // The render choices of the last run.
+    RenderChoices m_choices;
 };

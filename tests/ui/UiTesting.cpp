@@ -229,6 +229,16 @@ void PressEnter(BWindow* window)
     });
 }
 
+void PressEscape(BWindow* window)
+{
+    ActOnDisplay(window, [&] {
+        QWidget* peer = TheDisplay().FindPeer(window->Token())->Widget();
+        QWidget* focused = peer->focusWidget() ? peer->focusWidget() : peer;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focused, &press);
+    });
+}
+
 std::vector<std::string> Labels(BWindow* window, BMenu* menu)
 {
     WindowLock lock(window);

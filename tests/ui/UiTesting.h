@@ -85,6 +85,9 @@ void Choose(BMenuField* field, const std::string& label);
 void Click(BButton* button);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
+// Escape where the window's keyboard focus is (the window itself when none
+// of its controls has it), going on up to the window if nothing takes it.
+void PressEscape(BWindow* window);
 // A click that ends in an alert: the window waits in the alert until it is
 // answered, so nothing can wait for the window to have handled the click.
 // Returns once the click is on its way.
