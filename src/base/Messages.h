@@ -54,6 +54,10 @@ enum : uint32 {
 inline constexpr const char* ZV_FIELD_PERCENT = "percent";
 inline constexpr const char* ZV_FIELD_PIXELS = "pixels";
 inline constexpr const char* ZV_FIELD_TOTAL = "total";
+// ZV_RENDER_PROGRESS of an animation: the frame being rendered, from 1, and
+// how many frames the animation has (int32 each); absent for a still.
+inline constexpr const char* ZV_FIELD_FRAME = "frame";
+inline constexpr const char* ZV_FIELD_FRAMES = "frames";
 
 // Beyond the catalogue: a file that could not be opened for editing. The
 // editor's watcher sends it to the application, which says so.
