@@ -615,7 +615,9 @@ status_t Scenecaster::Summon()
         status_t unusable = B_OK;
         std::string problem = FolderProblem(launch.writeFolder, launch.writeFolderName, &unusable);
         if (!problem.empty()) {
-            std::fputs("Scenecaster::ThreadMain() : output folder not writable\n", stderr);
+            std::fputs(launch.writeFolder == launch.sceneFolder ? "Scenecaster::ThreadMain() : scene folder not writable\n"
+                                                                : "Scenecaster::ThreadMain() : output folder not writable\n",
+                stderr);
             return EndUnlaunched(run, unusable, problem, runConsole);
         }
     }
