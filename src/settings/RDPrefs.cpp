@@ -96,6 +96,7 @@ void RDPrefs::Read()
     ReadOpenDirectory(file);
     ReadPovFiles(file);
     ReadSizes(file);
+    ReadMoreChoices(file, &more);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -161,6 +162,7 @@ void RDPrefs::Write()
     ReportUnsaved(file, "opendir", PrefsAttributes::WriteText(file, "opendir", openDirectory));
     WritePovFiles(file);
     WriteSizes(file);
+    WriteMoreChoices(file, more);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/MoreChoices.h"
+
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
 
@@ -62,6 +64,11 @@ public:
     // The main window's frame in screen coordinates; the window writes its
     // last frame here when it closes.
     BRect windowFrame;
+
+    // The More panel's choices; the main window takes them when it is
+    // built and writes them back here when it closes. Attributes of their
+    // own, after all the others (MoreChoices.h).
+    MoreChoices more;
 
 private:
     struct Size {
