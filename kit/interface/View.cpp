@@ -221,6 +221,16 @@ void BView::DrawString(const char* text, BPoint where)
         m_recording->Record({ text, where, m_highColor, m_fontSize });
 }
 
+void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
+{
+    if (m_recording && bitmap && bitmap->IsValid()) {
+        kit::PictureOp op { {}, destination.LeftTop(), m_highColor, m_fontSize };
+        op.bitmap = bitmap->Data();
+        op.destination = destination;
+        m_recording->Record(op);
+    }
+}
+
 void BView::BeginPicture(BPicture* picture)
 {
     m_recording = picture;

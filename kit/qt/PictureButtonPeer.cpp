@@ -2,6 +2,7 @@
 
 #include "kit/qt/Conversions.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace kit::qt {
@@ -19,6 +20,18 @@ void PictureButtonPeer::Apply(const ViewState& newState)
     m_state = newState;
     setEnabled(m_state.enabled);
     ApplyCommon(this, m_state);
+    // Without a label of its own, a button is called what its picture says:
+    // the last text it draws, the one on top.
+    const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
+    if (m_state.label.empty() && picture) {
+        for (auto op = picture->rbegin(); op != picture->rend(); ++op) {
+            if (!op->text.empty()) {
+                if (accessibleName() != ToQString(op->text))
+                    setAccessibleName(ToQString(op->text));
+                break;
+            }
+        }
+    }
     update();
 }
 
@@ -30,6 +43,14 @@ void PictureButtonPeer::paintEvent(QPaintEvent*)
     if (!picture)
         return;
     for (const PictureOp& op : *picture) {
+        if (op.bitmap) {
+            // Scaled only when the rectangle asks for another size; drawn at
+            // its own size, each pixel lands on one of the screen.
+            const BitmapData& bitmap = *op.bitmap;
+            QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
+            painter.drawImage(ToQRect(op.destination), image);
+            continue;
+        }
         QFont font = painter.font();
         font.setPixelSize(static_cast<int>(op.fontSize));
         painter.setFont(font);
