@@ -60,6 +60,15 @@ std::map<std::string, Bytes> SavedBy(const XvfbServer& server, const std::string
         { "language", Int32Bytes(0) },
         { "opendir", TextBytes(scene.substr(0, scene.rfind('/'))) },
         { "prev0", TextBytes(scene) },
+        // The More panel's choices, as the user left them: untouched.
+        { "moreshown", Int32Bytes(0) },
+        { "imageformat", Int32Bytes(0) },
+        { "alpha", Int32Bytes(0) },
+        { "outputdir", TextBytes("") },
+        { "threads", Int32Bytes(0) },
+        { "firstframe", Int32Bytes(-1) },
+        { "lastframe", Int32Bytes(-1) },
+        { "povoptions", TextBytes("") },
     };
 }
 
