@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -265,8 +266,9 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         }
         // Each shows as the last image, with or without a picture; the two
         // Targa types write the same name, which is shown again.
-        if (image != before)
+        if (image != before) {
             EXPECT_EQ(ShownImageAfter(before), image);
+        }
         std::string size = test.preview ? "160 \xC3\x97 120 pixels" : "No preview";
         EXPECT_TRUE(Eventually([&] { return Says("image size") == size; })) << Says("image size");
         before = image;
@@ -416,4 +418,28 @@ TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestar
     Start();
     EXPECT_FALSE(PanelShown());
     EXPECT_EQ(Window()->Frame().Height(), open.Height() - 200);
+}
+
+TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
+{
+    Start();
+    OpenThePanel();
+    Window()->Sync();
+    // What Tab goes through, in order: the widgets of the window's focus
+    // chain that take the focus from the keyboard, by their accessible
+    // names.
+    std::vector<std::string> reached;
+    OnDisplay([&] {
+        QWidget* window = TheDisplay().FindPeer(Window()->Token())->Widget();
+        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                reached.push_back(widget->accessibleName().toStdString());
+        }
+    });
+    // The panel's controls come between the menus above and the buttons
+    // below, in the order they are seen; the picture and Open Image join
+    // once there is an image.
+    EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
+                           "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
+                           "Options:", "Less...", "Render", "Edit" }));
 }
