@@ -244,8 +244,7 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
     const std::vector<Case> cases = {
         { "JPEG", "ball.jpg", "\xff\xd8\xff", true },
         { "16-bit PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
-        // The desktop's decoder reads no compressed Targa.
-        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), false },
+        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), true },
         { "Targa", "ball.tga", std::string("\0\0\x02", 3), true },
         { "PPM", "ball.ppm", "P6\n", true },
         { "OpenEXR", "ball.exr", "\x76\x2f\x31\x01", false },
@@ -254,6 +253,7 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         { "PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
     };
     std::string before;
+    QImage compressed;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
         Choose(Field("format control"), test.label);
@@ -272,6 +272,12 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         }
         std::string size = test.preview ? "160 \xC3\x97 120 pixels" : "No preview";
         EXPECT_TRUE(Eventually([&] { return Says("image size") == size; })) << Says("image size");
+        // The same pixels, compressed or not.
+        if (std::string(test.label) == "Compressed Targa")
+            compressed = PictureOnScreen();
+        if (std::string(test.label) == "Targa") {
+            EXPECT_TRUE(Eventually([&] { return SamePixels(PictureOnScreen(), compressed); }));
+        }
         before = image;
     }
 
