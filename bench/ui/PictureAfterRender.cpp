@@ -8,7 +8,8 @@
 // thread, and the clock stops at the first paint of the picture button
 // showing it. Qt alone does the same work on the display thread (read,
 // scale with the aspect kept, show in a label) from a post of another
-// thread, and stops at the label's paint.
+// thread, and stops at the label's paint. The two take turns, round by
+// round, and their medians are compared.
 #include "kit/app/Message.h"
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/Window.h"
@@ -29,14 +30,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,37 +130,43 @@ std::string RenderImage(const std::filesystem::path& folder)
     return (folder / "picture.png").string();
 }
 
-void PanelPictureAfterRender(benchmark::State& state)
-{
-    Scenecaster runner;
-    auto* window = new PanelWindow(&runner);
-    window->Show();
-    window->Sync();
-    BPictureButton* picture = nullptr;
+// The panel's way: the window told of the end, the picture painted.
+class PanelRounds {
+public:
+    PanelRounds()
     {
+        window = new PanelWindow(&runner);
+        window->Show();
+        window->Sync();
         window->Lock();
-        picture = dynamic_cast<BPictureButton*>(window->FindView("last image"));
+        auto* picture = dynamic_cast<BPictureButton*>(window->FindView("last image"));
         window->Unlock();
+        // Made once the display runs: Qt takes the thread that makes its
+        // first object for its main thread.
+        paints = std::make_unique<Paints>();
+        paints->moveToThread(QCoreApplication::instance()->thread());
+        Display().RunAndWait([&] {
+            paints->widget = Display().FindPeer(picture->Token())->Widget();
+            QCoreApplication::instance()->installEventFilter(paints.get());
+        });
     }
-    Paints paints;
-    paints.moveToThread(QCoreApplication::instance()->thread());
-    Display().RunAndWait([&] {
-        paints.widget = Display().FindPeer(picture->Token())->Widget();
-        QCoreApplication::instance()->installEventFilter(&paints);
-    });
-    int round = 0;
-    for (auto _ : state) {
-        // Two copies of the file by turns, so that each round shows a new
-        // image.
-        const std::string& image = *images[round++ % 2];
-        int seen = paints.Count();
+    ~PanelRounds()
+    {
+        Display().RunAndWait([&] { QCoreApplication::instance()->removeEventFilter(paints.get()); });
+        window->Lock();
+        window->Quit();
+    }
+
+    double Round(const std::string& image)
+    {
+        int seen = paints->Count();
         BMessage ended(RenderEnded);
         ended.AddString("image", image.c_str());
         window->PostMessage(&ended);
         std::chrono::steady_clock::time_point painted;
         for (;;) {
-            painted = paints.WaitBeyond(seen);
-            seen = paints.Count();
+            painted = paints->WaitBeyond(seen);
+            seen = paints->Count();
             window->Lock();
             bool shown = window->panel->ImagePath() == image;
             window->Unlock();
@@ -165,64 +174,99 @@ void PanelPictureAfterRender(benchmark::State& state)
                 break;
         }
         std::lock_guard guard(window->mutex);
-        state.SetIterationTime(std::chrono::duration<double>(painted - window->started).count());
+        return std::chrono::duration<double>(painted - window->started).count();
     }
-    Display().RunAndWait([&] { QCoreApplication::instance()->removeEventFilter(&paints); });
-    window->Lock();
-    window->Quit();
-}
 
-void QtAlonePictureOfFile(benchmark::State& state)
-{
-    BRect room = RDMorePanel::PictureFrame();
-    QSize fit(static_cast<int>(room.Width()) + 1, static_cast<int>(room.Height()) + 1);
-    QWidget* window = nullptr;
-    QLabel* label = nullptr;
-    Paints paints;
-    paints.moveToThread(QCoreApplication::instance()->thread());
-    Display().RunAndWait([&] {
-        window = new QWidget;
-        window->resize(300, 370);
-        label = new QLabel(window);
-        label->setGeometry(14, 140, fit.width(), fit.height());
-        window->show();
-        paints.widget = label;
-        QCoreApplication::instance()->installEventFilter(&paints);
-    });
-    int round = 0;
-    for (auto _ : state) {
-        QString image = QString::fromStdString(*images[round++ % 2]);
-        int seen = paints.Count();
-        auto start = std::chrono::steady_clock::now();
-        Display().Post([label, image, fit] {
-            QImageReader reader(image);
-            QImage decoded = reader.read();
-            label->setPixmap(QPixmap::fromImage(decoded.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        });
-        auto painted = paints.WaitBeyond(seen);
-        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
-    }
-    Display().RunAndWait([&] {
-        QCoreApplication::instance()->removeEventFilter(&paints);
-        delete window;
-    });
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
+private:
+    Scenecaster runner;
+    PanelWindow* window;
+    std::unique_ptr<Paints> paints;
 };
 
+// Qt alone: read, scaled and shown on the display thread, from a post.
+class QtRounds {
+public:
+    QtRounds()
+    {
+        BRect room = RDMorePanel::PictureFrame();
+        fit = QSize(static_cast<int>(room.Width()) + 1, static_cast<int>(room.Height()) + 1);
+        paints = std::make_unique<Paints>();
+        paints->moveToThread(QCoreApplication::instance()->thread());
+        Display().RunAndWait([&] {
+            window = new QWidget;
+            // Beside the panel's window, not over it.
+            window->setGeometry(400, 50, 300, 370);
+            label = new QLabel(window);
+            label->setGeometry(14, 140, fit.width(), fit.height());
+            window->show();
+            paints->widget = label;
+            QCoreApplication::instance()->installEventFilter(paints.get());
+        });
+    }
+    ~QtRounds()
+    {
+        Display().RunAndWait([&] {
+            QCoreApplication::instance()->removeEventFilter(paints.get());
+            delete window;
+        });
+    }
+
+    double Round(const std::string& path)
+    {
+        QString image = QString::fromStdString(path);
+        int seen = paints->Count();
+        auto start = std::chrono::steady_clock::now();
+        QLabel* shownIn = label;
+        QSize size = fit;
+        Display().Post([shownIn, image, size] {
+            QImageReader reader(image);
+            QImage decoded = reader.read();
+            shownIn->setPixmap(
+                QPixmap::fromImage(decoded.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        });
+        auto painted = paints->WaitBeyond(seen);
+        return std::chrono::duration<double>(painted - start).count();
+    }
+
+private:
+    QSize fit;
+    QWidget* window = nullptr;
+    QLabel* label = nullptr;
+    std::unique_ptr<Paints> paints;
+};
+
+std::vector<double> panelTimes;
+std::vector<double> qtTimes;
+
+// Both ways by turns, so that what else the machine does weighs on both
+// alike; each round a new file of the two copies.
+void PictureAfterRenderByTurns(benchmark::State& state)
+{
+    // The panel's window starts the display.
+    PanelRounds panel;
+    QtRounds qt;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string& image = *images[round++ % 2];
+        double panelSeconds = panel.Round(image);
+        double qtSeconds = qt.Round(image);
+        panelTimes.push_back(panelSeconds);
+        qtTimes.push_back(qtSeconds);
+        state.SetIterationTime(panelSeconds);
+    }
 }
 
-BENCHMARK(PanelPictureAfterRender)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(QtAlonePictureOfFile)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}
+
+BENCHMARK(PictureAfterRenderByTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv)
 {
@@ -245,12 +289,11 @@ int main(int argc, char** argv)
 
     kit::qt::InstallDisplay();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double panel = reporter.seconds["PanelPictureAfterRender"];
-    double bare = reporter.seconds["QtAlonePictureOfFile"];
+    benchmark::RunSpecifiedBenchmarks();
+    double panel = Median(panelTimes) * 1000;
+    double bare = Median(qtTimes) * 1000;
     double ratio = bare > 0 ? panel / bare : 0;
-    std::printf("1280x1024 PNG, render's end to picture painted, panel %.1f ms vs Qt alone %.1f ms: %.2fx "
+    std::printf("1280x1024 PNG, render's end to picture painted, median: panel %.1f ms vs Qt alone %.1f ms: %.2fx "
                 "(goal <= 1.1x: %s)\n",
         panel, bare, ratio, ratio > 0 && ratio <= 1.1 ? "met" : "missed");
     benchmark::Shutdown();
