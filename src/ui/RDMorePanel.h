@@ -66,7 +66,10 @@ public:
 private:
     // The picture of the last image, its lines and "Open Image", at the top.
     void AddImageLines();
-    // One row of options each, at the row's number from the top.
+    // One row of options each, at the row's number from the top. A new row
+    // is one more such method, called from the constructor with the next
+    // number (5 is free, and the last that fits); a row that comes as low
+    // as the More.../Less... button ends at RowRight, short of it.
     void AddFormatRow(int32 row, const MoreChoices& choices);
     void AddThreadsRow(int32 row, const MoreChoices& choices);
     void AddFramesRow(int32 row, const MoreChoices& choices);
