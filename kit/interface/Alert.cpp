@@ -41,15 +41,23 @@ BAlert::~BAlert()
 
 void BAlert::ShowAndRun()
 {
+    // Under the alert's lock until its thread runs: the application's quit
+    // locks each window before it closes it, and must not free an alert
+    // that is only being shown.
+    Lock();
     kit::AlertState state;
     state.title = Title();
     state.text = m_text;
     state.buttons = m_buttons;
     state.shortcuts = m_shortcuts;
+    state.escapeButton = EscapeIndex();
     state.warning = m_alertType == B_WARNING_ALERT || m_alertType == B_STOP_ALERT;
     state.port = Port();
+    if (BWindow* owner = kit::WindowHandlingOnThisThread(); owner && owner != this)
+        state.owner = owner->Token();
     kit::Display().ShowAlert(Token(), state);
     Run();
+    Unlock();
 }
 
 int32 BAlert::Go()
@@ -82,14 +90,17 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 bool BAlert::QuitRequested()
 {
     // The window manager's close button, and the application's quit, give
-    // the answer Escape gives, or that of the last button, the one that
-    // dismisses.
-    if (!m_answered && !m_buttons.empty()) {
-        auto escape = std::find(m_shortcuts.begin(), m_shortcuts.end(), B_ESCAPE);
-        Answered(escape != m_shortcuts.end() ? static_cast<int32>(escape - m_shortcuts.begin())
-                                             : static_cast<int32>(m_buttons.size()) - 1);
-    }
+    // the answer Escape gives.
+    if (!m_answered && !m_buttons.empty())
+        Answered(EscapeIndex());
     return true;
+}
+
+int32 BAlert::EscapeIndex() const
+{
+    auto escape = std::find(m_shortcuts.begin(), m_shortcuts.end(), B_ESCAPE);
+    return escape != m_shortcuts.end() ? static_cast<int32>(escape - m_shortcuts.begin())
+                                       : static_cast<int32>(m_buttons.size()) - 1;
 }
 
 void BAlert::SetShortcut(int32 index, char key)

@@ -24,9 +24,10 @@ enum alert_type {
 
 // A modal message with up to three buttons. Go() shows it and waits until
 // the user presses a button; the alert then goes away by itself, and Go()
-// gives the index of the button. Enter presses the last button. Closed by
-// the window manager or by the application's quit, the alert is answered
-// with its B_ESCAPE button if it has one, else with its last.
+// gives the index of the button. Enter presses the last button. Escape
+// presses the B_ESCAPE button if the alert has one, else the last; closed
+// by the window manager or by the application's quit, the alert is answered
+// as Escape answers it.
 class BAlert : public BWindow {
 public:
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -54,6 +55,8 @@ private:
     struct Answer;
 
     void ShowAndRun();
+    // The button that dismisses the alert.
+    int32 EscapeIndex() const;
     void Answered(int32 index);
 
     std::string m_text;

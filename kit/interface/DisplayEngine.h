@@ -112,8 +112,12 @@ struct AlertState {
     std::string text;
     std::vector<std::string> buttons;
     std::vector<char> shortcuts;  // the key that presses each button, 0 for none
+    int32 escapeButton = -1;  // the index of the button Escape presses
     bool warning = false;
     std::weak_ptr<LooperPort> port;
+    // The window the alert speaks for, which it is placed over; -1 for
+    // none, when the display places it over the window in front.
+    PeerId owner = -1;
 };
 
 struct FilePanelState {
@@ -141,6 +145,8 @@ public:
     virtual void ShowWindow(PeerId window) = 0;
     virtual void HideWindow(PeerId window) = 0;
     virtual void SetDefaultButton(PeerId window, PeerId button) = 0;
+    // The button Escape clicks; -1 for none.
+    virtual void SetEscapeButton(PeerId window, PeerId button) = 0;
 
     // parent is the window itself for the window's top view's children.
     virtual void CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state) = 0;
@@ -154,6 +160,7 @@ public:
 
     virtual void CreateFilePanel(PeerId panel, const FilePanelState& state) = 0;
     virtual void SetPanelDirectory(PeerId panel, const std::string& directory) = 0;
+    virtual void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) = 0;
     virtual void ShowFilePanel(PeerId panel) = 0;
     virtual void HideFilePanel(PeerId panel) = 0;
     virtual void DestroyFilePanel(PeerId panel) = 0;

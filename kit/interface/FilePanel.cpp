@@ -58,6 +58,11 @@ void BFilePanel::SetPanelDirectory(const char* path)
         kit::Display().SetPanelDirectory(m_token, path);
 }
 
+void BFilePanel::SetNameFilters(const std::vector<std::string>& filters)
+{
+    kit::Display().SetPanelNameFilters(m_token, filters);
+}
+
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 {
     BPath path(directory);

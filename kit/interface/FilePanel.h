@@ -3,6 +3,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <string>
+#include <vector>
 
 class BMessage;
 class BMessenger;
@@ -47,6 +48,11 @@ public:
     void Hide();
     void SetPanelDirectory(const char* path);
     void SetPanelDirectory(const entry_ref* directory);
+    // The choices of what the panel lists, as the desktop's file dialogs
+    // offer them: each a label with its name patterns in brackets, such as
+    // "Text files (*.txt *.text)"; the first is in force when the panel
+    // opens. Without any, the panel lists every file.
+    void SetNameFilters(const std::vector<std::string>& filters);
 
 private:
     int32 m_token;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -38,6 +39,29 @@ FrameRegistry& Frames()
     return *registry;
 }
 
+thread_local BWindow* t_handling = nullptr;
+
+// Marks the window as the one handling a message on this thread, for as
+// long as the handling lasts.
+class Handling {
+public:
+    explicit Handling(BWindow* window)
+        : m_previous(std::exchange(t_handling, window))
+    {
+    }
+    ~Handling() { t_handling = m_previous; }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+private:
+    BWindow* m_previous;
+};
+
+}
+
+BWindow* kit::WindowHandlingOnThisThread()
+{
+    return t_handling;
 }
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
@@ -92,6 +116,7 @@ void BWindow::LoopEnded()
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
+    Handling handling(this);
     if (handler == this) {
         switch (message->what) {
         case kit::kControlInvoked:
@@ -151,12 +176,13 @@ void BWindow::Show()
         m_shown = true;
         kit::Display().ShowWindow(Token());
     }
-    bool start = !m_everShown;
+    // The window's thread starts with its first showing, under the lock:
+    // the application's quit, which locks each window before it closes it,
+    // can then never free a window whose thread is only about to start.
+    if (!m_everShown)
+        Run();
     m_everShown = true;
     Unlock();
-    // The window's thread starts with its first showing.
-    if (start)
-        Run();
 }
 
 void BWindow::Hide()
@@ -374,6 +400,17 @@ BButton* BWindow::DefaultButton() const
     return m_defaultButton;
 }
 
+void BWindow::SetEscapeButton(BButton* button)
+{
+    m_escapeButton = button;
+    kit::Display().SetEscapeButton(Token(), button ? button->Token() : -1);
+}
+
+BButton* BWindow::EscapeButton() const
+{
+    return m_escapeButton;
+}
+
 BView* BWindow::ViewForToken(int32 token) const
 {
     auto found = m_views.find(token);
@@ -390,6 +427,8 @@ void BWindow::ViewDetached(BView* view)
     m_views.erase(view->Token());
     if (view == m_defaultButton)
         m_defaultButton = nullptr;
+    if (view == m_escapeButton)
+        m_escapeButton = nullptr;
 }
 
 void BWindow::InvokeForUser(BInvoker* invoker, BMessage* message)

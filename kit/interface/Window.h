@@ -21,9 +21,14 @@ class BView;
 // its own. MoveTo, ResizeTo, Show, Hide and SetTitle may be called
 // from any thread; they lock the window for the call.
 class BMessenger;
+class BWindow;
 
 namespace kit {
 struct SharedWindowFrame;
+
+// The window whose message the calling thread is handling, or null: what
+// an alert started from a window's handler belongs to.
+BWindow* WindowHandlingOnThisThread();
 }
 
 class BWindow : public BLooper {
@@ -77,6 +82,10 @@ public:
     // The button Enter presses when no other control takes the key.
     void SetDefaultButton(BButton* button);
     BButton* DefaultButton() const;
+    // The button Escape presses, as if clicked: the one that dismisses a
+    // dialog. None unless the window chooses one.
+    void SetEscapeButton(BButton* button);
+    BButton* EscapeButton() const;
 
     // Kit use.
     BView* TopView() const { return m_topView; }
@@ -117,5 +126,6 @@ private:
     bool m_onDisplay = false;
     BView* m_topView;
     BButton* m_defaultButton = nullptr;
+    BButton* m_escapeButton = nullptr;
     std::unordered_map<int32, BView*> m_views;
 };

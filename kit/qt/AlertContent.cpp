@@ -1,6 +1,7 @@
 #include "kit/qt/AlertContent.h"
 
 #include "kit/app/Message.h"
+#include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/WindowPeer.h"
 
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -65,7 +67,7 @@ void FitOnScreen(QScrollArea* area, int excess)
 
 }
 
-void ShowAlertIn(WindowPeer* window, const AlertState& state)
+void ShowAlertIn(WindowPeer* window, const AlertState& state, QWidget* owner)
 {
     Messenger reports = Messenger::ForPort(state.port);
     auto* layout = new QVBoxLayout(window);
@@ -105,14 +107,18 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
         // The window presses it for its key (WindowPeer::keyPressEvent).
         if (char key = i < state.shortcuts.size() ? state.shortcuts[i] : 0)
             button->setProperty(AlertShortcutProperty, static_cast<int>(key));
+        if (index == state.escapeButton)
+            button->setProperty(AlertEscapeProperty, true);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
 
-    window->setWindowTitle(ToQString(state.title));
+    // Left without a title, the window system would show the program's
+    // file name in the title bar.
+    window->setWindowTitle(state.title.empty() ? ApplicationDisplayName() : ToQString(state.title));
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QScreen* screen = QApplication::primaryScreen();
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QApplication::primaryScreen();
     if (screen) {
         FitOnScreen(textArea, layout->sizeHint().height() - (screen->availableGeometry().height() - FrameAllowance));
         row->invalidate();
@@ -121,8 +127,27 @@ void ShowAlertIn(WindowPeer* window, const AlertState& state)
     QSize size = layout->sizeHint();
     window->setFixedSize(size);
     if (screen) {
+        // Over the middle of its window, as far as the screen allows: on a
+        // large screen an alert in the screen's middle is far from the
+        // window it speaks of.
         QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        QPoint centre = owner ? owner->geometry().center() : area.center();
+        QRect placed(centre - QPoint(size.width() / 2, size.height() / 2), size);
+        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - size.width())));
+        // Room above for the title bar the window manager adds, as far as
+        // the alert's height leaves any.
+        int titleRoom = std::clamp(area.height() - size.height(), 0, FrameAllowance / 2);
+        int highest = area.top() + titleRoom;
+        placed.moveTop(std::clamp(placed.top(), highest, std::max(highest, area.bottom() - size.height())));
+        // The content's place, as with every window's frame: move() would
+        // place the window manager's frame there instead.
+        window->setGeometry(placed);
+    }
+    // The window manager keeps it with its window, in front of it.
+    if (owner) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
     }
     window->ShowOnScreen();
 }

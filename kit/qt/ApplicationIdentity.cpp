@@ -33,7 +33,7 @@ QIcon ApplicationIcon()
     return icon;
 }
 
-QString AboutItemLabel()
+QString ApplicationDisplayName()
 {
     version_info version {};
     QString name;
@@ -41,7 +41,12 @@ QString AboutItemLabel()
         name = QString::fromUtf8(version.short_info);
     if (name.isEmpty())
         name = QString::fromStdString(ProgramName());
-    return QStringLiteral("About %1...").arg(name);
+    return name;
+}
+
+QString AboutItemLabel()
+{
+    return QStringLiteral("About %1...").arg(ApplicationDisplayName());
 }
 
 std::string ProgramName()

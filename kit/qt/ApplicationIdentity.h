@@ -14,8 +14,11 @@ namespace kit::qt {
 // neither.
 QIcon ApplicationIcon();
 
-// "About <name>...", the name being the short info of the application's
-// version, or the program's file name when it has none.
+// The name people know the application by: the short info of its version,
+// or the program's file name when it has none.
+QString ApplicationDisplayName();
+
+// "About <name>...", with the application's display name.
 QString AboutItemLabel();
 
 // The program's file name, which Qt takes as the application's name and

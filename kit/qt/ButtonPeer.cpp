@@ -19,16 +19,8 @@ ButtonPeer::ButtonPeer(PeerId id, Messenger window, QWidget* parent)
 
 void ButtonPeer::focusInEvent(QFocusEvent* event)
 {
-    // The focus Qt gives the first control of a window that opens is not
-    // the user's choice.
-    m_focusedByUser = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_focus.FocusIn(event->reason());
     QPushButton::focusInEvent(event);
-}
-
-void ButtonPeer::focusOutEvent(QFocusEvent* event)
-{
-    m_focusedByUser = false;
-    QPushButton::focusOutEvent(event);
 }
 
 void ButtonPeer::Apply(const ViewState& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/qt/Peer.h"
+#include "kit/qt/UserFocus.h"
 
 #include <QPushButton>
 
@@ -14,14 +15,13 @@ public:
     void Apply(const ViewState& state) override;
     // Whether the user moved the keyboard focus here (with Tab): only then
     // does the button take Enter from the window's default button.
-    bool FocusedByUser() const { return m_focusedByUser; }
+    bool FocusedByUser() const { return hasFocus() && m_focus.Chosen(); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool m_focusedByUser = false;
+    UserFocus m_focus;
 };
 
 }

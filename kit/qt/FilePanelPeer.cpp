@@ -56,6 +56,16 @@ bool FilePanelPeer::eventFilter(QObject* watched, QEvent* event)
     return QFileDialog::eventFilter(watched, event);
 }
 
+void FilePanelPeer::SetNameFilters(const std::vector<std::string>& filters)
+{
+    QStringList names;
+    for (const std::string& filter : filters)
+        names << ToQString(filter);
+    setNameFilters(names);
+    if (!names.isEmpty())
+        selectNameFilter(names.first());
+}
+
 void FilePanelPeer::ShowOnScreen()
 {
     show();

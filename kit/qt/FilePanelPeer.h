@@ -4,6 +4,9 @@
 
 #include <QFileDialog>
 
+#include <string>
+#include <vector>
+
 namespace kit::qt {
 
 // The dialog of a file panel. The files the user opens go to the panel's
@@ -15,6 +18,7 @@ public:
     QWidget* Widget() override { return this; }
     void Apply(const ViewState&) override { }
     void ShowOnScreen();
+    void SetNameFilters(const std::vector<std::string>& filters);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

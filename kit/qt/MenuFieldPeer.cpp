@@ -1,10 +1,12 @@
 #include "kit/qt/MenuFieldPeer.h"
 
 #include "kit/qt/Conversions.h"
+#include "kit/qt/MenuFieldBar.h"
+#include "kit/qt/ViewAccessibility.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <cmath>
 
@@ -28,12 +30,28 @@ bool SameItems(const std::vector<MenuItemState>& a, const std::vector<MenuItemSt
 
 MenuFieldPeer::MenuFieldPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
-    , m_bar(new QPushButton(this))
+    , m_label(new QLabel(this))
+    , m_bar(new MenuFieldBar(this))
     , m_menu(new QMenu(this))
 {
     m_bar->setMenu(m_menu);
-    m_bar->setFocusPolicy(Qt::TabFocus);
-    m_bar->setAutoDefault(false);
+    // The label names the field for assistive technology too.
+    m_label->setBuddy(m_bar);
+    // The menu opens on the item it shows, so that the arrow keys go on from
+    // there, as the platform's menus do.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        if (QAction* marked = MarkedAction())
+            m_menu->setActiveAction(marked);
+    });
+}
+
+QAction* MenuFieldPeer::MarkedAction() const
+{
+    for (QAction* action : m_menu->actions()) {
+        if (action->isChecked())
+            return action;
+    }
+    return nullptr;
 }
 
 void MenuFieldPeer::Apply(const ViewState& state)
@@ -41,6 +59,8 @@ void MenuFieldPeer::Apply(const ViewState& state)
     PlainViewPeer::Apply(state);
     if (!SameItems(m_shownItems, state.menuItems))
         RebuildMenu(state.menuItems);
+    m_label->setText(LiteralLabel(ToQString(state.label)));
+    m_label->setAlignment(ToQtAlignment(state.labelAlignment));
     m_bar->setAccessibleName(ToQString(state.label));
     PlaceBar();
 }
@@ -55,7 +75,10 @@ void MenuFieldPeer::RebuildMenu(const std::vector<MenuItemState>& items)
             continue;
         }
         QAction* action = m_menu->addAction(ToQString(item.label));
-        action->setCheckable(true);
+        // Only the marked item shows a mark: an unmarked one that could be
+        // checked would show an empty box beside it, and a radio menu would
+        // read like a list to tick.
+        action->setCheckable(item.marked);
         action->setChecked(item.marked);
         action->setEnabled(item.enabled);
         PeerId token = item.token;
@@ -81,22 +104,15 @@ void MenuFieldPeer::PlaceBar()
         m_bar->setText(m_bar->fontMetrics().elidedText(title, Qt::ElideRight, textRoom));
     }
     m_bar->setToolTip(m_bar->text() == title ? QString() : title);
+    m_bar->setAccessibleDescription(title);
     m_bar->setGeometry(divider, 0, barWidth, height());
+    m_label->setGeometry(0, 0, std::max(0, divider - 4), height());
 }
 
 void MenuFieldPeer::resizeEvent(QResizeEvent* event)
 {
     PlainViewPeer::resizeEvent(event);
     PlaceBar();
-}
-
-void MenuFieldPeer::paintEvent(QPaintEvent* event)
-{
-    PlainViewPeer::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QRect labelArea(0, 0, std::max(0, static_cast<int>(std::lround(State().divider)) - 4), height());
-    painter.drawText(labelArea, static_cast<int>(ToQtAlignment(State().labelAlignment)), ToQString(State().label));
 }
 
 }

@@ -4,8 +4,11 @@
 
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QPushButton;
+
+class QAction;
 
 namespace kit::qt {
 
@@ -20,13 +23,14 @@ public:
     QMenu* Menu() const { return m_menu; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RebuildMenu(const std::vector<MenuItemState>& items);
+    QAction* MarkedAction() const;
     void PlaceBar();
 
+    QLabel* m_label;
     QPushButton* m_bar;
     QMenu* m_menu;
     std::vector<MenuItemState> m_shownItems;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 namespace kit::qt {
 
@@ -40,9 +41,15 @@ void PictureButtonPeer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(m_state.viewColor));
     const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
-    if (!picture)
-        return;
-    for (const PictureOp& op : *picture) {
+    if (picture)
+        DrawPicture(painter, *picture);
+    if (hasFocus())
+        DrawFocus(painter);
+}
+
+void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& picture)
+{
+    for (const PictureOp& op : picture) {
         if (op.bitmap) {
             // Scaled only when the rectangle asks for another size; drawn at
             // its own size, each pixel lands on one of the screen.
@@ -57,6 +64,22 @@ void PictureButtonPeer::paintEvent(QPaintEvent*)
         painter.setPen(ToQColor(op.color));
         painter.drawText(QPointF(op.baseline.x, op.baseline.y), ToQString(op.text));
     }
+}
+
+void PictureButtonPeer::DrawFocus(QPainter& painter)
+{
+    // The push buttons' focus mark: a dotted line just inside the edge,
+    // over the picture, which has no edge of its own to draw it in.
+    QRect inside = rect().adjusted(1, 1, -2, -2);
+    if (inside.width() < 4 || inside.height() < 4)
+        return;
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(120));
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawRect(inside);
 }
 
 }

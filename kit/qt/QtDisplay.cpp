@@ -1,15 +1,18 @@
 #include "kit/qt/QtDisplay.h"
 
 #include "kit/qt/AlertContent.h"
+#include "kit/qt/ViewAccessibility.h"
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
+#include "kit/qt/FocusStyle.h"
 #include "kit/qt/RunLengthTarga.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
 #include "kit/kernel/System.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +119,9 @@ void QtDisplay::RunSession()
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+    // The application takes the style and frees it with itself.
+    QApplication::setStyle(new FocusStyle(QApplication::style()->name()));
+    QAccessible::installFactory(ViewAccessibility);
 
     // A byte written before the session began, or left by the one before,
     // only makes the first look at the queue come sooner. The queue is
@@ -313,6 +320,14 @@ void QtDisplay::SetDefaultButton(PeerId window, PeerId button)
     });
 }
 
+void QtDisplay::SetEscapeButton(PeerId window, PeerId button)
+{
+    Post([this, window, button] {
+        if (WindowPeer* peer = FindWindow(window))
+            peer->SetEscapeButton(button);
+    });
+}
+
 void QtDisplay::CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state)
 {
     Post([=, this] {
@@ -354,8 +369,16 @@ void QtDisplay::UpdateView(PeerId view, const ViewState& state)
 void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 {
     Post([this, alert, state] {
-        if (WindowPeer* peer = FindWindow(alert))
-            ShowAlertIn(peer, state);
+        if (WindowPeer* peer = FindWindow(alert)) {
+            // Over the window it speaks for; failing that, over the window
+            // the user is looking at.
+            QWidget* owner = FindWindow(state.owner);
+            if (owner == nullptr || !owner->isVisible())
+                owner = QApplication::activeWindow();
+            if (owner == peer)
+                owner = nullptr;
+            ShowAlertIn(peer, state, owner);
+        }
     });
 }
 
@@ -369,6 +392,14 @@ void QtDisplay::SetPanelDirectory(PeerId panel, const std::string& directory)
     Post([this, panel, directory] {
         if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
             peer->setDirectory(ToQString(directory));
+    });
+}
+
+void QtDisplay::SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters)
+{
+    Post([this, panel, filters] {
+        if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
+            peer->SetNameFilters(filters);
     });
 }
 

@@ -44,6 +44,7 @@ public:
     void ShowWindow(PeerId window) override;
     void HideWindow(PeerId window) override;
     void SetDefaultButton(PeerId window, PeerId button) override;
+    void SetEscapeButton(PeerId window, PeerId button) override;
 
     void CreateView(PeerId window, PeerId parent, PeerId view, BRect frame, const ViewState& state) override;
     void DestroyView(PeerId view) override;
@@ -54,6 +55,7 @@ public:
 
     void CreateFilePanel(PeerId panel, const FilePanelState& state) override;
     void SetPanelDirectory(PeerId panel, const std::string& directory) override;
+    void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) override;
     void ShowFilePanel(PeerId panel) override;
     void HideFilePanel(PeerId panel) override;
     void DestroyFilePanel(PeerId panel) override;

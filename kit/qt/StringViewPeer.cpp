@@ -11,6 +11,13 @@ StringViewPeer::StringViewPeer(PeerId id, Messenger window, QWidget* parent)
 {
 }
 
+void StringViewPeer::Apply(const ViewState& state)
+{
+    PlainViewPeer::Apply(state);
+    // Read out as the text it shows.
+    setAccessibleName(ToQString(state.text));
+}
+
 void StringViewPeer::paintEvent(QPaintEvent* event)
 {
     PlainViewPeer::paintEvent(event);

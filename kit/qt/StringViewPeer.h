@@ -8,6 +8,8 @@ class StringViewPeer : public PlainViewPeer {
 public:
     StringViewPeer(PeerId id, Messenger window, QWidget* parent);
 
+    void Apply(const ViewState& state) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -1,17 +1,21 @@
 #include "kit/qt/TextControlPeer.h"
 
 #include "kit/qt/Conversions.h"
+#include "kit/qt/ViewAccessibility.h"
 
+#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <cmath>
 
 namespace kit::qt {
 
 TextControlPeer::TextControlPeer(PeerId id, Messenger window, QWidget* parent)
     : PlainViewPeer(id, std::move(window), parent)
+    , m_label(new QLabel(this))
     , m_editor(new QLineEdit(this))
 {
+    // The label names the entry for assistive technology too.
+    m_label->setBuddy(m_editor);
     // Every change the user makes goes to the window at once, so whatever
     // the user does next finds the text already there.
     connect(m_editor, &QLineEdit::textEdited, this,
@@ -28,6 +32,8 @@ void TextControlPeer::Apply(const ViewState& state)
     m_editor->setAlignment(ToQtAlignment(state.textAlignment));
     m_editor->setEnabled(state.enabled);
     m_editor->setAccessibleName(ToQString(state.label));
+    m_label->setText(LiteralLabel(ToQString(state.label)));
+    m_label->setAlignment(ToQtAlignment(state.labelAlignment));
     PlaceEditor();
 }
 
@@ -35,21 +41,13 @@ void TextControlPeer::PlaceEditor()
 {
     int divider = static_cast<int>(std::lround(State().divider));
     m_editor->setGeometry(divider, 0, std::max(0, width() - divider), height());
+    m_label->setGeometry(0, 0, std::max(0, divider - 4), height());
 }
 
 void TextControlPeer::resizeEvent(QResizeEvent* event)
 {
     PlainViewPeer::resizeEvent(event);
     PlaceEditor();
-}
-
-void TextControlPeer::paintEvent(QPaintEvent* event)
-{
-    PlainViewPeer::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QRect labelArea(0, 0, std::max(0, static_cast<int>(std::lround(State().divider)) - 4), height());
-    painter.drawText(labelArea, static_cast<int>(ToQtAlignment(State().labelAlignment)), ToQString(State().label));
 }
 
 }

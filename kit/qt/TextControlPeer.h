@@ -2,6 +2,7 @@
 
 #include "kit/qt/PlainViewPeer.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace kit::qt {
@@ -15,12 +16,12 @@ public:
     QLineEdit* Editor() const { return m_editor; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PlaceEditor();
 
+    QLabel* m_label;
     QLineEdit* m_editor;
     int32 m_appliedSerial = -1;
 };

@@ -19,8 +19,25 @@
 
 namespace kit::qt {
 
+namespace {
+
+// A modal window is answered, not put away or enlarged: it asks the window
+// manager for a title and a close button only, which leaves more of a small
+// window's title bar to its title.
+// NOTE: openbox 3.6 keeps its minimise button, and a maximise button that
+// does nothing, on every window with a title bar, whatever the window asks.
+Qt::WindowFlags FlagsFor(window_type type)
+{
+    if (type != B_MODAL_WINDOW)
+        return Qt::Window;
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
+}
+
 WindowPeer::WindowPeer(PeerId id, const WindowState& state)
-    : QWidget(nullptr, state.type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window)
+    : QWidget(nullptr, FlagsFor(state.type))
     , Peer(id, Messenger::ForPort(state.port))
     , m_application(Messenger::ForPort(state.application))
     , m_resizable((state.flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
@@ -56,6 +73,11 @@ void WindowPeer::SetSizeLimits(float minWidth, float maxWidth, float minHeight, 
 void WindowPeer::SetDefaultButton(PeerId button)
 {
     m_defaultButton = button;
+}
+
+void WindowPeer::SetEscapeButton(PeerId button)
+{
+    m_escapeButton = button;
 }
 
 void WindowPeer::ShowOnScreen()
@@ -122,13 +144,21 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
         RequestAbout();
         return;
     }
-    // An alert's button with a key of its own takes that key.
+    // Escape dismisses: it clicks the window's Escape button, or does
+    // nothing in a window without one.
+    if (event->key() == Qt::Key_Escape) {
+        if (QPushButton* escape = EscapeButton(); escape && escape->isEnabled())
+            escape->click();
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    }
+    // An alert's button with a character of its own takes that key.
     for (auto* push : findChildren<QPushButton*>()) {
         QVariant key = push->property(AlertShortcutProperty);
-        if (!key.isValid() || !push->isEnabled())
+        if (!key.isValid() || key.toInt() == B_ESCAPE || !push->isEnabled())
             continue;
-        bool escape = key.toInt() == B_ESCAPE && event->key() == Qt::Key_Escape;
-        if (escape || (key.toInt() != B_ESCAPE && event->text() == QString(QChar(key.toInt())))) {
+        if (event->text() == QString(QChar(key.toInt()))) {
             push->click();
             return;
         }
@@ -159,6 +189,18 @@ void WindowPeer::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+QPushButton* WindowPeer::EscapeButton() const
+{
+    if (Peer* button = QtDisplay::Current()->FindPeer(m_escapeButton))
+        return dynamic_cast<QPushButton*>(button->Widget());
+    // An alert's buttons are the display's own, not views.
+    for (auto* push : findChildren<QPushButton*>()) {
+        if (push->property(AlertEscapeProperty).toBool())
+            return push;
+    }
+    return nullptr;
 }
 
 void WindowPeer::wheelEvent(QWheelEvent* event)

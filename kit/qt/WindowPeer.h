@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace kit::qt {
 
 // A window's counterpart on screen. Its geometry is the window's content
@@ -24,6 +26,7 @@ public:
     void SetFrame(BRect frame, int32 serial);
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void SetDefaultButton(PeerId button);
+    void SetEscapeButton(PeerId button);
     void ShowOnScreen();
 
 protected:
@@ -36,12 +39,14 @@ protected:
 
 private:
     void ReportFrame();
+    QPushButton* EscapeButton() const;
     void RequestAbout() const;
 
     Messenger m_application;
     bool m_resizable;
     int32 m_appliedSerial = 0;
     PeerId m_defaultButton = -1;
+    PeerId m_escapeButton = -1;
 };
 
 }

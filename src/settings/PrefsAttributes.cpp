@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,22 @@ status_t WriteRaw(BNode& node, const char* name, const void* record, size_t size
 NumberedName::NumberedName(const char* stem, int32 number)
 {
     std::snprintf(m_text, sizeof m_text, "%s%" PRId32, stem, number);
+}
+
+float ReadFloat(BNode& node, const char* name, float fallback)
+{
+    uint8 bytes[sizeof(float) + 1];
+    ssize_t read = node.ReadAttr(name, B_FLOAT_TYPE, 0, bytes, sizeof bytes);
+    if (read != static_cast<ssize_t>(sizeof(float)))
+        return fallback;
+    float value;
+    std::memcpy(&value, bytes, sizeof value);
+    return std::isnan(value) ? fallback : value;
+}
+
+status_t WriteFloat(BNode& node, const char* name, float value)
+{
+    return WriteWhole(node, name, B_FLOAT_TYPE, &value, sizeof value);
 }
 
 void CopyText(char* buffer, size_t capacity, const char* text)

@@ -45,4 +45,9 @@ private:
 // characters, always ended.
 void CopyText(char* buffer, size_t capacity, const char* text);
 
+// A float in the machine's byte order, type 'FLOT'. Anything but exactly
+// four bytes gives fallback; so does a value that is no number.
+float ReadFloat(BNode& node, const char* name, float fallback);
+status_t WriteFloat(BNode& node, const char* name, float value);
+
 }

@@ -96,6 +96,9 @@ void RDPrefs::Read()
     ReadOpenDirectory(file);
     ReadPovFiles(file);
     ReadSizes(file);
+    // The render choices of the last run, each in an attribute of its own.
+    m_choices.Read(file);
+    // The More panel's choices, after those.
     ReadMoreChoices(file, &more);
 }
 
@@ -162,6 +165,9 @@ void RDPrefs::Write()
     ReportUnsaved(file, "opendir", PrefsAttributes::WriteText(file, "opendir", openDirectory));
     WritePovFiles(file);
     WriteSizes(file);
+    // The render choices of the last run, after everything else.
+    m_choices.Write(file, ReportUnsaved);
+    // The More panel's choices, after those.
     WriteMoreChoices(file, more);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/MoreChoices.h"
-
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
+#include "settings/MoreChoices.h"
+#include "settings/RenderChoices.h"
 
 class BList;
 class BNode;
@@ -65,6 +65,12 @@ public:
     // last frame here when it closes.
     BRect windowFrame;
 
+    // --- The render choices of the last run, read and written with the
+    // rest, after it (RenderChoices.h).
+    RenderChoices& Choices() { return m_choices; }
+    const RenderChoices& Choices() const { return m_choices; }
+    // --- End of the render choices.
+
     // The More panel's choices; the main window takes them when it is
     // built and writes them back here when it closes. Attributes of their
     // own, after all the others (MoreChoices.h).
@@ -93,4 +99,7 @@ private:
     char openDirectory[OpenDirectoryCapacity] = {};
     BList* povFiles;
     BList* sizes;
+
+    // The render choices of the last run.
+    RenderChoices m_choices;
 };

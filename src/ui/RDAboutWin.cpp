@@ -45,6 +45,8 @@ RDAboutWin::RDAboutWin()
         B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
     backView->AddChild(closeButton);
     closeButton->MakeDefault(true);
+    // Escape puts the window away too.
+    SetEscapeButton(closeButton);
 
     BRect homeFrame = closeFrame;
     homeFrame.OffsetBy(-(closeFrame.Width() + 10), 0);

@@ -61,6 +61,8 @@ RDImgSizeWin::RDImgSizeWin(BWindow* target)
     cancelButton = new BButton(frame, "cancel button", "Cancel", new BMessage(ZV_SIZE_CANCEL),
         B_FOLLOW_LEFT | B_FOLLOW_TOP, EntryFlags);
     box->AddChild(cancelButton);
+    // Escape is Cancel, as in every dialog.
+    SetEscapeButton(cancelButton);
 
     // In the gap between the height entry and the buttons.
     frame.Set(5, 71, inside.right - 5, 87);

@@ -21,6 +21,7 @@
 #include "render/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
+#include "settings/RenderChoices.h"
 #include "ui/FixedText.h"
 #include "ui/ImageSize.h"
 #include "ui/Notice.h"
@@ -31,6 +32,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <charconv>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -184,6 +186,18 @@ BMenuItem* FindScene(BMenu* menu, const char* label)
     return nullptr;
 }
 
+// The first item of the menu that sends command with a message that
+// matches.
+BMenuItem* ItemSending(BMenu* menu, uint32 command, const std::function<bool(const BMessage&)>& matches)
+{
+    for (int32 index = 0; index < menu->CountItems(); ++index) {
+        BMenuItem* item = menu->ItemAt(index);
+        if (item->Message() && item->Command() == command && matches(*item->Message()))
+            return item;
+    }
+    return nullptr;
+}
+
 // "%f" in the C locale whatever the user's: the display's toolkit adopts
 // the user's locale for the whole process.
 std::string Fixed(float value)
@@ -267,6 +281,47 @@ RDWin::RDWin()
     BuildButtons();
     m_progressLine = new RDProgressLine(Bounds());
     AddChild(m_progressLine);
+    RestoreChoices();
+}
+
+void RDWin::RestoreChoices()
+{
+    // The menus are built with the marks of a first start, the runner's own
+    // defaults. The choices of the last run take their place, on the runner
+    // too, so that the first render is the one the menus show. A choice no
+    // item offers keeps the first start's mark, and the store the value
+    // that goes with it.
+    RenderChoices& choices = App()->prefs->Choices();
+    Scenecaster* runner = App()->runner;
+    int32 quality = choices.Quality();
+    if (BMenuItem* item = ItemSending(qualityMenuField->Menu(), ZV_QUALITY,
+            [&](const BMessage& message) { return message.FindInt32(ZV_FIELD_QUALITY) == quality; })) {
+        item->SetMarked(true);
+        runner->SetQuality(quality);
+    } else {
+        choices.SetQuality(RenderChoices::DefaultQuality);
+    }
+    float threshold = choices.AntiAlias();
+    if (BMenuItem* item = ItemSending(antialiasMenuField->Menu(), ZV_ANTIALIAS,
+            [&](const BMessage& message) { return message.FindFloat(ZV_FIELD_ANTIALIAS) == threshold; })) {
+        item->SetMarked(true);
+        runner->SetAntiAlias(threshold);
+    } else {
+        choices.SetAntiAlias(RenderChoices::DefaultAntiAlias);
+    }
+    bool display = choices.Display();
+    if (BMenuItem* item = ItemSending(displayMenuField->Menu(), ZV_DISPLAY,
+            [&](const BMessage& message) { return message.FindBool(ZV_FIELD_DISPLAY) == display; })) {
+        item->SetMarked(true);
+        runner->SetDisplay(display);
+    }
+    // A custom size that has dropped out of the five kept is listed again.
+    int32 width = 0;
+    int32 height = 0;
+    if (choices.RenderSize(&width, &height) && IsRenderableSize(width, height)) {
+        SizeItem(width, height, true)->SetMarked(true);
+        App()->SetRenderSize(width, height);
+    }
 }
 
 void RDWin::AddMenuField(BMenuField* field)
@@ -424,7 +479,7 @@ void RDWin::MessageReceived(BMessage* message)
 {
     switch (message->what) {
     case ZV_BROWSE:
-        ShowFilePanel();
+        Browse();
         break;
     case B_REFS_RECEIVED:
         AdoptScene(message);
@@ -433,22 +488,25 @@ void RDWin::MessageReceived(BMessage* message)
         ChooseScene(message);
         break;
     case ZV_SET_SIZE:
-        App()->SetRenderSize(message->FindInt32(ZV_FIELD_WIDTH), message->FindInt32(ZV_FIELD_HEIGHT));
+        SetSize(message);
         break;
     case ZV_CUSTOM_SIZE:
+        // The field goes on showing the size in force while the dialog is
+        // up, and after Cancel.
+        MarkCurrentSize();
         ShowSizeWindow();
         break;
     case ZV_NEW_SIZE:
         AddCustomSize(message);
         break;
     case ZV_QUALITY:
-        App()->runner->SetQuality(message->FindInt32(ZV_FIELD_QUALITY));
+        ChooseQuality(message);
         break;
     case ZV_ANTIALIAS:
-        App()->runner->SetAntiAlias(message->FindFloat(ZV_FIELD_ANTIALIAS));
+        ChooseAntiAlias(message);
         break;
     case ZV_DISPLAY:
-        App()->runner->SetDisplay(message->FindBool(ZV_FIELD_DISPLAY));
+        ChooseDisplay(message);
         break;
     case ZV_START_RENDER:
         RequestRender(message);
@@ -485,6 +543,14 @@ void RDWin::MessageReceived(BMessage* message)
     }
 }
 
+void RDWin::Browse()
+{
+    // "Browse..." is no scene: the field goes on showing the scene in force
+    // while the panel is up, and after Cancel.
+    MarkCurrentScene();
+    ShowFilePanel();
+}
+
 void RDWin::ShowFilePanel()
 {
     // Made on first use in the stored folder; later it opens wherever the
@@ -492,6 +558,8 @@ void RDWin::ShowFilePanel()
     if (filePanel == nullptr) {
         filePanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, false, true);
         filePanel->SetPanelDirectory(App()->prefs->GetOpenDirectory());
+        // POV-Ray's own files first; any other file can still be chosen.
+        filePanel->SetNameFilters({ "POV-Ray files (*.pov *.inc *.ini)", "All Files (*)" });
     }
     filePanel->Show();
 }
@@ -586,6 +654,45 @@ void RDWin::ShowSizeWindow()
     sizeWindow->Show();
 }
 
+void RDWin::MarkCurrentSize()
+{
+    // The menu marked "Custom..." before the window heard of it; the mark
+    // goes back to the size chosen last, or to none.
+    int32 width = 0;
+    int32 height = 0;
+    BMenuItem* item = nullptr;
+    if (App()->prefs->Choices().RenderSize(&width, &height))
+        item = SizeItem(width, height, false);
+    if (item)
+        item->SetMarked(true);
+    else if (BMenuItem* marked = sizeMenuField->Menu()->FindMarked())
+        marked->SetMarked(false);
+}
+
+BMenuItem* RDWin::SizeItem(int32 width, int32 height, bool add)
+{
+    char label[64];
+    FormatInto(label, sizeof label, "%dx%d", width, height);
+    BMenu* menu = sizeMenuField->Menu();
+    BMenuItem* item = menu->FindItem(label);
+    if (item == nullptr && add) {
+        // At the end of the custom sizes, before the separator and
+        // "Custom...".
+        item = new BMenuItem(label, SizeMessage(width, height));
+        menu->AddItem(item, menu->CountItems() - 2);
+        App()->prefs->SetSize(width, height);
+    }
+    return item;
+}
+
+void RDWin::SetSize(BMessage* message)
+{
+    int32 width = message->FindInt32(ZV_FIELD_WIDTH);
+    int32 height = message->FindInt32(ZV_FIELD_HEIGHT);
+    App()->SetRenderSize(width, height);
+    App()->prefs->Choices().SetRenderSize(width, height);
+}
+
 void RDWin::AddCustomSize(BMessage* message)
 {
     int32 width = message->FindInt32(ZV_FIELD_WIDTH);
@@ -593,19 +700,30 @@ void RDWin::AddCustomSize(BMessage* message)
     // The dialog sends no other; a size from elsewhere is held to the same.
     if (!IsRenderableSize(width, height))
         return;
-    char label[64];
-    FormatInto(label, sizeof label, "%dx%d", width, height);
-    BMenu* menu = sizeMenuField->Menu();
-    BMenuItem* item = menu->FindItem(label);
-    if (item == nullptr) {
-        // At the end of the custom sizes, before the separator and
-        // "Custom...".
-        item = new BMenuItem(label, SizeMessage(width, height));
-        menu->AddItem(item, menu->CountItems() - 2);
-        App()->prefs->SetSize(width, height);
-    }
-    item->SetMarked(true);
+    SizeItem(width, height, true)->SetMarked(true);
     App()->SetRenderSize(width, height);
+    App()->prefs->Choices().SetRenderSize(width, height);
+}
+
+void RDWin::ChooseQuality(BMessage* message)
+{
+    int32 quality = message->FindInt32(ZV_FIELD_QUALITY);
+    App()->runner->SetQuality(quality);
+    App()->prefs->Choices().SetQuality(quality);
+}
+
+void RDWin::ChooseAntiAlias(BMessage* message)
+{
+    float threshold = message->FindFloat(ZV_FIELD_ANTIALIAS);
+    App()->runner->SetAntiAlias(threshold);
+    App()->prefs->Choices().SetAntiAlias(threshold);
+}
+
+void RDWin::ChooseDisplay(BMessage* message)
+{
+    bool on = message->FindBool(ZV_FIELD_DISPLAY);
+    App()->runner->SetDisplay(on);
+    App()->prefs->Choices().SetDisplay(on);
 }
 
 void RDWin::RequestRender(BMessage* message)

@@ -7,6 +7,7 @@ class BButton;
 class BFilePanel;
 class BMenu;
 class BMenuField;
+class BMenuItem;
 class BMessage;
 class BPictureButton;
 class BPopUpMenu;
@@ -47,14 +48,19 @@ private:
     BPopUpMenu* MakeSizeMenu();
     void BuildMoreButton();
     void BuildButtons();
+    void RestoreChoices();
 
     // Handling.
+    void Browse();
     void ShowFilePanel();
     void AdoptScene(BMessage* message);
     void ChooseScene(BMessage* message);
     void MarkCurrentScene();
     void ShowSizeWindow();
+    void MarkCurrentSize();
+    void SetSize(BMessage* message);
     void AddCustomSize(BMessage* message);
+    BMenuItem* SizeItem(int32 width, int32 height, bool add);
     void RequestRender(BMessage* message);
     void StopRender();
     bool Rendering() const;
@@ -63,6 +69,9 @@ private:
     void RenderDone();
     void RenderRefused();
     void ShowProgress(BMessage* message);
+    void ChooseQuality(BMessage* message);
+    void ChooseAntiAlias(BMessage* message);
+    void ChooseDisplay(BMessage* message);
     void ToggleMore();
     void ShowSceneInTitle(const char* name);
 

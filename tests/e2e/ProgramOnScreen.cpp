@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "XvfbServer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace e2e_testing {
@@ -152,13 +153,16 @@ void ProgramOnScreen::PointerAway() const
     MovePointer(server, screen.width - 1, screen.height - 1);
 }
 
-void ProgramOnScreen::ChooseFromMenu(int field, int item) const
+void ProgramOnScreen::ChooseFromMenu(int field, int item, int openOn) const
 {
     ClickAt(mainWindow, FieldBarLeft + 10, FieldTop + field * FieldSpacing + FieldHeight / 2);
     testing_support::WaitUntil([&] { return AnyPopUp(server); });
     std::string keys;
-    for (int step = 0; step <= item; ++step)
+    int at = openOn;
+    for (; at < item; ++at)
         keys += "Down ";
+    for (; at > item; --at)
+        keys += "Up ";
     Press(keys + "Return");
     testing_support::WaitUntil([&] { return !AnyPopUp(server); });
 }
@@ -198,12 +202,16 @@ void ProgramOnScreen::ClickCloseButton(const std::string& window) const
     server.Run("xdotool click 1");
 }
 
-void ProgramOnScreen::BrowseTo(const std::string& path) const
+void ProgramOnScreen::BrowseTo(const std::string& path, int markedScene) const
 {
-    // "Browse..." closes the file menu; the arrow keys wrap round to it.
+    // "Browse..." closes the file menu; the arrow keys wrap round to it
+    // from the first item, or from none.
     ClickAt(mainWindow, FieldBarLeft + 10, FieldTop + FieldHeight / 2);
     testing_support::WaitUntil([&] { return AnyPopUp(server); });
-    Press("Up Return");
+    std::string keys;
+    for (int at = std::max(markedScene, 0); at >= 0; --at)
+        keys += "Up ";
+    Press(keys + "Return");
     std::string dialog = WaitForWindowTitled(server, "Open");
     // The name field has the focus when the dialog opens.
     Type(path);

@@ -41,8 +41,10 @@ public:
 
     // The main window's five menu fields, 0 (scene file) to 4 (display):
     // opens the field's menu with a click and chooses its item-th item
-    // (separators not counted) with the arrow keys and Enter.
-    void ChooseFromMenu(int field, int item) const;
+    // (separators not counted) with the arrow keys and Enter. A menu opens
+    // on its marked item, openOn (-1 when none is marked, and the first
+    // arrow down goes to the first item).
+    void ChooseFromMenu(int field, int item, int openOn = -1) const;
     void ClickRender() const;
     void ClickEdit() const;
     // Where the render button is drawn, in the main window.
@@ -51,8 +53,9 @@ public:
     void ClickCloseButton(const std::string& window) const;
 
     // "Browse..." (the file menu's last item), then the path typed into the
-    // file dialog's name field and Enter.
-    void BrowseTo(const std::string& path) const;
+    // file dialog's name field and Enter. markedScene: the recent scene the
+    // menu opens on, -1 for none.
+    void BrowseTo(const std::string& path, int markedScene = -1) const;
     // "Custom..." in the size menu (after the presets and customSizes custom
     // sizes); the dialog's id once it is up.
     std::string OpenCustomSizeDialog(int customSizes = 0) const;

@@ -126,9 +126,10 @@ TEST_F(AsAUserMeetsIt, AFirstRunIsChosenRenderedAndClosedAndTheNextStartsWhereIt
         // The scene, typed into the file dialog.
         program.BrowseTo(glass);
         EXPECT_EQ(WaitForWindowTitled(server, "Scenecaster : glass.pov"), main);
-        // Quality 4 and anti-aliasing off, from their menus.
-        program.ChooseFromMenu(2, 4);
-        program.ChooseFromMenu(3, 0);
+        // Quality 4 and anti-aliasing off, from their menus, which open on
+        // 9 and on "On".
+        program.ChooseFromMenu(2, 4, 9);
+        program.ChooseFromMenu(3, 0, 1);
 
         program.ClickRender();
         EXPECT_EQ(RenderedImage(scenes + "/glass.png"), std::make_pair(240, 180));
@@ -186,13 +187,14 @@ TEST_F(AsAUserMeetsIt, AFirstRunIsChosenRenderedAndClosedAndTheNextStartsWhereIt
 
         program.ChooseFromMenu(0, 0);
         WaitForWindowTitled(server, "Scenecaster : glass.pov");
-        program.ChooseFromMenu(1, 7);
+        // The size of the last run is marked again.
+        program.ChooseFromMenu(1, 7, 7);
         // Enter presses Render, the window's default button.
         program.PressIn(main, "Return");
         EXPECT_EQ(RenderedImage(scenes + "/glass.png"), std::make_pair(240, 180));
 
         // Only the leaf: the dialog opens where the last scene was.
-        program.BrowseTo("other.pov");
+        program.BrowseTo("other.pov", 0);
         WaitForWindowTitled(server, "Scenecaster : other.pov");
         EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
     }
@@ -318,7 +320,7 @@ TEST_F(AsAUserMeetsIt, ClosingPovRaysDisplayCancelsTheRenderAndTheAlertSaysSo)
     // 320x240 and display "On", then Render: POV-Ray shows the image in a
     // window of its own as it renders, one large enough for a title bar.
     program.ChooseFromMenu(1, 1);
-    program.ChooseFromMenu(4, 1);
+    program.ChooseFromMenu(4, 1, 0);
     program.PressIn(main, "Return");
     std::string display;
     WaitUntil([&] {

@@ -22,6 +22,7 @@
 
 using e2e_testing::DrivenProgram;
 using settings_testing::Bytes;
+using settings_testing::FloatBytes;
 using settings_testing::Int32Bytes;
 using settings_testing::SettingsFolder;
 using settings_testing::TextBytes;
@@ -60,6 +61,10 @@ std::map<std::string, Bytes> SavedBy(const XvfbServer& server, const std::string
         { "language", Int32Bytes(0) },
         { "opendir", TextBytes(scene.substr(0, scene.rfind('/'))) },
         { "prev0", TextBytes(scene) },
+        // The render options, as a first start has them.
+        { "quality", Int32Bytes(9) },
+        { "antialias", FloatBytes(0.3f) },
+        { "display", Int32Bytes(0) },
         // The More panel's choices, as the user left them: untouched.
         { "moreshown", Int32Bytes(0) },
         { "imageformat", Int32Bytes(0) },
@@ -84,6 +89,9 @@ void ExpectTypesOfSavedSettings(const std::map<std::string, std::optional<Bytes>
         EXPECT_EQ(types[name], B_INT32_TYPE) << name;
     EXPECT_EQ(types["opendir"], B_STRING_TYPE);
     EXPECT_EQ(types["prev0"], B_STRING_TYPE);
+    EXPECT_EQ(types["quality"], B_INT32_TYPE);
+    EXPECT_EQ(types["antialias"], B_FLOAT_TYPE);
+    EXPECT_EQ(types["display"], B_INT32_TYPE);
 }
 
 // Renders the scene the program was opened with, at its size of 16 by 16,

@@ -165,3 +165,52 @@ TEST(Controls, ATwoStatePictureButtonFlipsAndSends)
     }
     CloseWindow(window);
 }
+
+TEST(Controls, EscapeClicksTheWindowsEscapeButtonWhereverTheFocusIsAndNothingWithoutOne)
+{
+    Watchdog watchdog("EscapeButton");
+    auto* window = new RecordingWindow(BRect(100, 100, 250, 235), "Custom size", B_MODAL_WINDOW, B_NOT_RESIZABLE);
+    auto* width = new BTextControl(BRect(5, 25, 105, 45), "width ctrl", "Width:", nullptr, nullptr);
+    auto* set = new BButton(BRect(7, 88, 66.5, 113), "ok button", "Set", new BMessage('set '));
+    auto* cancel = new BButton(BRect(71.5, 88, 131, 113), "cancel button", "Cancel", new BMessage('canc'));
+    window->AddChild(width);
+    window->AddChild(set);
+    window->AddChild(cancel);
+    set->MakeDefault(true);
+    window->Show();
+    window->Sync();
+    // The key goes where the user's keyboard focus is, and on up to the
+    // window from whatever does not take it.
+    auto pressEscape = [&](BView* focused) {
+        OnDisplay([&] {
+            QWidget* target = TheDisplay().FindPeer(focused->Token())->Widget();
+            if (auto* control = dynamic_cast<kit::qt::TextControlPeer*>(target))
+                target = control->Editor();
+            QApplication::setActiveWindow(target->window());
+            target->setFocus(Qt::TabFocusReason);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        });
+    };
+
+    // Without an Escape button the key does nothing: the next message the
+    // window gets is the one of the click that follows.
+    pressEscape(width);
+    OnDisplay([&] { PeerOf<kit::qt::ButtonPeer>(set->Token())->click(); });
+    ASSERT_TRUE(window->WaitFor(1));
+    EXPECT_EQ(window->Messages()[0].what, static_cast<uint32>('set '));
+
+    {
+        WindowLock lock(window);
+        window->SetEscapeButton(cancel);
+        EXPECT_EQ(window->EscapeButton(), cancel);
+    }
+    pressEscape(width);
+    ASSERT_TRUE(window->WaitFor(2));
+    EXPECT_EQ(window->Messages()[1].what, static_cast<uint32>('canc'));
+    pressEscape(set);
+    ASSERT_TRUE(window->WaitFor(3));
+    EXPECT_EQ(window->Messages()[2].what, static_cast<uint32>('canc'));
+    EXPECT_EQ(window->Messages()[2].thread, window->Thread());
+    CloseWindow(window);
+}

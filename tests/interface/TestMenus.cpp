@@ -132,8 +132,11 @@ TEST(Menus, ChoosingAnItemOnTheDisplayMarksItAndSendsACopyToTheWindow)
     OnDisplay([&] {
         auto* peer = PeerOf<kit::qt::MenuFieldPeer>(field->Token());
         barText = peer->Bar()->text();
+        // The mark shows beside the marked item only: the other has no box
+        // to tick.
         EXPECT_TRUE(peer->Menu()->actions().at(0)->isChecked());
         EXPECT_FALSE(peer->Menu()->actions().at(1)->isChecked());
+        EXPECT_FALSE(peer->Menu()->actions().at(1)->isCheckable());
     });
     EXPECT_EQ(barText, "Off");
     CloseWindow(window);

@@ -8,6 +8,8 @@
 #include "kit/interface/Screen.h"
 #include "kit/interface/StringView.h"
 
+#include "kit/qt/ApplicationIdentity.h"
+
 #include "CapturedOutput.h"
 #include "InterfaceTesting.h"
 #include "Watchdog.h"
@@ -128,8 +130,8 @@ namespace {
 // Opens an alert from its own thread, as a window handling a message would.
 class AlertingWindow : public RecordingWindow {
 public:
-    AlertingWindow()
-        : RecordingWindow(BRect(20, 20, 220, 120), "alerting")
+    explicit AlertingWindow(BRect frame = BRect(20, 20, 220, 120))
+        : RecordingWindow(frame, "alerting")
     {
     }
     void MessageReceived(BMessage* message) override
@@ -196,6 +198,51 @@ TEST(Windows, AnAlertBlocksItsCallerWhileOtherWindowsGoOn)
     }));
     CloseWindow(caller);
     CloseWindow(other);
+}
+
+TEST(Windows, AnAlertIsCentredOverTheWindowThatOpenedItAndTitledWithTheApplicationsName)
+{
+    Watchdog watchdog("Alert placement");
+    // Off the screen's middle, with another window in front of it: the
+    // alert goes with the window it speaks for, not with the one in front.
+    auto* caller = new AlertingWindow(BRect(380, 300, 680, 475));
+    auto* front = new RecordingWindow(BRect(10, 10, 110, 60), "front");
+    caller->Show();
+    front->Show();
+    front->Sync();
+    OnDisplay([&] { QApplication::setActiveWindow(TheDisplay().FindPeer(front->Token())->Widget()); });
+    caller->PostMessage('alrt');
+    ASSERT_TRUE(Eventually([&] { return caller->alertToken >= 0; }));
+    QRect alert, owner, screen;
+    QString title;
+    ASSERT_TRUE(Eventually([&] {
+        bool shown = false;
+        OnDisplay([&] {
+            auto* peer = TheDisplay().FindPeer(caller->alertToken);
+            if (peer == nullptr || !peer->Widget()->isVisible())
+                return;
+            shown = true;
+            alert = peer->Widget()->geometry();
+            title = peer->Widget()->windowTitle();
+            owner = TheDisplay().FindPeer(caller->Token())->Widget()->geometry();
+            screen = peer->Widget()->screen()->availableGeometry();
+        });
+        return shown;
+    }));
+    EXPECT_LE(std::abs(alert.center().x() - owner.center().x()), 1) << "alert " << alert.x() << "," << alert.y();
+    EXPECT_LE(std::abs(alert.center().y() - owner.center().y()), 1) << "alert " << alert.x() << "," << alert.y();
+    EXPECT_NE(alert.center(), screen.center());
+    // Not the empty title it was given, which the window system would
+    // replace with the program's file name.
+    EXPECT_EQ(title, kit::qt::ApplicationDisplayName());
+    EXPECT_FALSE(title.isEmpty());
+
+    OnDisplay([&] {
+        TheDisplay().FindPeer(caller->alertToken)->Widget()->findChild<QPushButton*>("Ok")->click();
+    });
+    ASSERT_TRUE(caller->WaitFor(1));
+    CloseWindow(caller);
+    CloseWindow(front);
 }
 
 namespace {
@@ -333,7 +380,7 @@ TEST(Windows, EnterPressesTheAlertsLastButtonAlsoWhenItsTextHasTheFocus)
     EXPECT_EQ(shown.window->Messages().front().message.FindInt32("which"), 1);
 }
 
-TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
+TEST(Windows, EscapeAndTheCloseButtonAnswerWithTheEscapeButtonElseTheLastAndEnterWithTheLast)
 {
     Watchdog watchdog("AlertEscape");
     auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "answers");
@@ -355,7 +402,9 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
         { "Escape", true, key(Qt::Key_Escape), 0 },
         { "the close button", true, close, 0 },
         { "Enter", true, key(Qt::Key_Return), 2 },
-        { "Escape, without an Escape button", false, key(Qt::Key_Escape), -1 },
+        // Without a button of its own Escape is the last, the one that
+        // dismisses ("Ok" where it is the only one).
+        { "Escape, without an Escape button", false, key(Qt::Key_Escape), 2 },
         { "the close button, without an Escape button", false, close, 2 },
     };
     size_t answers = 0;
@@ -367,7 +416,6 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
         EXPECT_EQ(alert->Shortcut(0), c.escapeButton ? B_ESCAPE : 0);
         EXPECT_EQ(alert->Shortcut(2), 0);
         kit::PeerId token = alert->Token();
-        BMessenger toAlert(alert);
         alert->Go(new BInvoker(new BMessage('answ'), window));
         ASSERT_TRUE(Eventually([&] {
             bool shown = false;
@@ -378,14 +426,6 @@ TEST(Windows, AnAlertsEscapeButtonTakesEscapeAndTheCloseButtonEnterTheLast)
             return shown;
         }));
         OnDisplay([&] { c.act(TheDisplay().FindPeer(token)->Widget()); });
-        if (c.answer < 0) {
-            // The key did nothing: the first answer is the one the
-            // application's quit gives.
-            toAlert.SendMessage(B_QUIT_REQUESTED);
-            ASSERT_TRUE(window->WaitFor(++answers));
-            EXPECT_EQ(window->Messages().back().message.FindInt32("which"), 2);
-            continue;
-        }
         ASSERT_TRUE(window->WaitFor(++answers));
         EXPECT_EQ(window->Messages().back().message.FindInt32("which"), c.answer);
     }

@@ -38,7 +38,8 @@ const FuzzedAttribute Attributes[] = {
     { "prev5", B_STRING_TYPE }, { "prev6", B_STRING_TYPE }, { "prev7", B_STRING_TYPE }, { "prev8", B_STRING_TYPE },
     { "prev9", B_STRING_TYPE }, { "prev10", B_STRING_TYPE }, { "size0", B_RAW_TYPE }, { "size1", B_RAW_TYPE },
     { "size2", B_RAW_TYPE }, { "size3", B_RAW_TYPE }, { "size4", B_RAW_TYPE }, { "size5", B_RAW_TYPE },
-    { kit::AttributeStore::TypesAttribute, B_RAW_TYPE },
+    { "quality", B_INT32_TYPE }, { "antialias", B_FLOAT_TYPE }, { "display", B_INT32_TYPE },
+    { "rendersize", B_RAW_TYPE }, { kit::AttributeStore::TypesAttribute, B_RAW_TYPE },
 };
 
 constexpr size_t LongestValue = 12 * 1024;
@@ -73,6 +74,11 @@ struct Snapshot {
     std::string openDirectory;
     std::vector<std::string> scenes;
     std::vector<std::pair<int32, int32>> sizes;
+    int32 quality;
+    float antiAlias;
+    bool display;
+    bool hasRenderSize;
+    std::pair<int32, int32> renderSize;
 };
 
 Snapshot Take(RDPrefs& prefs)
@@ -89,6 +95,11 @@ Snapshot Take(RDPrefs& prefs)
         prefs.GetSize(i, &width, &height);
         snapshot.sizes.emplace_back(width, height);
     }
+    const RenderChoices& choices = prefs.Choices();
+    snapshot.quality = choices.Quality();
+    snapshot.antiAlias = choices.AntiAlias();
+    snapshot.display = choices.Display();
+    snapshot.hasRenderSize = choices.RenderSize(&snapshot.renderSize.first, &snapshot.renderSize.second);
     return snapshot;
 }
 
@@ -148,6 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(read.scenes.size() <= 10, "more than ten scenes");
     for (const std::string& scene : read.scenes)
         Check(scene.size() <= 511, "a scene path is longer than its buffer");
+    Check(read.quality >= 0 && read.quality <= 11, "a quality POV-Ray does not have");
+    Check(read.antiAlias >= 0.0f && read.antiAlias <= 11.0f, "an anti-aliasing threshold out of range");
+    Check(!read.hasRenderSize || (read.renderSize.first > 0 && read.renderSize.second > 0),
+        "a render size that is not positive");
     first.Write();
 
     RDPrefs second;
@@ -157,6 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(again.openDirectory == read.openDirectory, "the folder changed");
     Check(again.scenes == read.scenes, "the scenes changed");
     Check(again.sizes == read.sizes, "the sizes changed");
+    Check(again.quality == read.quality, "the quality changed");
+    Check(again.antiAlias == read.antiAlias, "the anti-aliasing changed");
+    Check(again.display == read.display, "the display changed");
+    Check(again.hasRenderSize == read.hasRenderSize && again.renderSize == read.renderSize,
+        "the render size changed");
     if (Exact(read.frame))
         Check(again.frame == read.frame, "the frame changed");
     return 0;

@@ -108,6 +108,21 @@ Bytes Int32Bytes(int32_t value)
         static_cast<uint8_t>(bits >> 24) };
 }
 
+Bytes FloatBytes(float value)
+{
+    Bytes bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+Bytes SizeBytes(int32_t width, int32_t height)
+{
+    Bytes bytes = Int32Bytes(width);
+    Bytes second = Int32Bytes(height);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
 Bytes TextBytes(const std::string& text)
 {
     Bytes bytes(text.begin(), text.end());

@@ -53,6 +53,10 @@ private:
 Bytes Int32Bytes(int32_t value);
 // A text with its terminating NUL.
 Bytes TextBytes(const std::string& text);
+// The bytes a float is stored as on this machine.
+Bytes FloatBytes(float value);
+// A size record: int32 width, then int32 height.
+Bytes SizeBytes(int32_t width, int32_t height);
 // The int32 held in bytes, or nothing when there are not exactly four.
 std::optional<int32_t> Int32Of(const std::optional<Bytes>& bytes);
 // The text before the final NUL, or nothing when the bytes do not end in one.

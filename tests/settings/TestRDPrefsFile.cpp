@@ -10,13 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <map>
 #include <sys/stat.h>
 
 using settings_testing::Bytes;
+using settings_testing::FloatBytes;
 using settings_testing::Captured;
 using settings_testing::Int32Bytes;
+using settings_testing::SizeBytes;
 using settings_testing::Int32Of;
 using settings_testing::SettingsFolder;
 using settings_testing::TextBytes;
@@ -375,6 +379,117 @@ TEST_F(PrefsFile, WriteEmptiesTheDataPartAndKeepsTheAttributes)
     EXPECT_EQ(testing_support::ReadFile(folder.SettingsFile()), "");
     EXPECT_EQ(TextOf(folder.Attribute("prev0")), "/s/kept.pov");
     EXPECT_EQ(TextOf(folder.Attribute("other")), "someone else's");
+}
+
+namespace {
+
+// The render choices as the store holds them.
+struct Choices {
+    int32 quality;
+    float antiAlias;
+    bool display;
+    std::optional<std::pair<int32, int32>> size;
+
+    bool operator==(const Choices&) const = default;
+};
+
+Choices ChoicesOf(const RDPrefs& prefs)
+{
+    const RenderChoices& choices = prefs.Choices();
+    std::pair<int32, int32> size;
+    bool hasSize = choices.RenderSize(&size.first, &size.second);
+    return { choices.Quality(), choices.AntiAlias(), choices.Display(),
+        hasSize ? std::optional(size) : std::nullopt };
+}
+
+const Choices FirstStart { 9, 0.3f, false, std::nullopt };
+
+}
+
+TEST_F(PrefsFile, TheRenderChoicesStartAsAtAFirstStartAndAreSavedInAttributesOfTheirOwn)
+{
+    auto prefs = ReadStore();
+    EXPECT_EQ(ChoicesOf(*prefs), FirstStart);
+    prefs->Write();
+    EXPECT_EQ(folder.Attribute("quality"), Int32Bytes(9));
+    EXPECT_EQ(folder.Attribute("antialias"), FloatBytes(0.3f));
+    EXPECT_EQ(folder.Attribute("display"), Int32Bytes(0));
+    EXPECT_EQ(folder.Attribute("rendersize"), std::nullopt) << "no size was chosen";
+    // What was there before keeps its names and bytes.
+    EXPECT_EQ(Int32Of(folder.Attribute("xpos")), 50);
+    EXPECT_EQ(Int32Of(folder.Attribute("height")), 175);
+    EXPECT_EQ(folder.Attribute("opendir"), TextBytes(folder.HomeFolder()));
+    EXPECT_FALSE(HasNumbered("size"));
+}
+
+TEST_F(PrefsFile, TheRenderChoicesComeBackAtTheNextStartWithTheirTypes)
+{
+    {
+        auto prefs = ReadStore();
+        RenderChoices& choices = prefs->Choices();
+        choices.SetQuality(4);
+        choices.SetAntiAlias(0.0f);
+        choices.SetDisplay(true);
+        choices.SetRenderSize(1280, 1024);
+        // Values the runner would ignore are ignored here too.
+        choices.SetQuality(12);
+        choices.SetAntiAlias(-1.0f);
+        choices.SetRenderSize(0, 480);
+        prefs->Write();
+    }
+    EXPECT_EQ(folder.Attribute("quality"), Int32Bytes(4));
+    EXPECT_EQ(folder.Attribute("antialias"), FloatBytes(0.0f));
+    EXPECT_EQ(folder.Attribute("display"), Int32Bytes(1));
+    EXPECT_EQ(folder.Attribute("rendersize"), (Bytes { 0x00, 0x05, 0, 0, 0x00, 0x04, 0, 0 }));
+    auto table = folder.Attribute(kit::AttributeStore::TypesAttribute);
+    ASSERT_TRUE(table);
+    std::map<std::string, type_code> types;
+    for (const auto& [name, type] : kit::DecodeTypes(*table))
+        types[name] = type;
+    EXPECT_EQ(types["quality"], B_INT32_TYPE);
+    EXPECT_EQ(types["antialias"], B_FLOAT_TYPE);
+    EXPECT_EQ(types["display"], B_INT32_TYPE);
+    EXPECT_EQ(types["rendersize"], B_RAW_TYPE);
+
+    auto prefs = ReadStore();
+    EXPECT_EQ(ChoicesOf(*prefs), (Choices { 4, 0.0f, true, std::pair(1280, 1024) }));
+}
+
+TEST_F(PrefsFile, ADamagedRenderChoiceGivesWhatAFirstStartHas)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, Bytes> given;
+        Choices read;
+    };
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "sound values", { { "quality", Int32Bytes(0) }, { "antialias", FloatBytes(0.3f) },
+                              { "display", Int32Bytes(1) }, { "rendersize", SizeBytes(640, 480) } },
+            { 0, 0.3f, true, std::pair(640, 480) } },
+        { "a quality of 12", { { "quality", Int32Bytes(12) } }, FirstStart },
+        { "a quality of -1", { { "quality", Int32Bytes(-1) } }, FirstStart },
+        { "a quality of two bytes", { { "quality", Bytes { 4, 0 } } }, FirstStart },
+        { "a quality of five bytes", { { "quality", Bytes { 4, 0, 0, 0, 0 } } }, FirstStart },
+        { "a threshold that is no number", { { "antialias", FloatBytes(notANumber) } }, FirstStart },
+        { "a threshold below 0", { { "antialias", FloatBytes(-0.3f) } }, FirstStart },
+        { "a threshold above 11", { { "antialias", FloatBytes(11.5f) } }, FirstStart },
+        { "a threshold of eight bytes", { { "antialias", Bytes(8, 0) } }, FirstStart },
+        { "a display of 2", { { "display", Int32Bytes(2) } }, FirstStart },
+        { "a display of one byte", { { "display", Bytes { 1 } } }, FirstStart },
+        { "a size of seven bytes", { { "rendersize", Bytes { 0x80, 2, 0, 0, 0xE0, 1, 0 } } }, FirstStart },
+        { "a size of nine bytes", { { "rendersize", Bytes { 0x80, 2, 0, 0, 0xE0, 1, 0, 0, 0 } } }, FirstStart },
+        { "a size without a width", { { "rendersize", SizeBytes(0, 480) } }, FirstStart },
+        { "a size with a negative height", { { "rendersize", SizeBytes(640, -480) } }, FirstStart },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Given(c.given);
+        auto prefs = ReadStore();
+        EXPECT_EQ(ChoicesOf(*prefs), c.read);
+        // The rest of the store is not disturbed.
+        EXPECT_EQ(prefs->windowFrame, BRect(50, 50, 350, 225));
+    }
 }
 
 TEST_F(PrefsFile, TheMorePanelsChoicesSurviveEachAsATypedAttributeOfItsOwn)

@@ -11,7 +11,9 @@
 
 #include "UiTesting.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <climits>
@@ -204,6 +206,23 @@ TEST_F(CustomSizeDialog, CancelHidesAndSendsNothingAndTheTextStays)
 {
     Type(Find<BTextControl>(dialog, "width ctrl"), "320");
     Click(Find<BButton>(dialog, "cancel button"));
+    WaitUntilHandled(target);
+    EXPECT_TRUE(Hidden(dialog));
+    EXPECT_TRUE(target->Messages().empty());
+    dialog->Show();
+    WindowLock lock(dialog);
+    EXPECT_STREQ(Find<BTextControl>(dialog, "width ctrl")->Text(), "320");
+}
+
+TEST_F(CustomSizeDialog, EscapeIsCancelWhereverTheFocusIs)
+{
+    Type(Find<BTextControl>(dialog, "width ctrl"), "320");
+    OnDisplay([&] {
+        auto* entry = PeerOf<kit::qt::TextControlPeer>(Find<BTextControl>(dialog, "width ctrl")->Token());
+        QApplication::setActiveWindow(entry->window());
+        entry->Editor()->setFocus(Qt::MouseFocusReason);
+    });
+    PressEscape(dialog);
     WaitUntilHandled(target);
     EXPECT_TRUE(Hidden(dialog));
     EXPECT_TRUE(target->Messages().empty());

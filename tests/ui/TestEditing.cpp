@@ -29,6 +29,7 @@ protected:
         EXPECT_TRUE(shown.has_value());
         AnswerAlert("Ok");
         EXPECT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+        WaitUntilNoEditorIsWatched();
         return shown.value_or("");
     }
 
@@ -93,6 +94,7 @@ TEST_F(Editing, AnEditorThatFailsIsHeardInTheAlert)
             gedit.ForgetRecord();
             Captured([&] { Click(Button("edit button")); });
             testing_support::WaitUntil([&] { return !gedit.Record().empty(); });
+            WaitUntilNoEditorIsWatched();
             continue;
         }
         EXPECT_EQ(EditAndReadTheAlert(), scene + " could not be opened for editing.\n\n" + gedit.Path() + test.reason);

@@ -58,6 +58,7 @@ protected:
     {
         if (!Eventually([&] { return !gedit.Record().empty(); }))
             return {};
+        WaitUntilNoEditorIsWatched();
         std::vector<std::string> record = gedit.Record();
         return std::vector<std::string>(record.begin() + 1, record.end());
     }

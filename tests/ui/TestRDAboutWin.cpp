@@ -150,7 +150,7 @@ TEST_F(AboutWindow, ShowsThePictureTheReleaseLineAndTheTwoButtonsAtTheirPlaces)
     });
 }
 
-TEST_F(AboutWindow, CloseEnterAndHomepageOnlyHideIt)
+TEST_F(AboutWindow, CloseEnterEscapeAndHomepageOnlyHideIt)
 {
     Raydock application;
     AttachMainWindow(application);
@@ -176,6 +176,12 @@ TEST_F(AboutWindow, CloseEnterAndHomepageOnlyHideIt)
                     QApplication::sendEvent(WidgetOf(about), &enter);
                 } },
             { "Homepage...", [&] { PeerOf<kit::qt::ButtonPeer>(homepage->Token())->click(); } },
+            { "Escape",
+                [&] {
+                    QWidget* window = WidgetOf(about);
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &escape);
+                } },
         };
         for (const Way& way : ways) {
             EXPECT_EQ(RequestAbout(application, BPoint(80, 130)), about) << way.what;

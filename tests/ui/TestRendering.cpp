@@ -212,7 +212,7 @@ TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationG
 {
     Open({ Scene("scenes/broken.pov") });
     ScopedVariable status("RECORDER_STATUS", "3");
-    ScopedVariable file("RECORDER_FILE", "povrayfatal.txt");
+    ScopedVariable file("RECORDER_FILE", "+GF");
     ScopedVariable text("RECORDER_FILE_TEXT", "Parse Error: No matching } in object");
     // The button's message, not a click: the window may be in the alert
     // before a click's wait for it to have handled the click would end.
@@ -231,7 +231,12 @@ TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationG
         }
     });
     ASSERT_TRUE(pressed);
-    ASSERT_TRUE(Eventually([&] { return App().aboutWindow != nullptr && !Hidden(App().aboutWindow); }));
+    // The application's thread sets its about window; a message it has
+    // handled since makes that write the test's to read.
+    ASSERT_TRUE(Eventually([&] {
+        WaitUntilHandled(&App());
+        return App().aboutWindow != nullptr && !Hidden(App().aboutWindow);
+    }));
     BRect main = Window()->Frame();
     EXPECT_EQ(App().aboutWindow->Frame().LeftTop(), BPoint(main.left + 30, main.top + 80));
     // Also a request of the platform's own, and the application's other

@@ -7,6 +7,7 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Menu.h"
+#include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
 #include "render/Scenecaster.h"
 
@@ -484,4 +485,80 @@ TEST_F(Scenes, EditOpensTheSceneInItsApplication)
     testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
     EXPECT_EQ(opener.Record()[1], opener.Path());
     EXPECT_EQ(opener.Record()[2], scene);
+}
+
+TEST_F(Scenes, CancellingTheFilePanelLeavesTheSceneInForceShown)
+{
+    Start();
+    auto shown = [&] {
+        BMenuField* field = Field("file text control");
+        WindowLock lock(Window());
+        return std::string(field->Menu()->ShownLabel());
+    };
+    auto browseAndCancel = [&] {
+        Choose(Field("file text control"), "Browse...");
+        ASSERT_TRUE(Eventually([&] {
+            bool up = false;
+            OnDisplay([&] { up = ShownPanel() != nullptr; });
+            return up;
+        }));
+        EXPECT_NE(shown(), "Browse...") << "while the panel is up";
+        OnDisplay([&] { ShownPanel()->reject(); });
+        WaitUntilHandled(Window());
+    };
+    // No scene yet: the menu's title.
+    browseAndCancel();
+    EXPECT_EQ(shown(), "Choose File to Render");
+    EXPECT_EQ(Marked(Window(), Menu("file text control")), "");
+
+    std::string glass = Scene("scenes/glass.pov");
+    Captured([&] { Open({ glass, }); });
+    browseAndCancel();
+    EXPECT_EQ(shown(), "glass.pov");
+    EXPECT_EQ(Marked(Window(), Menu("file text control")), "glass.pov");
+    EXPECT_EQ(RunnerScene(), glass);
+}
+
+TEST_F(Scenes, TheFilePanelListsPovRaysFilesFirstAndAllFilesOnRequest)
+{
+    std::string folder = FolderOf(Scene("kinds/glass.pov"));
+    for (const char* leaf : { "colors.inc", "render.ini", "glass.png", "notes.txt" })
+        testing_support::WriteFile(folder + "/" + leaf, "");
+    GivenSettings({ { "opendir", TextBytes(folder) } });
+    Start();
+    Choose(Field("file text control"), "Browse...");
+    ASSERT_TRUE(Eventually([&] {
+        bool shown = false;
+        OnDisplay([&] { shown = ShownPanel() != nullptr; });
+        return shown;
+    }));
+    // What the panel's list shows of the folder, once it has read it.
+    auto listed = [&] {
+        QStringList names;
+        OnDisplay([&] {
+            auto* list = ShownPanel()->findChild<QAbstractItemView*>("listView");
+            if (list == nullptr || list->model() == nullptr)
+                return;
+            QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row)
+                names << list->model()->index(row, 0, root).data().toString();
+        });
+        names.sort();
+        return names;
+    };
+    QStringList filters;
+    QString selected;
+    OnDisplay([&] {
+        filters = ShownPanel()->nameFilters();
+        selected = ShownPanel()->selectedNameFilter();
+    });
+    EXPECT_EQ(filters, QStringList({ "POV-Ray files (*.pov *.inc *.ini)", "All Files (*)" }));
+    EXPECT_EQ(selected, "POV-Ray files (*.pov *.inc *.ini)");
+    const QStringList povRays { "colors.inc", "glass.pov", "render.ini" };
+    EXPECT_TRUE(Eventually([&] { return listed() == povRays; })) << listed().join(", ").toStdString();
+
+    OnDisplay([&] { ShownPanel()->selectNameFilter("All Files (*)"); });
+    const QStringList all { "colors.inc", "glass.png", "glass.pov", "notes.txt", "render.ini" };
+    EXPECT_TRUE(Eventually([&] { return listed() == all; })) << listed().join(", ").toStdString();
+    OnDisplay([&] { ShownPanel()->reject(); });
 }

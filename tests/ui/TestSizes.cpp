@@ -6,12 +6,15 @@
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Menu.h"
+#include "kit/interface/MenuField.h"
 #include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 #include "ui/RDImgSizeWin.h"
 
 #include "CapturedOutput.h"
 #include "StandIn.h"
+
+#include <functional>
 
 using namespace ui_testing;
 using testing_support::Captured;
@@ -190,4 +193,46 @@ TEST_F(Sizes, TheDialogClosesWithTheApplication)
     // Quitting asks every window; a dialog that refused would keep the
     // application, and this test, from ending.
     program->CloseWindow();
+}
+
+TEST_F(Sizes, WhileTheDialogIsUpAndAfterItIsPutAwayTheFieldShowsTheSizeInForce)
+{
+    struct Way {
+        const char* what;
+        std::function<void(RDImgSizeWin*)> putAway;
+    };
+    const Way ways[] = {
+        { "Cancel", [](RDImgSizeWin* dialog) { Click(Find<BButton>(dialog, "cancel button")); } },
+        { "Escape", [](RDImgSizeWin* dialog) { PressEscape(dialog); } },
+        { "the close button",
+            [](RDImgSizeWin* dialog) {
+                OnDisplay([&] { TheDisplay().FindPeer(dialog->Token())->Widget()->close(); });
+                ASSERT_TRUE(Eventually([&] { return Hidden(dialog); }));
+            } },
+    };
+    auto shown = [&] {
+        BMenuField* field = Field("size control");
+        WindowLock lock(Window());
+        return std::string(field->Menu()->ShownLabel());
+    };
+    // No size chosen yet: the menu's title, not "Custom...".
+    for (const char* before : { "", "1024x768" }) {
+        if (*before)
+            Choose(Field("size control"), before);
+        std::string expected = *before ? before : "Choose Image Size";
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.what) + " with " + expected);
+            Choose(Field("size control"), "Custom...");
+            RDImgSizeWin* dialog = Dialog();
+            ASSERT_NE(dialog, nullptr);
+            dialog->Sync();
+            EXPECT_EQ(shown(), expected);
+            way.putAway(dialog);
+            WaitUntilHandled(Window());
+            EXPECT_TRUE(Hidden(dialog));
+            EXPECT_EQ(shown(), expected);
+            EXPECT_EQ(Marked(Window(), Menu("size control")), *before ? before : "");
+        }
+    }
+    EXPECT_EQ(RenderedSize(), std::vector<std::string>({ "+W1024", "+H768" }));
 }

@@ -11,6 +11,9 @@
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
+#include "kit/kernel/OS.h"
+
+#include "StandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,11 @@ void WaitUntilHandled(BLooper* looper)
     barrier.Wait();
 }
 
+void WaitUntilNoEditorIsWatched()
+{
+    testing_support::WaitUntil([] { return find_thread("editor watcher") < 0; });
+}
+
 std::vector<std::string> SizeMenuWith(const std::vector<std::string>& custom)
 {
     std::vector<std::string> labels = { "160x120", "320x240", "480x360", "640x480", "800x600", "1024x768", "1280x1024",
@@ -230,6 +238,16 @@ void PressEnter(BWindow* window)
     ActOnDisplay(window, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(TheDisplay().FindPeer(window->Token())->Widget(), &press);
+    });
+}
+
+void PressEscape(BWindow* window)
+{
+    ActOnDisplay(window, [&] {
+        QWidget* peer = TheDisplay().FindPeer(window->Token())->Widget();
+        QWidget* focused = peer->focusWidget() ? peer->focusWidget() : peer;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focused, &press);
     });
 }
 

@@ -61,6 +61,9 @@ private:
 
 // Returns once the looper has handled everything posted to it before.
 void WaitUntilHandled(BLooper* looper);
+// Returns once no editor watcher of the program is left: the environment a
+// test changes next is then read by no thread of the program's.
+void WaitUntilNoEditorIsWatched();
 
 // The view of the window with that name, looked up under the window's lock.
 template <typename ViewType>
@@ -86,6 +89,9 @@ void Click(BPictureButton* button);
 void Click(BCheckBox* box);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
+// Escape where the window's keyboard focus is (the window itself when none
+// of its controls has it), going on up to the window if nothing takes it.
+void PressEscape(BWindow* window);
 // A click that ends in an alert: the window waits in the alert until it is
 // answered, so nothing can wait for the window to have handled the click.
 // Returns once the click is on its way.
