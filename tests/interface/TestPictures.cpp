@@ -208,13 +208,14 @@ TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
     {
         WindowLock lock(window);
         back->BeginPicture(&next);
-        back->DrawBitmap(secondBitmap.get(), BRect(0, 0, 29, 39));
+        // Clear of the button's edge, where its focus shows.
+        back->DrawBitmap(secondBitmap.get(), BRect(3, 3, 32, 42));
         back->EndPicture();
         button->SetEnabledOff(&next);
     }
     window->Sync();
     OnDisplay([&] { shown = PeerOf<kit::qt::PictureButtonPeer>(button->Token())->grab().toImage(); });
-    EXPECT_TRUE(shown.copy(0, 0, 30, 40).convertToFormat(QImage::Format_RGB32) == second) << "second picture";
+    EXPECT_TRUE(shown.copy(3, 3, 30, 40).convertToFormat(QImage::Format_RGB32) == second) << "second picture";
 
     OnDisplay([&] { PeerOf<kit::qt::PictureButtonPeer>(button->Token())->click(); });
     ASSERT_TRUE(window->WaitFor(1));
