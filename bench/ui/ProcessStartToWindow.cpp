@@ -68,7 +68,9 @@ public:
 
     // Blocks until the window shows more than one colour: the program has
     // put its first paint on the screen. Looked at over and over, as fast
-    // as the server answers.
+    // as the server answers, in a strip along its top (the first menu's
+    // row), the same for a tall window as a short one: the whole window
+    // comes to the screen at once.
     void WaitForPaint(xcb_window_t window)
     {
         for (;;) {
@@ -77,7 +79,7 @@ public:
             if (geometry == nullptr)
                 return;
             uint16_t width = geometry->width;
-            uint16_t height = geometry->height;
+            uint16_t height = std::min<uint16_t>(geometry->height, 32);
             std::free(geometry);
             xcb_get_image_reply_t* image = xcb_get_image_reply(connection,
                 xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
@@ -179,16 +181,25 @@ void LeavePanelOpen(const std::string& config)
     number("moreshown", 1);
 }
 
-void ScenecasterStartPanelOpen(benchmark::State& state)
+// The start with the panel left open and without it, by turns, so that
+// what else the machine does weighs on both alike.
+void ScenecasterStartPanelOpenAndClosedByTurns(benchmark::State& state)
 {
-    Measure(state, "panel open", SCENECASTER_PROGRAM, "config-panel-open", true);
-}
-
-void ScenecasterStartPanelClosed(benchmark::State& state)
-{
-    // The same settings but for the panel, closed.
+    // Without the panel: this program's settings with it closed, or the
+    // program from before the panel.
     const char* earlier = std::getenv("SCENECASTER_EARLIER");
-    Measure(state, "panel closed", earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM, "config-panel-closed", true);
+    std::string closedProgram = earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM;
+    for (auto _ : state) {
+        Run open = StartToMapped(SCENECASTER_PROGRAM, "config-panel-open", true);
+        Run closed = StartToMapped(closedProgram, "config-panel-closed", true);
+        if (open.seconds == 0 || closed.seconds == 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        runs["panel open"].push_back(open);
+        runs["panel closed"].push_back(closed);
+        state.SetIterationTime(open.paintedSeconds);
+    }
 }
 
 double MedianSeconds(const std::vector<Run>& measured, bool painted = false)
@@ -214,8 +225,7 @@ long PeakKilobytes(const std::vector<Run>& measured)
 
 BENCHMARK(ScenecasterStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareQtStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(ScenecasterStartPanelClosed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(ScenecasterStartPanelOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ScenecasterStartPanelOpenAndClosedByTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
