@@ -2,6 +2,10 @@
 // window being mapped by the X server (a private Xvfb, without a window
 // manager, so the window is mapped the moment the program asks), against a
 // plain Qt program that shows the same window; and the peak memory of both.
+// Then the same start with the settings of a user who left the More panel
+// open (the window 200 taller, the panel built and shown), against the
+// start with it closed; or, when SCENECASTER_EARLIER names a build of the
+// program from before the panel, against that program's start.
 #include "TestFiles.h"
 #include "XvfbServer.h"
 
@@ -19,7 +23,9 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace {
@@ -29,6 +35,7 @@ testing_support::TemporaryFolder* home = nullptr;
 
 struct Run {
     double seconds = 0;
+    double paintedSeconds = 0;  // to the window's first pixels drawn, when asked for
     long peakKilobytes = 0;
 };
 
@@ -45,14 +52,46 @@ public:
     }
     ~MapWatcher() { xcb_disconnect(connection); }
 
-    // Blocks until a window that is not a pop-up is mapped.
-    void WaitForMap()
+    // Blocks until a window that is not a pop-up is mapped; its id.
+    xcb_window_t WaitForMap()
     {
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-            bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect;
+            xcb_window_t window = map->window;
             std::free(event);
             if (mapped)
+                return window;
+        }
+        return XCB_NONE;
+    }
+
+    // Blocks until the window shows more than one colour: the program has
+    // put its first paint on the screen. Looked at over and over, as fast
+    // as the server answers, in a strip along its top (the first menu's
+    // row), the same for a tall window as a short one: the whole window
+    // comes to the screen at once.
+    void WaitForPaint(xcb_window_t window)
+    {
+        for (;;) {
+            xcb_get_geometry_reply_t* geometry
+                = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+            if (geometry == nullptr)
+                return;
+            uint16_t width = geometry->width;
+            uint16_t height = std::min<uint16_t>(geometry->height, 32);
+            std::free(geometry);
+            xcb_get_image_reply_t* image = xcb_get_image_reply(connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+            if (image == nullptr)
+                return;
+            const uint8_t* data = xcb_get_image_data(image);
+            int length = xcb_get_image_data_length(image);
+            bool painted = false;
+            for (int at = 4; at + 3 < length && !painted; at += 4)
+                painted = data[at] != data[0] || data[at + 1] != data[1] || data[at + 2] != data[2];
+            std::free(image);
+            if (painted)
                 return;
         }
     }
@@ -61,11 +100,11 @@ private:
     xcb_connection_t* connection;
 };
 
-Run StartToMapped(const std::string& program)
+Run StartToMapped(const std::string& program, const std::string& config = "config", bool untilPainted = false)
 {
     MapWatcher watcher(server->Display());
     testing_support::SpawnEnvironment environment({ "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
-        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / "config"), "XDG_RUNTIME_DIR=" + home->Path() });
+        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / config), "XDG_RUNTIME_DIR=" + home->Path() });
     char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
 
     posix_spawn_file_actions_t actions;
@@ -78,21 +117,28 @@ Run StartToMapped(const std::string& program)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return {};
-    watcher.WaitForMap();
+    xcb_window_t window = watcher.WaitForMap();
     auto mapped = std::chrono::steady_clock::now();
+    auto painted = mapped;
+    if (untilPainted) {
+        watcher.WaitForPaint(window);
+        painted = std::chrono::steady_clock::now();
+    }
     kill(pid, SIGTERM);
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    return { std::chrono::duration<double>(mapped - start).count(), usage.ru_maxrss };
+    return { std::chrono::duration<double>(mapped - start).count(),
+        std::chrono::duration<double>(painted - start).count(), usage.ru_maxrss };
 }
 
 std::map<std::string, std::vector<Run>> runs;
 
-void Measure(benchmark::State& state, const std::string& name, const std::string& program)
+void Measure(benchmark::State& state, const std::string& name, const std::string& program,
+    const std::string& config = "config", bool untilPainted = false)
 {
     for (auto _ : state) {
-        Run run = StartToMapped(program);
+        Run run = StartToMapped(program, config, untilPainted);
         if (run.seconds == 0) {
             state.SkipWithError(("cannot start " + program).c_str());
             return;
@@ -116,11 +162,51 @@ void BareQtStartToWindow(benchmark::State& state)
     Measure(state, "bare Qt", BARE_QT_PROGRAM);
 }
 
-double MedianSeconds(const std::vector<Run>& measured)
+// A settings folder whose file says the panel was left open, in a window
+// of the default frame made 200 taller, as the program saves it.
+void LeavePanelOpen(const std::string& config)
+{
+    mkdir(config.c_str(), 0700);
+    std::string file = config + "/RaydockPrefs";
+    std::FILE* created = std::fopen(file.c_str(), "w");
+    if (created)
+        std::fclose(created);
+    auto number = [&](const char* name, int32_t value) {
+        unsigned char bytes[4] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24) };
+        setxattr(file.c_str(), (std::string("user.") + name).c_str(), bytes, sizeof bytes, 0);
+    };
+    number("width", 300);
+    number("height", 375);
+    number("moreshown", 1);
+}
+
+// The start with the panel left open and without it, by turns, so that
+// what else the machine does weighs on both alike.
+void ScenecasterStartPanelOpenAndClosedByTurns(benchmark::State& state)
+{
+    // Without the panel: this program's settings with it closed, or the
+    // program from before the panel.
+    const char* earlier = std::getenv("SCENECASTER_EARLIER");
+    std::string closedProgram = earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM;
+    for (auto _ : state) {
+        Run open = StartToMapped(SCENECASTER_PROGRAM, "config-panel-open", true);
+        Run closed = StartToMapped(closedProgram, "config-panel-closed", true);
+        if (open.seconds == 0 || closed.seconds == 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        runs["panel open"].push_back(open);
+        runs["panel closed"].push_back(closed);
+        state.SetIterationTime(open.paintedSeconds);
+    }
+}
+
+double MedianSeconds(const std::vector<Run>& measured, bool painted = false)
 {
     std::vector<double> seconds;
     for (const Run& run : measured)
-        seconds.push_back(run.seconds);
+        seconds.push_back(painted ? run.paintedSeconds : run.seconds);
     if (seconds.empty())
         return 0;
     std::sort(seconds.begin(), seconds.end());
@@ -139,6 +225,7 @@ long PeakKilobytes(const std::vector<Run>& measured)
 
 BENCHMARK(ScenecasterStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareQtStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ScenecasterStartPanelOpenAndClosedByTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
@@ -151,6 +238,15 @@ int main(int argc, char** argv)
     testing_support::TemporaryFolder folder;
     server = &xvfb;
     home = &folder;
+    LeavePanelOpen(folder / "config-panel-open");
+    LeavePanelOpen(folder / "config-panel-closed");
+    {
+        std::string closed = (folder / "config-panel-closed") + "/RaydockPrefs";
+        unsigned char zero[4] = {};
+        unsigned char height[4] = { 175, 0, 0, 0 };
+        setxattr(closed.c_str(), "user.moreshown", zero, sizeof zero, 0);
+        setxattr(closed.c_str(), "user.height", height, sizeof height, 0);
+    }
     benchmark::RunSpecifiedBenchmarks();
     double program = MedianSeconds(runs["scenecaster"]);
     double bare = MedianSeconds(runs["bare Qt"]);
@@ -160,6 +256,18 @@ int main(int argc, char** argv)
         program * 1000, bare * 1000, bare > 0 ? program / bare : 0);
     std::printf("peak RSS: scenecaster %ld kB, bare Qt %ld kB: %.2fx (goal <= 1.1)\n", programPeak, barePeak,
         barePeak > 0 ? static_cast<double>(programPeak) / static_cast<double>(barePeak) : 0);
+    double open = MedianSeconds(runs["panel open"]);
+    double closed = MedianSeconds(runs["panel closed"]);
+    const char* earlier = std::getenv("SCENECASTER_EARLIER");
+    std::printf("start to window mapped, median: More panel restored open %.1f ms, %s %.1f ms: %.2fx (goal <= 1.05)\n",
+        open * 1000, earlier && earlier[0] ? "the program before the panel" : "closed", closed * 1000,
+        closed > 0 ? open / closed : 0);
+    double openPainted = MedianSeconds(runs["panel open"], true);
+    double closedPainted = MedianSeconds(runs["panel closed"], true);
+    std::printf("start to first paint on screen, median: More panel restored open %.1f ms, %s %.1f ms: %.2fx "
+                "(goal <= 1.05)\n",
+        openPainted * 1000, earlier && earlier[0] ? "the program before the panel" : "closed", closedPainted * 1000,
+        closedPainted > 0 ? openPainted / closedPainted : 0);
     benchmark::Shutdown();
     return 0;
 }

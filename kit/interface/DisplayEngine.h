@@ -45,12 +45,18 @@ struct BitmapData {
     std::vector<uint8> pixels;
 };
 
-// What a picture draws, recorded through a view.
+// Pixels in B_RGBA32 order, row by row without padding.
+struct BitmapData;
+
+// What a picture draws, recorded through a view: a text at its baseline, or
+// a bitmap into a rectangle.
 struct PictureOp {
     std::string text;
     BPoint baseline;
     rgb_color color;
     float fontSize;
+    std::shared_ptr<const BitmapData> bitmap;
+    BRect destination;
 };
 using PictureData = std::vector<PictureOp>;
 
@@ -62,7 +68,7 @@ struct MenuItemState {
     bool separator = false;
 };
 
-enum class PeerKind { Plain, Box, StringView, Button, TextControl, MenuField, PictureButton };
+enum class PeerKind { Plain, Box, StringView, Button, TextControl, MenuField, PictureButton, CheckBox };
 
 // Everything a view's peer shows. A view sends it whole when it is attached
 // and again whenever any part changes.
@@ -166,6 +172,13 @@ public:
     virtual void Sync() = 0;
     virtual rgb_color PanelBackground() = 0;
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
+    // Not waiting, and not on the display's thread: the picture in the file
+    // at path, decoded on the calling thread, scaled down to fit within
+    // maxWidth by maxHeight pixels with its aspect kept (never up; 0 for no
+    // bound), smoothly; the file's own size in width and height. Null when
+    // the file is no picture the display can read.
+    virtual std::shared_ptr<BitmapData> DecodeImageFile(const std::string& path, int32 maxWidth, int32 maxHeight,
+        int32* width, int32* height) = 0;
     // Where each screen lies in screen coordinates, the main screen first.
     virtual std::vector<BRect> ScreenFrames() = 0;
     // Whether a window goes where its frame says and reports where the user

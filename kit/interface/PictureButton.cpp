@@ -26,6 +26,30 @@ BPictureButton::~BPictureButton()
     delete m_on;
 }
 
+void BPictureButton::SetEnabledOff(BPicture* off)
+{
+    delete m_off;
+    m_off = Copy(off);
+    StateChanged();
+}
+
+void BPictureButton::SetEnabledOn(BPicture* on)
+{
+    delete m_on;
+    m_on = Copy(on);
+    StateChanged();
+}
+
+BPicture* BPictureButton::EnabledOff() const
+{
+    return m_off;
+}
+
+BPicture* BPictureButton::EnabledOn() const
+{
+    return m_on;
+}
+
 kit::ViewState BPictureButton::State() const
 {
     kit::ViewState state = BControl::State();

@@ -19,6 +19,12 @@ public:
         uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     ~BPictureButton() override;
 
+    // New pictures for the off (value 0) and on (value 1) states; the
+    // button keeps copies.
+    void SetEnabledOff(BPicture* off);
+    void SetEnabledOn(BPicture* on);
+    BPicture* EnabledOff() const;
+    BPicture* EnabledOn() const;
 
 protected:
     kit::ViewState State() const override;

@@ -218,7 +218,14 @@ void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 void BView::DrawString(const char* text, BPoint where)
 {
     if (m_recording && text)
-        m_recording->Record({ text, where, m_highColor, m_fontSize });
+        m_recording->Record({ text, where, m_highColor, m_fontSize, nullptr, BRect() });
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
+{
+    if (m_recording && bitmap && bitmap->IsValid()) {
+        m_recording->Record({ {}, destination.LeftTop(), m_highColor, m_fontSize, bitmap->Data(), destination });
+    }
 }
 
 void BView::BeginPicture(BPicture* picture)

@@ -65,6 +65,9 @@ public:
     void SetHighColor(rgb_color color);
     void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
     void DrawString(const char* text, BPoint where);
+    // The bitmap's pixels, scaled into the rectangle; the picture keeps
+    // them, so the caller keeps the bitmap.
+    void DrawBitmap(const BBitmap* bitmap, BRect destination);
     void BeginPicture(BPicture* picture);
     BPicture* EndPicture();
 

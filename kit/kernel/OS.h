@@ -104,4 +104,10 @@ team_id current_team();
 // from every other program running on the machine at the same time.
 int32 current_process_id();
 
+// What the machine is.
+struct system_info {
+    int32 cpu_count;  // processors online, at least 1
+};
+status_t get_system_info(system_info* info);
+
 extern "C" char** environ;

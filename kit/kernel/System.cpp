@@ -309,6 +309,12 @@ pid_t getpid()
     return ::getpid();
 }
 
+int32 online_processors()
+{
+    long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return count < 1 ? 1 : static_cast<int32>(count);
+}
+
 Result<int> waitpid(pid_t pid, int options)
 {
     int status = 0;

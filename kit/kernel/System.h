@@ -87,6 +87,8 @@ Result<pid_t> posix_spawn(const SpawnRequest& request);
 Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
 Result<int> waitpid(pid_t pid, int options);
 pid_t getpid();  // cannot fail
+// Processors online now; at least 1.
+int32 online_processors();
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

@@ -361,3 +361,11 @@ int32 current_process_id()
 {
     return static_cast<int32>(kit::sys::getpid());
 }
+
+status_t get_system_info(system_info* info)
+{
+    if (info == nullptr)
+        return B_BAD_VALUE;
+    info->cpu_count = kit::sys::online_processors();
+    return B_OK;
+}

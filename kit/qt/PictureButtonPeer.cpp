@@ -2,7 +2,9 @@
 
 #include "kit/qt/Conversions.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPen>
 
 namespace kit::qt {
 
@@ -19,11 +21,18 @@ void PictureButtonPeer::Apply(const ViewState& newState)
     m_state = newState;
     setEnabled(m_state.enabled);
     ApplyCommon(this, m_state);
-    // Without a label, it is read out as the text its picture shows last,
-    // the one that stands on top.
+    // Without a label of its own, a button is called what its picture says:
+    // the last text it draws, the one on top.
     const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
-    if (m_state.label.empty() && picture && !picture->empty())
-        setAccessibleName(ToQString(picture->back().text));
+    if (m_state.label.empty() && picture) {
+        for (auto op = picture->rbegin(); op != picture->rend(); ++op) {
+            if (!op->text.empty()) {
+                if (accessibleName() != ToQString(op->text))
+                    setAccessibleName(ToQString(op->text));
+                break;
+            }
+        }
+    }
     update();
 }
 
@@ -32,15 +41,45 @@ void PictureButtonPeer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(m_state.viewColor));
     const auto& picture = m_state.value != 0 ? m_state.pictureOn : m_state.pictureOff;
-    if (!picture)
-        return;
-    for (const PictureOp& op : *picture) {
+    if (picture)
+        DrawPicture(painter, *picture);
+    if (hasFocus())
+        DrawFocus(painter);
+}
+
+void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& picture)
+{
+    for (const PictureOp& op : picture) {
+        if (op.bitmap) {
+            // Scaled only when the rectangle asks for another size; drawn at
+            // its own size, each pixel lands on one of the screen.
+            const BitmapData& bitmap = *op.bitmap;
+            QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
+            painter.drawImage(ToQRect(op.destination), image);
+            continue;
+        }
         QFont font = painter.font();
         font.setPixelSize(static_cast<int>(op.fontSize));
         painter.setFont(font);
         painter.setPen(ToQColor(op.color));
         painter.drawText(QPointF(op.baseline.x, op.baseline.y), ToQString(op.text));
     }
+}
+
+void PictureButtonPeer::DrawFocus(QPainter& painter)
+{
+    // The push buttons' focus mark: a dotted line just inside the edge,
+    // over the picture, which has no edge of its own to draw it in.
+    QRect inside = rect().adjusted(1, 1, -2, -2);
+    if (inside.width() < 4 || inside.height() < 4)
+        return;
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(120));
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawRect(inside);
 }
 
 }

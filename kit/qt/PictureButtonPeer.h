@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace kit::qt {
 
 // A button drawn by the picture of its state.
@@ -18,6 +20,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawPicture(QPainter& painter, const PictureData& picture);
+    // While the button has the keyboard focus.
+    void DrawFocus(QPainter& painter);
+
     ViewState m_state;
 };
 

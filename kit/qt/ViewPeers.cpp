@@ -11,6 +11,7 @@ Peer* MakeViewPeer(PeerId id, const Messenger& window, const ViewState& state, Q
     case PeerKind::TextControl: return new TextControlPeer(id, window, parent);
     case PeerKind::MenuField: return new MenuFieldPeer(id, window, parent);
     case PeerKind::PictureButton: return new PictureButtonPeer(id, window, parent);
+    case PeerKind::CheckBox: return new CheckBoxPeer(id, window, parent);
     case PeerKind::Plain: break;
     }
     return new PlainViewPeer(id, window, parent);

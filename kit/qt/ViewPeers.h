@@ -4,6 +4,7 @@
 
 #include "kit/qt/BoxPeer.h"
 #include "kit/qt/ButtonPeer.h"
+#include "kit/qt/CheckBoxPeer.h"
 #include "kit/qt/MenuFieldPeer.h"
 #include "kit/qt/PictureButtonPeer.h"
 #include "kit/qt/PlainViewPeer.h"

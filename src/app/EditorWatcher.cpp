@@ -2,6 +2,7 @@
 
 #include "app/EditorCommand.h"
 #include "app/TeamOutput.h"
+#include "base/Locations.h"
 #include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "kit/support/Errors.h"
@@ -28,16 +29,26 @@ std::string Trimmed(const std::string& text)
 
 }
 
-EditorWatcher::EditorWatcher(const std::string& file, int32 line, const BMessenger& reportTo)
+EditorWatcher::EditorWatcher(const std::string& file, int32 line, bool viewing, const BMessenger& reportTo)
     : m_file(file)
     , m_line(line)
+    , m_viewing(viewing)
     , m_reportTo(reportTo)
 {
 }
 
 thread_id EditorWatcher::Start(const std::string& file, int32 line, const BMessenger& reportTo)
 {
-    auto watcher = std::unique_ptr<EditorWatcher>(new EditorWatcher(file, line, reportTo));
+    return Launch(std::unique_ptr<EditorWatcher>(new EditorWatcher(file, line, false, reportTo)));
+}
+
+thread_id EditorWatcher::StartViewing(const std::string& file, const BMessenger& reportTo)
+{
+    return Launch(std::unique_ptr<EditorWatcher>(new EditorWatcher(file, 0, true, reportTo)));
+}
+
+thread_id EditorWatcher::Launch(std::unique_ptr<EditorWatcher> watcher)
+{
     thread_id thread = spawn_thread(ThreadMain, "editor watcher", B_NORMAL_PRIORITY, watcher.get());
     if (thread < 0)
         return thread;
@@ -56,7 +67,8 @@ status_t EditorWatcher::ThreadMain(void* data)
 
 void EditorWatcher::Watch()
 {
-    std::vector<std::string> command = EditorCommand(m_file, m_line);
+    std::vector<std::string> command
+        = m_viewing ? std::vector<std::string> { Locations::FileOpener(), m_file } : EditorCommand(m_file, m_line);
     std::vector<const char*> argv;
     for (const std::string& argument : command)
         argv.push_back(argument.c_str());
@@ -84,7 +96,7 @@ void EditorWatcher::Watch()
 
 void EditorWatcher::Report(const std::string& reason) const
 {
-    BMessage failed(ZV_EDIT_FAILED);
+    BMessage failed(m_viewing ? ZV_VIEW_FAILED : ZV_EDIT_FAILED);
     failed.AddString(ZV_FIELD_FILE_NAME, m_file.c_str());
     failed.AddString(ZV_FIELD_REASON, reason.c_str());
     m_reportTo.SendMessage(&failed);

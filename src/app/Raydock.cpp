@@ -75,6 +75,7 @@ void Raydock::MessageReceived(BMessage* message)
         runner->Stop();
         break;
     case ZV_EDIT_FAILED:
+    case ZV_VIEW_FAILED:
         ShowEditFailure(message);
         break;
     default:
@@ -130,9 +131,22 @@ void Raydock::EditFile(const char* path, int32 line)
     // Finding the editor asks the desktop's database, and the editor may
     // run for as long as the user edits: both are waited for on a thread of
     // their own, never the window's.
-    thread_id watcher = EditorWatcher::Start(path, line, BMessenger(this));
+    WatchOpening(EditorWatcher::Start(path, line, BMessenger(this)), path, ZV_EDIT_FAILED);
+}
+
+void Raydock::ViewFile(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return;
+    // The opener is waited for as an editor is, never on the window's
+    // thread: it may ask the desktop, or be the viewer itself.
+    WatchOpening(EditorWatcher::StartViewing(path, BMessenger(this)), path, ZV_VIEW_FAILED);
+}
+
+void Raydock::WatchOpening(thread_id watcher, const char* path, uint32 failure)
+{
     if (watcher < 0) {
-        BMessage failed(ZV_EDIT_FAILED);
+        BMessage failed(failure);
         failed.AddString(ZV_FIELD_FILE_NAME, path);
         failed.AddString(ZV_FIELD_REASON, (std::string("no thread to open it from: ") + status_text(watcher)).c_str());
         PostMessage(&failed);
@@ -149,7 +163,9 @@ void Raydock::ShowEditFailure(BMessage* message)
     message->FindString(ZV_FIELD_FILE_NAME, &file);
     message->FindString(ZV_FIELD_REASON, &reason);
     char text[2048];
-    FormatInto(text, sizeof text, "%s could not be opened for editing.\n\n%s", file, reason);
+    FormatInto(text, sizeof text,
+        message->what == ZV_VIEW_FAILED ? "%s could not be opened.\n\n%s" : "%s could not be opened for editing.\n\n%s",
+        file, reason);
     // The application's thread goes on while the alert is up.
     (new BAlert("", text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go(nullptr);
 }

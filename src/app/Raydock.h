@@ -44,6 +44,9 @@ public:
     // the desktop has for it. Returns at once; a file that cannot be opened
     // is said in an alert.
     void EditFile(const char* path, int32 line);
+    // Opens the file (an image) in the application the desktop has for it.
+    // Returns at once; a file that cannot be opened is said in an alert.
+    void ViewFile(const char* path);
     void SetFile(BPath* path);
     void SetFile(const char* name);
     void SetRenderSize(int32 width, int32 height);
@@ -59,6 +62,7 @@ public:
 
 private:
     void ShowEditFailure(BMessage* message);
+    void WatchOpening(thread_id watcher, const char* path, uint32 failure);
 
     // Files go to the main window through this, which fails quietly once
     // the window has closed and freed itself.

@@ -54,6 +54,10 @@ enum : uint32 {
 inline constexpr const char* ZV_FIELD_PERCENT = "percent";
 inline constexpr const char* ZV_FIELD_PIXELS = "pixels";
 inline constexpr const char* ZV_FIELD_TOTAL = "total";
+// ZV_RENDER_PROGRESS of an animation: the frame being rendered, from 1, and
+// how many frames the animation has (int32 each); absent for a still.
+inline constexpr const char* ZV_FIELD_FRAME = "frame";
+inline constexpr const char* ZV_FIELD_FRAMES = "frames";
 
 // Beyond the catalogue: a file that could not be opened for editing. The
 // editor's watcher sends it to the application, which says so.
@@ -62,3 +66,31 @@ enum : uint32 {
 };
 // ZV_EDIT_FAILED: the file (ZV_FIELD_FILE_NAME) and why (string).
 inline constexpr const char* ZV_FIELD_REASON = "reason";
+
+// Beyond the catalogue: the main window's More panel, below the five menus.
+enum : uint32 {
+    // A file that could not be opened for viewing; from its watcher to the
+    // application, with the fields of ZV_EDIT_FAILED.
+    ZV_VIEW_FAILED = 0x8105,
+    // The last image, clicked or "Open Image" pressed: open it. No field.
+    ZV_OPEN_IMAGE = 0x8106,
+    // An item of the format menu: its place in the menu (int32 "type").
+    ZV_OUTPUT_TYPE = 0x8107,
+    // The "Alpha" box, ticked or not; the box holds its value. No field.
+    ZV_ALPHA = 0x8108,
+    // An item of the folder menu: the folder (string "folder"), empty for
+    // beside the scene.
+    ZV_OUTPUT_FOLDER = 0x8109,
+    // "Choose Folder...": show the folder panel. No field.
+    ZV_CHOOSE_FOLDER = 0x810A,
+    // An item of the threads menu: the count, 0 for all cores (int32
+    // "threads").
+    ZV_THREADS = 0x810B,
+    // From the image loader's thread: a picture is decoded (int32
+    // "serial", the request it answers).
+    ZV_IMAGE_DECODED = 0x810C,
+};
+inline constexpr const char* ZV_FIELD_TYPE = "type";
+inline constexpr const char* ZV_FIELD_FOLDER = "folder";
+inline constexpr const char* ZV_FIELD_THREADS = "threads";
+inline constexpr const char* ZV_FIELD_SERIAL = "serial";

@@ -29,6 +29,22 @@ bool ParseRendered(const std::string& text, long* pixels, long* total, long* per
     return end != cursor && *end == '%';
 }
 
+// Reads "Rendering frame K of N", the whole line; false for any other.
+bool ParseFrame(const std::string& line, long* frame, long* frames)
+{
+    static constexpr char Lead[] = "Rendering frame ";
+    if (!line.starts_with(Lead))
+        return false;
+    const char* cursor = line.c_str() + sizeof Lead - 1;
+    char* end = nullptr;
+    *frame = std::strtol(cursor, &end, 10);
+    if (end == cursor || std::string_view(end).substr(0, 4) != " of ")
+        return false;
+    cursor = end + 4;
+    *frames = std::strtol(cursor, &end, 10);
+    return end != cursor && *end == '\0' && *frame >= 1 && *frames >= *frame;
+}
+
 }
 
 PovRayConsole::PovRayConsole(kit::Messenger progress)
@@ -68,6 +84,7 @@ void PovRayConsole::Put(char c)
     // however soon after the previous report it came.
     if (m_held.percent >= 0)
         Report(m_held);
+    ReadFrame(m_line);
     KeepLine(std::move(m_line));
     m_line.clear();
 }
@@ -103,6 +120,20 @@ void PovRayConsole::KeepLine(std::string line)
     }
 }
 
+void PovRayConsole::ReadFrame(const std::string& line)
+{
+    long frame = 0;
+    long frames = 0;
+    // POV-Ray says so twice for the first frame.
+    if (!ParseFrame(line, &frame, &frames) || (frame == m_frame && frames == m_frames))
+        return;
+    m_frame = static_cast<int32>(frame);
+    m_frames = static_cast<int32>(frames);
+    // Each frame counts its pixels anew, from nothing.
+    m_held = Status {};
+    Report({ 0, 0, 0 });
+}
+
 void PovRayConsole::ReadStatus(const std::string& text)
 {
     Status status;
@@ -127,6 +158,10 @@ void PovRayConsole::Report(const Status& status)
     report.AddInt32(ZV_FIELD_PERCENT, m_reportedPercent);
     report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(status.pixels));
     report.AddInt32(ZV_FIELD_TOTAL, static_cast<int32>(status.total));
+    if (m_frames > 0) {
+        report.AddInt32(ZV_FIELD_FRAME, m_frame);
+        report.AddInt32(ZV_FIELD_FRAMES, m_frames);
+    }
     m_progress.Send(report);
 }
 

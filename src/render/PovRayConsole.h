@@ -14,7 +14,8 @@
 // as before; on the way the console reads POV-Ray's status lines
 // ("Rendered N of M pixels (P%)", written with carriage returns), keeps the
 // last few kilobytes of text, and tells the runner's target how far the
-// render has got.
+// render has got: in an animation, also which frame it renders, from the
+// line POV-Ray starts each frame with ("Rendering frame 2 of 4").
 //
 // Feed runs on the kit's reader thread; Tail on any thread.
 class PovRayConsole {
@@ -45,6 +46,7 @@ private:
     void Put(char c);
     void KeepLine(std::string line);
     void ReadStatus(const std::string& text);
+    void ReadFrame(const std::string& line);
     void Report(const Status& status);
 
     kit::Messenger m_progress;
@@ -61,6 +63,9 @@ private:
     enum class Banner { Before, InLibraries, Passed };
     Banner m_banner = Banner::Before;
     int32 m_reportedPercent = -1;
+    // The frame being rendered and the animation's frames; 0 for a still.
+    int32 m_frame = 0;
+    int32 m_frames = 0;
     // The newest status left out for coming too soon; percent -1 for none.
     Status m_held;
     std::chrono::steady_clock::time_point m_lastReport;

@@ -1,7 +1,9 @@
 #include "render/Scenecaster.h"
 
 #include "render/PovRayConsole.h"
+#include "render/PovRayOptions.h"
 #include "render/PovRayText.h"
+#include "render/RenderedImage.h"
 
 #include "base/Locations.h"
 #include "base/Messages.h"
@@ -71,19 +73,23 @@ std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
         + leaf.substr(dot);
 }
 
+// A file of that name in the folder.
+std::string InFolder(const std::string& folder, const std::string& leaf)
+{
+    return folder + (folder == "/" ? "" : "/") + leaf;
+}
+
 // The file in which POV-Ray 3.7 keeps the state of a render while it runs,
-// for continuing it (+C), which the program never asks for: beside the
-// scene, named after it with its last extension replaced. "glass.pov"
-// gives "glass.pov-state", "a.b.inc" "a.b.pov-state", ".hidden" ".pov-state".
-std::string StateFileOf(const std::string& scene)
+// for continuing it (+C), which the program never asks for: in the folder
+// POV-Ray writes into, named after the scene with its last extension
+// replaced. "glass.pov" gives "glass.pov-state", "a.b.inc" "a.b.pov-state",
+// ".hidden" ".pov-state".
+std::string StateFileOf(const std::string& scene, const std::string& folder)
 {
     BPath path(scene.c_str(), nullptr, false);
-    BPath folder;
-    if (path.GetParent(&folder) != B_OK)
+    if (folder.empty() || path.Leaf() == nullptr)
         return {};
-    std::string leaf = path.Leaf();
-    leaf = leaf.substr(0, std::min(leaf.rfind('.'), leaf.size()));
-    return std::string(folder.Path()) + (std::string_view(folder.Path()) == "/" ? "" : "/") + leaf + ".pov-state";
+    return InFolder(folder, SceneStem(path.Leaf()) + ".pov-state");
 }
 
 // Enough of a file's state to tell whether it was written meanwhile.
@@ -110,9 +116,10 @@ FileState StateOf(const std::string& path)
     return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
 }
 
-// Why POV-Ray could not write its files into the scene's folder, as the
-// sentence the user is shown, and the status to report; empty when it can.
-std::string FolderProblem(const std::string& folder, status_t* status)
+// Why POV-Ray could not write its files into the folder (named to the user
+// as what), as the sentence the user is shown, and the status to report;
+// empty when it can.
+std::string FolderProblem(const std::string& folder, const char* what, status_t* status)
 {
     BEntry entry(folder.c_str(), true);
     *status = entry.InitCheck();
@@ -121,12 +128,12 @@ std::string FolderProblem(const std::string& folder, status_t* status)
     if (*status == B_OK && !entry.IsDirectory())
         *status = B_NOT_A_DIRECTORY;
     if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
-        return "The scene's folder " + folder + " does not exist.";
+        return std::string(what) + " " + folder + " does not exist.";
     if (*status == B_OK)
         *status = entry.CheckWriteAccess();
     if (*status == B_OK)
         return {};
-    return "The scene's folder " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
+    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
 }
 
 // The text of a fatal-error file: one byte at a time, up to a zero byte, a
@@ -326,7 +333,119 @@ void Scenecaster::SetOutputFormat(int32 format)
     std::lock_guard guard(m_entriesLock);
     outputFormat = format;
     bool known = outputFormat >= 0 && outputFormat < static_cast<int32>(sizeof Letters);
+    m_outputType = known ? static_cast<OutputFormat>(outputFormat) : OutputFormat::Png;
+    m_sixteenBits = false;
     SetEntry(OutputFormatEntry, "+F%c", known ? Letters[outputFormat] : 'N');
+}
+
+void Scenecaster::SetOutputType(OutputFormat type, bool sixteenBits)
+{
+    const char* option = nullptr;
+    switch (type) {
+    case OutputFormat::Png: option = sixteenBits ? "+FN16" : "+FN"; break;
+    case OutputFormat::TargaRle: option = "+FC"; break;
+    case OutputFormat::Targa: option = "+FT"; break;
+    case OutputFormat::Ppm: option = "+FP"; break;
+    case OutputFormat::Jpeg: option = "+FJ"; break;
+    case OutputFormat::OpenExr: option = "+FE"; break;
+    case OutputFormat::RadianceHdr: option = "+FH"; break;
+    case OutputFormat::Bmp: option = "+FB"; break;
+    }
+    if (option == nullptr || (sixteenBits && type != OutputFormat::Png))
+        return;
+    std::lock_guard guard(m_entriesLock);
+    // The first four keep the numbers of SetOutputFormat's table.
+    outputFormat = static_cast<int32>(type);
+    m_outputType = type;
+    m_sixteenBits = sixteenBits;
+    SetEntry(OutputFormatEntry, "%s", option);
+}
+
+void Scenecaster::SetAlpha(bool on)
+{
+    std::lock_guard guard(m_entriesLock);
+    m_alpha = on;
+    SetFurtherEntriesLocked();
+}
+
+void Scenecaster::SetOutputFolder(const char* folder)
+{
+    std::string path = folder ? folder : "";
+    // Taken from the program's current folder, as a scene path is.
+    if (!path.empty() && path.front() != '/') {
+        BPath absolute(path.c_str(), nullptr, false);
+        if (absolute.Path() != nullptr)
+            path = absolute.Path();
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::lock_guard guard(m_entriesLock);
+    m_outputFolder = path;
+    SetFurtherEntriesLocked();
+}
+
+void Scenecaster::SetThreads(int32 count)
+{
+    system_info machine;
+    if (count < 0 || get_system_info(&machine) != B_OK || count > machine.cpu_count)
+        return;
+    std::lock_guard guard(m_entriesLock);
+    m_threads = count;
+    SetFurtherEntriesLocked();
+}
+
+void Scenecaster::SetAnimation(int32 firstFrame, int32 lastFrame)
+{
+    if (firstFrame < 0 || lastFrame < firstFrame)
+        return;
+    std::lock_guard guard(m_entriesLock);
+    m_firstFrame = firstFrame;
+    m_lastFrame = lastFrame;
+    SetFurtherEntriesLocked();
+}
+
+void Scenecaster::SetStillImage()
+{
+    std::lock_guard guard(m_entriesLock);
+    m_firstFrame = -1;
+    m_lastFrame = -1;
+    SetFurtherEntriesLocked();
+}
+
+void Scenecaster::SetExtraOptions(const char* text)
+{
+    std::vector<std::string> words = PovRayOptionWords(text ? text : "");
+    std::lock_guard guard(m_entriesLock);
+    m_extraWords = std::move(words);
+}
+
+// The entries after the twelve hold the further options that are set, one
+// after another with no gap: the argument vector ends at the first empty
+// entry.
+void Scenecaster::SetFurtherEntriesLocked()
+{
+    for (int32 index = FurtherEntries; index < MaxArguments; ++index)
+        args[index].reset();
+    int32 next = FurtherEntries;
+    if (m_alpha)
+        SetEntry(next++, "+UA");
+    if (!m_outputFolder.empty()) {
+        // POV-Ray takes a folder only with its slash; without it the name
+        // is the image's.
+        std::string folder = m_outputFolder == "/" ? "/" : m_outputFolder + "/";
+        std::string text = OptionText(folder, m_refusedOutputFolder);
+        if (!m_refusedOutputFolder.empty())
+            m_refusedOutputFolder = m_outputFolder;
+        SetEntry(next++, "+O%s", text.c_str());
+    } else {
+        m_refusedOutputFolder.clear();
+    }
+    if (m_threads > 0)
+        SetEntry(next++, "+WT%d", m_threads);
+    if (m_firstFrame >= 0) {
+        SetEntry(next++, "+KFI%d", m_firstFrame);
+        SetEntry(next++, "+KFF%d", m_lastFrame);
+    }
 }
 
 void Scenecaster::SetFatalStreamFile(const char* path)
@@ -342,7 +461,7 @@ void Scenecaster::SetFatalStreamFile(const char* path)
     SetEntry(FatalStreamEntry, "+GF%s", stream.Path() ? stream.Leaf() : fatalStreamFile.c_str());
 }
 
-void Scenecaster::SetEntry(Entry entry, const char* format, ...)
+void Scenecaster::SetEntry(int32 entry, const char* format, ...)
 {
     va_list values;
     va_start(values, format);
@@ -370,31 +489,52 @@ std::string Scenecaster::SceneFolderLocked() const
 Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 {
     Launch launch;
-    for (int32 index = 0; index < MaxArguments && args[index]; ++index)
-        launch.arguments.push_back(*args[index]);
+    int32 entries = 0;
+    for (; entries < MaxArguments && args[entries]; ++entries)
+        launch.arguments.push_back(*args[entries]);
+    // The user's own words come last, so that they have the last say; but
+    // only after a whole command line, as the further options do.
+    if (entries > OutputFormatEntry)
+        launch.arguments.insert(launch.arguments.end(), m_extraWords.begin(), m_extraWords.end());
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+    bool folderPassed = !m_outputFolder.empty() && entries > FurtherEntries;
+    if (launch.refused.empty() && folderPassed)
+        launch.refused = m_refusedOutputFolder;
     launch.display = display;
 
-    // POV-Ray writes the image and its stream files into the folder the
+    // POV-Ray writes the image, its stream files and its render state into
+    // the output folder when it is given one, else into the folder the
     // scene is in, whatever folder it runs in.
     BPath scene(fileName->c_str(), nullptr, false);
     BPath sceneFolder;
     if (scene.GetParent(&sceneFolder) == B_OK)
         launch.sceneFolder = sceneFolder.Path();
-    launch.stateFile = StateFileOf(*fileName);
+    launch.writeFolder = launch.sceneFolder;
+    if (folderPassed) {
+        launch.writeFolder = m_outputFolder;
+        launch.writeFolderName = "The output folder";
+    }
+    launch.stateFile = StateFileOf(*fileName, launch.writeFolder);
+    if (!launch.writeFolder.empty() && scene.Leaf() != nullptr) {
+        bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
+        std::string image = animation
+            ? FrameImageLeaf(scene.Leaf(), m_outputType, m_firstFrame, m_lastFrame, m_lastFrame)
+            : StillImageLeaf(scene.Leaf(), m_outputType);
+        launch.imageFile = InFolder(launch.writeFolder, image);
+    }
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
     std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
     if (launch.arguments.size() > FatalStreamEntry)
         launch.arguments[FatalStreamEntry] = "+GF" + leaf;
-    std::string base = !launch.sceneFolder.empty() ? launch.sceneFolder : launch.folder;
+    std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
     if (base.empty()) {
         BPath here(leaf.c_str());
         launch.fatalFile = here.Path() ? here.Path() : leaf;
     } else {
-        launch.fatalFile = base + (base == "/" ? "" : "/") + leaf;
+        launch.fatalFile = InFolder(base, leaf);
     }
     return launch;
 }
@@ -470,12 +610,14 @@ status_t Scenecaster::Summon()
             runConsole);
     }
     // POV-Ray started where it cannot write would fail over its own error
-    // file, naming that instead of the folder.
-    if (!launch.sceneFolder.empty()) {
+    // file, naming that instead of the folder. (It never makes the folder.)
+    if (!launch.writeFolder.empty()) {
         status_t unusable = B_OK;
-        std::string problem = FolderProblem(launch.sceneFolder, &unusable);
+        std::string problem = FolderProblem(launch.writeFolder, launch.writeFolderName, &unusable);
         if (!problem.empty()) {
-            std::fputs("Scenecaster::ThreadMain() : scene folder not writable\n", stderr);
+            std::fputs(launch.writeFolder == launch.sceneFolder ? "Scenecaster::ThreadMain() : scene folder not writable\n"
+                                                                : "Scenecaster::ThreadMain() : output folder not writable\n",
+                stderr);
             return EndUnlaunched(run, unusable, problem, runConsole);
         }
     }
@@ -491,6 +633,8 @@ status_t Scenecaster::Summon()
     // that had this one's id: its text is not this run's.
     BEntry(launch.fatalFile.c_str()).Remove();
     FileState stateBefore = StateOf(launch.stateFile);
+    // The image counts as this run's only if the run wrote it.
+    FileState imageBefore = StateOf(launch.imageFile);
 
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
@@ -537,6 +681,9 @@ status_t Scenecaster::Summon()
         m_lastError = std::move(error);
         m_lastErrorIsOwn = own;
         m_lastFolder = launch.folder;
+        FileState imageAfter = StateOf(launch.imageFile);
+        bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
+        m_lastImage = written ? launch.imageFile : std::string();
         m_console = runConsole;
         exitStatus = status;
         running = false;
@@ -557,6 +704,7 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
         m_lastError = std::move(reason);
         m_lastErrorIsOwn = true;
         m_lastFolder.clear();
+        m_lastImage.clear();
         m_console = console;
         exitStatus = status;
         running = false;
@@ -615,4 +763,10 @@ std::string Scenecaster::GetLastRunFolder()
 {
     std::lock_guard guard(m_entriesLock);
     return m_lastFolder;
+}
+
+std::string Scenecaster::GetLastImage()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastImage;
 }

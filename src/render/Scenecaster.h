@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/OutputFormat.h"
+
 #include "kit/app/Invoker.h"
 #include "kit/kernel/OS.h"
 #include "kit/support/SupportDefs.h"
@@ -48,6 +50,33 @@ public:
     void SetOutputFormat(int32 format);
     void SetFatalStreamFile(const char* path);
 
+    // Further options, beyond the twelve arguments above. Each is passed
+    // only once it is set, after the twelve, in the order of these setters;
+    // by default none is.
+    //
+    // The image type, the argument of SetOutputFormat: any type POV-Ray 3.7
+    // writes, a PNG with 16 bits a channel too (+FN16). sixteenBits is for
+    // PNG alone.
+    void SetOutputType(OutputFormat type, bool sixteenBits = false);
+    // A transparent background where the scene has none: +UA. Off passes
+    // nothing.
+    void SetAlpha(bool on);
+    // The folder POV-Ray writes the image into, and with it its fatal-error
+    // file and its render state: +O<folder>/, quoted as paths are. Null or
+    // empty: beside the scene, which passes nothing.
+    void SetOutputFolder(const char* folder);
+    // How many threads POV-Ray renders with: 1 to the machine's processors
+    // (+WT<count>), or 0 for POV-Ray's own choice, all of them, which
+    // passes nothing. (POV-Ray renders nothing at all with +WT0.)
+    void SetThreads(int32 count);
+    // An animation of the frames from first to last (+KFI<first>
+    // +KFF<last>), 0 <= first <= last; or a still, which passes nothing.
+    void SetAnimation(int32 firstFrame, int32 lastFrame);
+    void SetStillImage();
+    // Options of the user's own, after every other argument: the words of
+    // the text, each one argument (PovRayOptionWords).
+    void SetExtraOptions(const char* text);
+
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
     // Ends the running render, if any, leaving no POV-Ray process behind,
@@ -72,6 +101,11 @@ public:
     // The last lines POV-Ray wrote to its console in that run, after its
     // banner: its reason where it left no fatal-error file.
     std::string GetConsoleTail();
+    // The image the last reported run wrote, when it ended with status 0:
+    // found from the scene, the output folder and type, and for an
+    // animation its last frame, and written by that run. Empty when that
+    // run wrote nothing there (its options sent the image elsewhere).
+    std::string GetLastImage();
 
     static constexpr int32 MaxArguments = 32;
 
@@ -101,6 +135,12 @@ private:
         // keeps for the scene while it renders.
         std::string fatalFile;
         std::string stateFile;
+        // The folder POV-Ray writes into: the chosen output folder, or the
+        // scene's; what it is called in a sentence to the user.
+        std::string writeFolder;
+        const char* writeFolderName = "The scene's folder";
+        // The image of the still, or of the animation's last frame.
+        std::string imageFile;
         bool display = false;
     };
 
@@ -119,7 +159,11 @@ private:
         OutputFormatEntry = 11,
     };
 
-    void SetEntry(Entry entry, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // The first entry after the twelve, where the further options start.
+    static constexpr int32 FurtherEntries = OutputFormatEntry + 1;
+
+    void SetEntry(int32 entry, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void SetFurtherEntriesLocked();
     void SetLibraryPathLocked(const char* folder);
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
@@ -159,6 +203,16 @@ private:
     std::string m_libraryFolder;
     std::string m_refusedInput;
     std::string m_refusedLibrary;
+    // The further options, and the arguments they make.
+    OutputFormat m_outputType = OutputFormat::Png;
+    bool m_sixteenBits = false;
+    bool m_alpha = false;
+    std::string m_outputFolder;  // empty: beside the scene
+    std::string m_refusedOutputFolder;
+    int32 m_threads = 0;
+    int32 m_firstFrame = -1;  // -1: a still
+    int32 m_lastFrame = -1;
+    std::vector<std::string> m_extraWords;
     // What the last reported run left for its target, published with its
     // exit status: its error text, whether that is the runner's own
     // sentence, and its console. A run's console lives as long as POV-Ray
@@ -167,6 +221,7 @@ private:
     std::string m_lastError;
     bool m_lastErrorIsOwn = false;
     std::string m_lastFolder;
+    std::string m_lastImage;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not

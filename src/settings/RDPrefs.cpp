@@ -98,6 +98,8 @@ void RDPrefs::Read()
     ReadSizes(file);
     // The render choices of the last run, each in an attribute of its own.
     m_choices.Read(file);
+    // The More panel's choices, after those.
+    ReadMoreChoices(file, &more);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -165,6 +167,8 @@ void RDPrefs::Write()
     WriteSizes(file);
     // The render choices of the last run, after everything else.
     m_choices.Write(file, ReportUnsaved);
+    // The More panel's choices, after those.
+    WriteMoreChoices(file, more);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

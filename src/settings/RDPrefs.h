@@ -2,6 +2,7 @@
 
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
+#include "settings/MoreChoices.h"
 #include "settings/RenderChoices.h"
 
 class BList;
@@ -69,6 +70,11 @@ public:
     RenderChoices& Choices() { return m_choices; }
     const RenderChoices& Choices() const { return m_choices; }
     // --- End of the render choices.
+
+    // The More panel's choices; the main window takes them when it is
+    // built and writes them back here when it closes. Attributes of their
+    // own, after all the others (MoreChoices.h).
+    MoreChoices more;
 
 private:
     struct Size {

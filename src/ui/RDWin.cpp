@@ -26,6 +26,7 @@
 #include "ui/ImageSize.h"
 #include "ui/Notice.h"
 #include "ui/RDImgSizeWin.h"
+#include "ui/RDMorePanel.h"
 #include "ui/RDProgressLine.h"
 #include "ui/SceneRefusal.h"
 #include "ui/WindowPlacement.h"
@@ -380,6 +381,20 @@ void RDWin::BuildMoreButton()
     // The button keeps copies of both.
     delete more;
     delete less;
+
+    // The panel is a box of its own in the box, below the menus, down to the
+    // box's bottom, and grows and shrinks with it; the button, added after
+    // it, stands in its bottom right corner. A window left with the panel
+    // open was saved with the panel's height, and opens as it was left.
+    RDPrefs* prefs = App()->prefs;
+    m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
+        App()->runner);
+    box->AddChild(m_morePanel);
+    box->AddChild(moreButton);
+    moreShown = prefs->more.panelShown;
+    moreButton->SetValue(moreShown ? 1 : 0);
+    if (!moreShown)
+        m_morePanel->Hide();
 }
 
 void RDWin::BuildButtons()
@@ -424,6 +439,7 @@ bool RDWin::QuitRequested()
         return false;
     }
     App()->prefs->windowFrame = FrameToStore(Frame(), App()->prefs->windowFrame, BScreen().CanPlaceWindows());
+    App()->prefs->more = m_morePanel->Choices(moreShown);
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
 }
@@ -521,7 +537,8 @@ void RDWin::MessageReceived(BMessage* message)
         break;
     }
     default:
-        BWindow::MessageReceived(message);
+        if (!m_morePanel->Handle(message))
+            BWindow::MessageReceived(message);
         break;
     }
 }
@@ -714,11 +731,15 @@ void RDWin::RequestRender(BMessage* message)
     std::printf("[RDWin::MessageReceived] ZV_RENDER\n");
     // The same button asks for a render and for its end.
     if (std::strcmp(renderButton->Label(), "Render") == 0) {
+        // Frames that make no animation are said, and nothing starts.
+        if (!m_morePanel->PrepareRender())
+            return;
         renderButton->SetLabel("Stop!");
     } else {
         message->what = ZV_STOP_RENDER;
         renderButton->SetLabel("Render");
         m_progressLine->Clear();
+        m_morePanel->RenderStopped();
     }
     be_app->PostMessage(message);
 }
@@ -727,6 +748,7 @@ void RDWin::RenderRefused()
 {
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
+    m_morePanel->RenderStopped();
     // The scene is set on this thread, so it is known here whether it was
     // missing.
     if (!App()->runner->fileName)
@@ -741,6 +763,7 @@ void RDWin::StopRender()
     BMessage stop(ZV_STOP_RENDER);
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
+    m_morePanel->RenderStopped();
     be_app->PostMessage(&stop);
 }
 
@@ -753,7 +776,14 @@ void RDWin::ShowProgress(BMessage* message)
     int32 total = message->FindInt32(ZV_FIELD_TOTAL);
     float fraction = total > 0 ? static_cast<float>(pixels) / static_cast<float>(total)
                                : static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f;
+    // An animation's line runs over all its frames.
+    int32 frame = 0;
+    int32 frames = 0;
+    if (message->FindInt32(ZV_FIELD_FRAME, &frame) == B_OK && message->FindInt32(ZV_FIELD_FRAMES, &frames) == B_OK
+        && frames > 0 && frame >= 1 && frame <= frames)
+        fraction = (static_cast<float>(frame - 1) + fraction) / static_cast<float>(frames);
     m_progressLine->ShowFraction(fraction);
+    m_morePanel->ShowFrame(frame, frames);
 }
 
 void RDWin::RenderDone()
@@ -761,6 +791,7 @@ void RDWin::RenderDone()
     Scenecaster* runner = App()->runner;
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
+    m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage());
     // POV-Ray's own display shows the end well enough.
     if (!runner->display)
         beep();
@@ -798,5 +829,14 @@ void RDWin::RenderDone()
 void RDWin::ToggleMore()
 {
     moreShown = !moreShown;
+    // The button flips itself when clicked; a ZV_MORE from elsewhere turns
+    // it too, so that it always offers what a click does.
+    moreButton->SetValue(moreShown ? 1 : 0);
+    // The panel comes into the height the window gains, and goes before
+    // the window loses it.
+    if (!moreShown)
+        m_morePanel->Hide();
     ResizeBy(0, moreShown ? 200 : -200);
+    if (moreShown)
+        m_morePanel->Show();
 }

@@ -13,10 +13,13 @@ class BPictureButton;
 class BPopUpMenu;
 class BView;
 class RDImgSizeWin;
+class RDMorePanel;
 class RDProgressLine;
 
 // The main window: the scene, size, quality, anti-aliasing and display
-// menus in a box, with Edit and Render below it.
+// menus in a box, with Edit and Render below it; More... opens the panel
+// of the last image and the further options below the menus, in the box
+// (RDMorePanel).
 //
 // The window renders nothing itself. It hands the scene and the size to the
 // application, sets the other options on the render runner, asks the
@@ -82,12 +85,14 @@ private:
     BMenuField* qualityMenuField;
     BMenuField* antialiasMenuField;
     BMenuField* displayMenuField;
-    // Built, but in no view: nothing shows it, so nothing sends ZV_MORE.
+    // In the box's bottom right corner: shows and hides the More panel.
     BPictureButton* moreButton;
     bool moreShown;
     RDImgSizeWin* sizeWindow;
     // How far the render has got, in the bottom margin.
     RDProgressLine* m_progressLine;
+    // Below the menus, shown while moreShown is.
+    RDMorePanel* m_morePanel;
     // The question about a render that goes on is up; and has been answered
     // with a close.
     bool m_askingToClose = false;

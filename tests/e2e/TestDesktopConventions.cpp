@@ -74,6 +74,8 @@ const Place MainControls[] = {
     { "quality", { 101, 61, 160, 20 } },
     { "antialias", { 101, 86, 160, 20 } },
     { "display", { 101, 111, 160, 20 } },
+    // More... in the box's bottom right corner, the box's last child.
+    { "more", { 248, 108, 40, 25 } },
     // Render before Edit: the order the window was built in.
     { "render", { 155, 145, 91, 26 } },
     { "edit", { 55, 145, 91, 26 } },
@@ -164,9 +166,9 @@ TEST_F(DesktopConventions, TabVisitsEveryControlAndEachShowsAFocusOfItsOwnBeside
 
     // Edit with the focus is no look-alike of Render, the default button,
     // without it: their edges, above their labels, differ.
-    const Geometry render = MainControls[5].area;
-    const Geometry edit = MainControls[6].area;
-    Picture editFocusedEdge = shots[6].Region(edit.x, edit.y, edit.width, 6);
+    const Geometry render = MainControls[6].area;
+    const Geometry edit = MainControls[7].area;
+    Picture editFocusedEdge = shots[7].Region(edit.x, edit.y, edit.width, 6);
     Picture renderDefaultEdge = shots[0].Region(render.x, render.y, render.width, 6);
     Picture editPlainEdge = shots[0].Region(edit.x, edit.y, edit.width, 6);
     EXPECT_NE(editPlainEdge, renderDefaultEdge) << "the default button looks like any other";

@@ -65,6 +65,15 @@ std::map<std::string, Bytes> SavedBy(const XvfbServer& server, const std::string
         { "quality", Int32Bytes(9) },
         { "antialias", FloatBytes(0.3f) },
         { "display", Int32Bytes(0) },
+        // The More panel's choices, as the user left them: untouched.
+        { "moreshown", Int32Bytes(0) },
+        { "imageformat", Int32Bytes(0) },
+        { "alpha", Int32Bytes(0) },
+        { "outputdir", TextBytes("") },
+        { "threads", Int32Bytes(0) },
+        { "firstframe", Int32Bytes(-1) },
+        { "lastframe", Int32Bytes(-1) },
+        { "povoptions", TextBytes("") },
     };
 }
 

@@ -35,6 +35,17 @@ void DoneListener::Listen(Scenecaster* watched)
 
 void DoneListener::MessageReceived(BMessage* message)
 {
+    if (message->what == ZV_RENDER_PROGRESS) {
+        int32 frame = 0;
+        int32 of = 0;
+        if (message->FindInt32(ZV_FIELD_FRAME, &frame) == B_OK && message->FindInt32(ZV_FIELD_FRAMES, &of) == B_OK) {
+            std::string said = std::to_string(frame) + " of " + std::to_string(of);
+            std::lock_guard guard(mutex);
+            if (frames.empty() || frames.back() != said)
+                frames.push_back(said);
+        }
+        return;
+    }
     if (message->what != ZV_RENDER_DONE && message->what != Flush) {
         BLooper::MessageReceived(message);
         return;
@@ -65,6 +76,13 @@ std::vector<status_t> DoneListener::ReportsSoFar()
     std::unique_lock guard(mutex);
     changed.wait(guard, [&] { return flushes >= target; });
     return reports;
+}
+
+std::vector<std::string> DoneListener::FramesReported()
+{
+    ReportsSoFar();
+    std::lock_guard guard(mutex);
+    return frames;
 }
 
 Listening::Listening(Scenecaster& runner)

@@ -31,12 +31,16 @@ public:
     std::vector<status_t> WaitForReports(size_t count);
     // Gives the reports of every message that was posted before the call.
     std::vector<status_t> ReportsSoFar();
+    // Every frame an animation's progress was reported at, as "K of N", in
+    // order, each once; empty for a still.
+    std::vector<std::string> FramesReported();
 
 private:
     Scenecaster* runner = nullptr;
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<status_t> reports;
+    std::vector<std::string> frames;
     int flushes = 0;
 };
 

@@ -491,3 +491,107 @@ TEST_F(PrefsFile, ADamagedRenderChoiceGivesWhatAFirstStartHas)
         EXPECT_EQ(prefs->windowFrame, BRect(50, 50, 350, 225));
     }
 }
+
+TEST_F(PrefsFile, TheMorePanelsChoicesSurviveEachAsATypedAttributeOfItsOwn)
+{
+    ReadAndWrite([](RDPrefs& prefs) {
+        prefs.more.panelShown = true;
+        prefs.more.imageType = 8;
+        prefs.more.alpha = true;
+        prefs.more.outputFolder = "/home/me/my renders";
+        prefs.more.threads = 2;
+        prefs.more.firstFrame = 0;
+        prefs.more.lastFrame = 24;
+        prefs.more.povRayOptions = "+HI\"/home/me/a b.inc\" Declare=X=1";
+    });
+    EXPECT_EQ(folder.Attribute("moreshown"), Int32Bytes(1));
+    EXPECT_EQ(folder.Attribute("imageformat"), Int32Bytes(8));
+    EXPECT_EQ(folder.Attribute("alpha"), Int32Bytes(1));
+    EXPECT_EQ(folder.Attribute("outputdir"), TextBytes("/home/me/my renders"));
+    EXPECT_EQ(folder.Attribute("threads"), Int32Bytes(2));
+    EXPECT_EQ(folder.Attribute("firstframe"), Int32Bytes(0));
+    EXPECT_EQ(folder.Attribute("lastframe"), Int32Bytes(24));
+    EXPECT_EQ(folder.Attribute("povoptions"), TextBytes("+HI\"/home/me/a b.inc\" Declare=X=1"));
+    auto table = folder.Attribute(kit::AttributeStore::TypesAttribute);
+    ASSERT_TRUE(table);
+    std::map<std::string, type_code> types;
+    for (const auto& [name, type] : kit::DecodeTypes(*table))
+        types[name] = type;
+    for (const char* name : { "moreshown", "imageformat", "alpha", "threads", "firstframe", "lastframe" })
+        EXPECT_EQ(types[name], B_INT32_TYPE) << name;
+    EXPECT_EQ(types["outputdir"], B_STRING_TYPE);
+    EXPECT_EQ(types["povoptions"], B_STRING_TYPE);
+
+    auto prefs = ReadStore();
+    EXPECT_TRUE(prefs->more.panelShown);
+    EXPECT_EQ(prefs->more.imageType, 8);
+    EXPECT_TRUE(prefs->more.alpha);
+    EXPECT_EQ(prefs->more.outputFolder, "/home/me/my renders");
+    EXPECT_EQ(prefs->more.threads, 2);
+    EXPECT_EQ(prefs->more.firstFrame, 0);
+    EXPECT_EQ(prefs->more.lastFrame, 24);
+    EXPECT_EQ(prefs->more.povRayOptions, "+HI\"/home/me/a b.inc\" Declare=X=1");
+}
+
+TEST_F(PrefsFile, AFileOfTheProgramBeforeThePanelReadsUnchangedAndGivesThePanelsDefaults)
+{
+    const std::map<std::string, Bytes> before = {
+        { "xpos", Int32Bytes(120) }, { "ypos", Int32Bytes(80) }, { "width", Int32Bytes(640) },
+        { "height", Int32Bytes(480) }, { "language", Int32Bytes(0) }, { "opendir", TextBytes("/home/me") },
+        { "prev0", TextBytes("/home/me/a.pov") }, { "size0", Bytes { 0, 5, 0, 0, 0, 4, 0, 0 } },
+    };
+    Given(before);
+    auto prefs = ReadStore();
+    EXPECT_EQ(prefs->windowFrame, BRect(120, 80, 760, 560));
+    EXPECT_FALSE(prefs->more.panelShown);
+    EXPECT_EQ(prefs->more.imageType, 0);
+    EXPECT_FALSE(prefs->more.alpha);
+    EXPECT_EQ(prefs->more.outputFolder, "");
+    EXPECT_EQ(prefs->more.threads, 0);
+    EXPECT_EQ(prefs->more.firstFrame, -1);
+    EXPECT_EQ(prefs->more.lastFrame, -1);
+    EXPECT_EQ(prefs->more.povRayOptions, "");
+    prefs->Write();
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(folder.Attribute(name), bytes) << name;
+}
+
+TEST_F(PrefsFile, ADamagedChoiceOfThePanelGivesItsDefault)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, Bytes> given;
+    };
+    const std::vector<Case> cases = {
+        { "numbers of other lengths",
+            { { "moreshown", Bytes { 1, 0 } }, { "imageformat", Bytes { 3, 0, 0, 0, 0 } }, { "alpha", Bytes {} },
+                { "threads", Bytes { 2 } }, { "firstframe", Bytes(8, 1) }, { "lastframe", Bytes(3, 1) } } },
+        { "numbers out of range",
+            { { "moreshown", Int32Bytes(2) }, { "imageformat", Int32Bytes(9) }, { "alpha", Int32Bytes(-1) },
+                { "threads", Int32Bytes(-4) }, { "firstframe", Int32Bytes(-2) }, { "lastframe", Int32Bytes(INT32_MIN) } } },
+        { "a relative folder", { { "outputdir", TextBytes("renders") } } },
+        { "texts too long to be whole",
+            { { "outputdir", TextBytes("/" + std::string(MoreChoices::FolderCapacity, 'd')) },
+                { "povoptions", TextBytes(std::string(MoreChoices::OptionsCapacity + 1, 'o')) } } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Given(test.given);
+        auto prefs = ReadStore();
+        EXPECT_FALSE(prefs->more.panelShown);
+        EXPECT_EQ(prefs->more.imageType, 0);
+        EXPECT_FALSE(prefs->more.alpha);
+        EXPECT_EQ(prefs->more.outputFolder, "");
+        EXPECT_EQ(prefs->more.threads, 0);
+        EXPECT_EQ(prefs->more.firstFrame, -1);
+        EXPECT_EQ(prefs->more.lastFrame, -1);
+        EXPECT_EQ(prefs->more.povRayOptions, "");
+    }
+    // The longest texts that fit are kept whole.
+    std::string folderPath = "/" + std::string(MoreChoices::FolderCapacity - 2, 'd');
+    std::string options(MoreChoices::OptionsCapacity - 1, 'o');
+    Given({ { "outputdir", TextBytes(folderPath) }, { "povoptions", TextBytes(options) } });
+    auto prefs = ReadStore();
+    EXPECT_EQ(prefs->more.outputFolder, folderPath);
+    EXPECT_EQ(prefs->more.povRayOptions, options);
+}

@@ -74,8 +74,9 @@ TEST_F(AccessibleControls, EveryControlAndMenuItemOfTheMainWindowHasANameAndARol
         EXPECT_FALSE(control.name.empty()) << control.object;
         byName[control.name] = control;
     }
-    // The five fields open menus and are named by their labels; the two
-    // buttons are named by what they say.
+    // The five fields open menus and are named by their labels; the three
+    // buttons (Render, Edit and More... in the box's corner) are named by
+    // what they say.
     const std::pair<const char*, const char*> fields[] = {
         { "POV-Ray File:", "file text control" },
         { "Image Size:", "size control" },
@@ -90,11 +91,11 @@ TEST_F(AccessibleControls, EveryControlAndMenuItemOfTheMainWindowHasANameAndARol
         EXPECT_EQ(byName[label].object, field);
         EXPECT_EQ(byName[label].labels, std::vector<std::string>({ label }));
     }
-    for (const char* button : { "Render", "Edit" }) {
+    for (const char* button : { "Render", "Edit", "More..." }) {
         ASSERT_EQ(byName.count(button), 1u) << button;
         EXPECT_EQ(byName[button].role, QAccessible::Button);
     }
-    EXPECT_EQ(controls.size(), 7u);
+    EXPECT_EQ(controls.size(), 8u);
 
     // Each menu's items by their labels, separators as separators.
     for (const auto& [label, field] : fields) {

@@ -9,6 +9,7 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/PictureButton.h"
 #include "kit/interface/Screen.h"
 
 #include "CapturedOutput.h"
@@ -123,13 +124,22 @@ TEST_F(Layout, WithoutASettingsFileTheWindowHasTheDefaultFrameMenusAndMarks)
         EXPECT_EQ(box->ViewColor(), make_color(234, 234, 234));
         EXPECT_STREQ(back->ChildAt(1)->Name(), "render button");
         EXPECT_STREQ(back->ChildAt(2)->Name(), "edit button");
-        const char* fieldOrder[] = { "file text control", "size control", "quality control", "antialias control",
-            "display control" };
-        ASSERT_EQ(box->CountChildren(), 5);
-        for (int32 i = 0; i < 5; ++i)
-            EXPECT_STREQ(box->ChildAt(i)->Name(), fieldOrder[i]);
-        // Built and kept, but shown nowhere.
-        EXPECT_EQ(Window()->FindView("more button"), nullptr);
+        // The five fields, then the More panel, hidden, and the button that
+        // shows it, in front of it in the box's bottom right corner.
+        const char* childOrder[] = { "file text control", "size control", "quality control", "antialias control",
+            "display control", "more panel", "more button" };
+        ASSERT_EQ(box->CountChildren(), 7);
+        for (int32 i = 0; i < 7; ++i)
+            EXPECT_STREQ(box->ChildAt(i)->Name(), childOrder[i]);
+        auto* more = dynamic_cast<BPictureButton*>(box->ChildAt(6));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->Frame(), BRect(242, 102, 282, 127));
+        EXPECT_EQ(more->ResizingMode(), static_cast<uint32>(B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
+        EXPECT_EQ(more->Flags(), static_cast<uint32>(B_WILL_DRAW | B_NAVIGABLE));
+        EXPECT_EQ(more->ViewColor(), make_color(234, 234, 234));
+        EXPECT_EQ(more->Value(), 0);
+        EXPECT_TRUE(box->ChildAt(5)->IsHidden());
+        EXPECT_EQ(box->ChildAt(5)->ResizingMode(), B_FOLLOW_ALL_SIDES);
     }
 
     struct Expected {

@@ -15,9 +15,11 @@
 #include <vector>
 
 class BButton;
+class BCheckBox;
 class BLooper;
 class BMenu;
 class BMenuField;
+class BPictureButton;
 class BTextControl;
 
 namespace ui_testing {
@@ -83,6 +85,8 @@ bool Hidden(BWindow* window);
 // call returns.
 void Choose(BMenuField* field, const std::string& label);
 void Click(BButton* button);
+void Click(BPictureButton* button);
+void Click(BCheckBox* box);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
 // Escape where the window's keyboard focus is (the window itself when none

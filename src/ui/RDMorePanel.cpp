@@ -1,0 +1,488 @@
+#include "ui/RDMorePanel.h"
+
+#include "app/Raydock.h"
+#include "base/Messages.h"
+#include "kit/app/AppDefs.h"
+#include "kit/app/Message.h"
+#include "kit/app/Messenger.h"
+#include "kit/interface/Bitmap.h"
+#include "kit/interface/Box.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/CheckBox.h"
+#include "kit/interface/FilePanel.h"
+#include "kit/interface/MenuField.h"
+#include "kit/interface/MenuItem.h"
+#include "kit/interface/Picture.h"
+#include "kit/interface/PictureButton.h"
+#include "kit/interface/PopUpMenu.h"
+#include "kit/interface/StringView.h"
+#include "kit/interface/TextControl.h"
+#include "kit/interface/Window.h"
+#include "kit/kernel/OS.h"
+#include "kit/storage/Entry.h"
+#include "kit/storage/Path.h"
+#include "render/Scenecaster.h"
+#include "ui/FixedText.h"
+#include "ui/Notice.h"
+#include "ui/RDImageLoader.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
+
+// Inside the panel's border, the rows' labels end flush at the divider, as
+// the menus' above do. The picture of the last image and its lines stand
+// at the top, the option rows below it, one under the other.
+constexpr float Left = 5;
+constexpr float Divider = 76;
+constexpr float RowHeight = 20;
+constexpr float RowPitch = 22;
+constexpr float FirstRow = 56;
+// The More.../Less... button stands in the panel's bottom right corner,
+// from this far down in the open panel: a row that comes low enough to
+// meet it ends this far from the right.
+constexpr float CornerTop = 174;
+constexpr float CornerRoom = 50;
+
+BRect Row(int32 row, float left, float right)
+{
+    float top = FirstRow + RowPitch * static_cast<float>(row);
+    return { left, top, right, top + RowHeight };
+}
+
+struct ImageType {
+    const char* label;
+    OutputFormat type;
+    bool sixteenBits;
+};
+
+// The format menu, in its order: the settings keep the place.
+constexpr ImageType ImageTypes[] = {
+    { "PNG", OutputFormat::Png, false },
+    { "16-bit PNG", OutputFormat::Png, true },
+    { "JPEG", OutputFormat::Jpeg, false },
+    { "Compressed Targa", OutputFormat::TargaRle, false },
+    { "Targa", OutputFormat::Targa, false },
+    { "PPM", OutputFormat::Ppm, false },
+    { "OpenEXR", OutputFormat::OpenExr, false },
+    { "Radiance HDR", OutputFormat::RadianceHdr, false },
+    { "BMP", OutputFormat::Bmp, false },
+};
+static_assert(std::size(ImageTypes) == MoreChoices::ImageTypes);
+
+BMenuField* MenuField(BRect frame, const char* name, const char* label, BPopUpMenu* menu, uint32 resizingMode)
+{
+    auto* field = new BMenuField(frame, name, label, menu, false, resizingMode, ControlFlags);
+    field->SetDivider(Divider);
+    field->SetAlignment(B_ALIGN_RIGHT);
+    return field;
+}
+
+BTextControl* TextField(BRect frame, const char* name, const char* label, const char* text, uint32 resizingMode)
+{
+    auto* field = new BTextControl(frame, name, label, text, nullptr, resizingMode, ControlFlags);
+    field->SetDivider(Divider);
+    field->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
+    return field;
+}
+
+std::string FrameText(int32 frame)
+{
+    return frame >= 0 ? std::to_string(frame) : std::string();
+}
+
+// A frame as typed: a whole number from 0 on, or nothing; false for any
+// other text.
+bool ReadFrame(const char* text, int32* frame)
+{
+    std::string_view typed(text ? text : "");
+    while (!typed.empty() && typed.front() == ' ')
+        typed.remove_prefix(1);
+    while (!typed.empty() && typed.back() == ' ')
+        typed.remove_suffix(1);
+    if (typed.empty()) {
+        *frame = -1;
+        return true;
+    }
+    auto read = std::from_chars(typed.data(), typed.data() + typed.size(), *frame);
+    return read.ec == std::errc() && read.ptr == typed.data() + typed.size() && *frame >= 0;
+}
+
+int32 ProcessorCount()
+{
+    system_info machine;
+    return get_system_info(&machine) == B_OK ? machine.cpu_count : 1;
+}
+
+}
+
+RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner)
+    : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
+    , m_runner(runner)
+{
+    AddImageLines();
+    // The option rows, top to bottom; a row of its own is one more method
+    // here, given the next number.
+    AddFormatRow(0, choices);
+    AddThreadsRow(1, choices);
+    AddFramesRow(2, choices);
+    AddFolderRow(3, choices);
+    AddOptionsRow(4, choices);
+    SetViewColor(color);
+    for (int32 index = 0; index < CountChildren(); ++index)
+        ChildAt(index)->SetViewColor(color);
+    HandChoicesToRunner(choices);
+}
+
+RDMorePanel::~RDMorePanel()
+{
+    delete m_folderPanel;
+}
+
+BRect RDMorePanel::PictureFrame()
+{
+    return { Left, 6, Left + 64, 50 };
+}
+
+float RDMorePanel::RowRight(int32 row) const
+{
+    // Measured from the top, which stays put: the panel may be built
+    // closed, before it has its height.
+    bool meetsTheCorner = Row(row, 0, 0).bottom > CornerTop;
+    return Bounds().right - (meetsTheCorner ? CornerRoom : Left);
+}
+
+void RDMorePanel::AddImageLines()
+{
+    BRect bounds = Bounds();
+    // Nothing is shown before the first render: an empty, disabled picture
+    // and no text.
+    BPicture empty;
+    m_picture = new BPictureButton(PictureFrame(), "last image", &empty, &empty, new BMessage(ZV_OPEN_IMAGE),
+        B_ONE_STATE_BUTTON, LeftTop, ControlFlags);
+    m_picture->SetLabel("Last image");
+    m_picture->SetEnabled(false);
+    AddChild(m_picture);
+
+    float textLeft = PictureFrame().right + 7;
+    float textRight = bounds.right - Left;
+    m_name = new BStringView(BRect(textLeft, 6, textRight, 20), "image name", "", Across);
+    AddChild(m_name);
+    m_size = new BStringView(BRect(textLeft, 21, textRight - 86, 35), "image size", "", Across);
+    AddChild(m_size);
+    m_status = new BStringView(BRect(textLeft, 36, textRight - 86, 50), "render status", "", Across);
+    AddChild(m_status);
+    m_openButton = new BButton(BRect(textRight - 80, 26, textRight, 50), "open image button", "Open Image",
+        new BMessage(ZV_OPEN_IMAGE), B_FOLLOW_RIGHT | B_FOLLOW_TOP, ControlFlags);
+    m_openButton->SetEnabled(false);
+    AddChild(m_openButton);
+}
+
+void RDMorePanel::AddFormatRow(int32 row, const MoreChoices& choices)
+{
+    auto* types = new BPopUpMenu("Format");
+    for (int32 index = 0; index < static_cast<int32>(std::size(ImageTypes)); ++index) {
+        auto* message = new BMessage(ZV_OUTPUT_TYPE);
+        message->AddInt32(ZV_FIELD_TYPE, index);
+        types->AddItem(new BMenuItem(ImageTypes[index].label, message));
+    }
+    m_type = choices.imageType >= 0 && choices.imageType < MoreChoices::ImageTypes ? choices.imageType : 0;
+    types->ItemAt(m_type)->SetMarked(true);
+    m_typeField = MenuField(Row(row, Left, Left + Divider + 135), "format control", "Format:", types, LeftTop);
+    AddChild(m_typeField);
+    m_alphaBox = new BCheckBox(Row(row, Left + Divider + 141, RowRight(row)), "alpha control", "Alpha",
+        new BMessage(ZV_ALPHA), LeftTop, ControlFlags);
+    m_alphaBox->SetValue(choices.alpha ? 1 : 0);
+    AddChild(m_alphaBox);
+}
+
+void RDMorePanel::AddThreadsRow(int32 row, const MoreChoices& choices)
+{
+    auto* threads = new BPopUpMenu("Threads");
+    auto* all = new BMessage(ZV_THREADS);
+    all->AddInt32(ZV_FIELD_THREADS, 0);
+    threads->AddItem(new BMenuItem("All cores", all));
+    int32 processors = ProcessorCount();
+    for (int32 count = 1; count <= processors; ++count) {
+        auto* message = new BMessage(ZV_THREADS);
+        message->AddInt32(ZV_FIELD_THREADS, count);
+        threads->AddItem(new BMenuItem(std::to_string(count).c_str(), message));
+    }
+    // A count the machine has not (settings from a larger one) is all of
+    // its cores.
+    m_threads = choices.threads >= 0 && choices.threads <= processors ? choices.threads : 0;
+    threads->ItemAt(m_threads)->SetMarked(true);
+    m_threadsField = MenuField(Row(row, Left, Left + Divider + 100), "threads control", "Threads:", threads, LeftTop);
+    AddChild(m_threadsField);
+}
+
+void RDMorePanel::AddFramesRow(int32 row, const MoreChoices& choices)
+{
+    m_firstFrame = TextField(Row(row, Left, Left + Divider + 46), "first frame control", "First Frame:",
+        FrameText(choices.firstFrame).c_str(), LeftTop);
+    AddChild(m_firstFrame);
+    m_lastFrame = TextField(Row(row, Left + Divider + 52, Left + 2 * Divider + 98), "last frame control",
+        "Last Frame:", FrameText(choices.lastFrame).c_str(), LeftTop);
+    AddChild(m_lastFrame);
+}
+
+void RDMorePanel::AddFolderRow(int32 row, const MoreChoices& choices)
+{
+    auto* menu = new BPopUpMenu("Output Folder");
+    auto* beside = new BMessage(ZV_OUTPUT_FOLDER);
+    beside->AddString(ZV_FIELD_FOLDER, "");
+    menu->AddItem(new BMenuItem("Beside the scene", beside));
+    menu->AddSeparatorItem();
+    menu->AddItem(new BMenuItem("Choose Folder...", new BMessage(ZV_CHOOSE_FOLDER)));
+    menu->ItemAt(0)->SetMarked(true);
+    m_folderField = MenuField(Row(row, Left, RowRight(row)), "folder control", "Folder:", menu, Across);
+    AddChild(m_folderField);
+    ChooseFolder(choices.outputFolder);
+}
+
+void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
+{
+    m_options = TextField(Row(row, Left, RowRight(row)), "options control", "Options:", choices.povRayOptions.c_str(),
+        Across);
+    AddChild(m_options);
+}
+
+void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)
+{
+    // The runner takes what was chosen, as it takes the menus' marks.
+    const ImageType& type = ImageTypes[m_type];
+    m_runner->SetOutputType(type.type, type.sixteenBits);
+    m_runner->SetAlpha(choices.alpha);
+    m_runner->SetThreads(m_threads);
+    m_runner->SetOutputFolder(m_folder.c_str());
+    int32 first = choices.firstFrame;
+    int32 last = choices.lastFrame;
+    if (first >= 0 && last >= first)
+        m_runner->SetAnimation(first, last);
+    m_runner->SetExtraOptions(choices.povRayOptions.c_str());
+}
+
+void RDMorePanel::MessageReceived(BMessage* message)
+{
+    if (message->what != B_REFS_RECEIVED) {
+        BBox::MessageReceived(message);
+        return;
+    }
+    entry_ref ref;
+    if (message->FindRef("refs", 0, &ref) != B_OK)
+        return;
+    BEntry entry(&ref, true);
+    BPath path;
+    if (!entry.IsDirectory() || entry.GetPath(&path) != B_OK || path.Path() == nullptr) {
+        ShowNotice("Choose a folder for the images POV-Ray writes.", B_INFO_ALERT);
+        return;
+    }
+    ChooseFolder(path.Path());
+}
+
+bool RDMorePanel::Handle(BMessage* message)
+{
+    switch (message->what) {
+    case ZV_OPEN_IMAGE:
+        if (!m_imagePath.empty())
+            static_cast<Raydock*>(be_app)->ViewFile(m_imagePath.c_str());
+        return true;
+    case ZV_OUTPUT_TYPE:
+        ChooseType(message->FindInt32(ZV_FIELD_TYPE));
+        return true;
+    case ZV_ALPHA:
+        m_runner->SetAlpha(m_alphaBox->Value() != 0);
+        return true;
+    case ZV_THREADS:
+        m_threads = message->FindInt32(ZV_FIELD_THREADS);
+        m_runner->SetThreads(m_threads);
+        return true;
+    case ZV_OUTPUT_FOLDER: {
+        const char* folder = "";
+        message->FindString(ZV_FIELD_FOLDER, &folder);
+        ChooseFolder(folder);
+        return true;
+    }
+    case ZV_CHOOSE_FOLDER:
+        // The item is marked by the menu; the folder in force stays marked
+        // until another is chosen.
+        ChooseFolder(m_folder);
+        ShowFolderPanel();
+        return true;
+    case ZV_IMAGE_DECODED:
+        ShowPicture(message);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RDMorePanel::ChooseType(int32 type)
+{
+    if (type < 0 || type >= MoreChoices::ImageTypes)
+        return;
+    m_type = type;
+    m_runner->SetOutputType(ImageTypes[type].type, ImageTypes[type].sixteenBits);
+}
+
+// The folder's item, made when it is not in the menu yet (one chosen folder
+// at a time, after "Beside the scene"), and marked.
+void RDMorePanel::ChooseFolder(const std::string& folder)
+{
+    m_folder = folder;
+    m_runner->SetOutputFolder(m_folder.c_str());
+    BMenu* menu = m_folderField->Menu();
+    if (m_folder.empty()) {
+        menu->ItemAt(0)->SetMarked(true);
+        return;
+    }
+    BMenuItem* item = menu->ItemAt(1);
+    if (item->IsSeparator()) {
+        auto* message = new BMessage(ZV_OUTPUT_FOLDER);
+        message->AddString(ZV_FIELD_FOLDER, m_folder.c_str());
+        item = new BMenuItem(m_folder.c_str(), message);
+        menu->AddItem(item, 1);
+    } else {
+        item->SetLabel(m_folder.c_str());
+        item->Message()->ReplaceString(ZV_FIELD_FOLDER, m_folder.c_str());
+    }
+    item->SetMarked(true);
+}
+
+void RDMorePanel::ShowFolderPanel()
+{
+    if (m_folderPanel == nullptr) {
+        BMessenger answer(this, Window());
+        m_folderPanel = new BFilePanel(B_OPEN_PANEL, &answer, nullptr, B_DIRECTORY_NODE, false);
+    }
+    // Where the images go now: the chosen folder, or the scene's.
+    std::string start = m_folder;
+    if (start.empty() && m_runner->fileName) {
+        BPath scene(m_runner->fileName->c_str(), nullptr, false);
+        BPath parent;
+        if (scene.GetParent(&parent) == B_OK)
+            start = parent.Path();
+    }
+    if (!start.empty())
+        m_folderPanel->SetPanelDirectory(start.c_str());
+    m_folderPanel->Show();
+}
+
+bool RDMorePanel::PrepareRender()
+{
+    int32 first = -1;
+    int32 last = -1;
+    bool read = ReadFrame(m_firstFrame->Text(), &first) && ReadFrame(m_lastFrame->Text(), &last);
+    if (!read || (first < 0) != (last < 0) || last < first) {
+        ShowNotice("The first and the last frame of an animation are whole numbers from 0 on, the first no later "
+                   "than the last. Leave both empty to render a still image.");
+        return false;
+    }
+    if (first < 0)
+        m_runner->SetStillImage();
+    else
+        m_runner->SetAnimation(first, last);
+    m_runner->SetExtraOptions(m_options->Text());
+    SetStatus("");
+    return true;
+}
+
+void RDMorePanel::ShowFrame(int32 frame, int32 frames)
+{
+    if (frames <= 0) {
+        SetStatus("");
+        return;
+    }
+    char text[64];
+    FormatInto(text, sizeof text, "Frame %d of %d", frame, frames);
+    SetStatus(text);
+}
+
+void RDMorePanel::RenderStopped()
+{
+    SetStatus("");
+}
+
+void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
+{
+    if (!succeeded) {
+        // The picture of the last render that succeeded stays.
+        SetStatus("Last render failed.");
+        return;
+    }
+    if (image.empty()) {
+        SetStatus("No image found.");
+        return;
+    }
+    // An animation's last "Frame n of m" stays, beside the frame it names.
+    if (!m_loader)
+        m_loader = std::make_unique<RDImageLoader>(BMessenger(Window()));
+    BRect room = PictureFrame();
+    m_loading = m_loader->Load(image, static_cast<int32>(room.Width()) + 1, static_cast<int32>(room.Height()) + 1);
+}
+
+void RDMorePanel::ShowPicture(BMessage* message)
+{
+    if (!m_loader)
+        return;
+    std::optional<RDImageLoader::Picture> picture = m_loader->Take(message->FindInt32(ZV_FIELD_SERIAL));
+    if (!picture)
+        return;
+    m_imagePath = picture->path;
+    BPath path(m_imagePath.c_str(), nullptr, false);
+    const char* leaf = path.Leaf() ? path.Leaf() : m_imagePath.c_str();
+    m_name->SetText(leaf);
+    char label[1024];
+    FormatInto(label, sizeof label, "Last image: %s", leaf);
+    m_picture->SetLabel(label);
+
+    BPicture shown;
+    if (picture->bitmap) {
+        // Centred in its room, each pixel on one of the screen.
+        BRect room = PictureFrame();
+        BRect bounds = picture->bitmap->Bounds();
+        float left = std::floor((room.Width() - bounds.Width()) / 2);
+        float top = std::floor((room.Height() - bounds.Height()) / 2);
+        BeginPicture(&shown);
+        DrawBitmap(picture->bitmap.get(), BRect(left, top, left + bounds.Width(), top + bounds.Height()));
+        EndPicture();
+        char size[64];
+        FormatInto(size, sizeof size, "%d \xC3\x97 %d pixels", picture->width, picture->height);
+        m_size->SetText(size);
+    } else {
+        m_size->SetText("No preview");
+    }
+    m_picture->SetEnabledOff(&shown);
+    m_picture->SetEnabledOn(&shown);
+    m_picture->SetEnabled(true);
+    m_openButton->SetEnabled(true);
+}
+
+void RDMorePanel::SetStatus(const char* text)
+{
+    if (std::string_view(m_status->Text()) != text)
+        m_status->SetText(text);
+}
+
+MoreChoices RDMorePanel::Choices(bool panelShown) const
+{
+    MoreChoices choices;
+    choices.panelShown = panelShown;
+    choices.imageType = m_type;
+    choices.alpha = m_alphaBox->Value() != 0;
+    choices.outputFolder = m_folder;
+    choices.threads = m_threads;
+    // Frames that are no number are not kept.
+    if (!ReadFrame(m_firstFrame->Text(), &choices.firstFrame))
+        choices.firstFrame = -1;
+    if (!ReadFrame(m_lastFrame->Text(), &choices.lastFrame))
+        choices.lastFrame = -1;
+    choices.povRayOptions = m_options->Text();
+    return choices;
+}
