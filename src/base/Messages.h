@@ -94,3 +94,12 @@ inline constexpr const char* ZV_FIELD_TYPE = "type";
 inline constexpr const char* ZV_FIELD_FOLDER = "folder";
 inline constexpr const char* ZV_FIELD_THREADS = "threads";
 inline constexpr const char* ZV_FIELD_SERIAL = "serial";
+
+// ZV_RENDER_PROGRESS of a render on a Slurm cluster, beside the percentage
+// (of the frames done, or of the tasks for a still; pixels and total are
+// 0): the job's tasks, those running on a node and those ended (int32
+// each); for an animation also ZV_FIELD_FRAMES and the frames rendered.
+inline constexpr const char* ZV_FIELD_TASKS = "tasks";
+inline constexpr const char* ZV_FIELD_TASKS_RUNNING = "tasks running";
+inline constexpr const char* ZV_FIELD_TASKS_DONE = "tasks done";
+inline constexpr const char* ZV_FIELD_FRAMES_DONE = "frames done";
