@@ -36,13 +36,19 @@ constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 
-// The rows line up with the menus above them, whose fields start 5 from
-// the box's edge; the panel starts 2 in. Labels end flush at the divider.
-constexpr float Left = 3;
+// Inside the panel's border, the rows' labels end flush at the divider, as
+// the menus' above do. The picture of the last image and its lines stand
+// at the top, the option rows below it, one under the other.
+constexpr float Left = 5;
 constexpr float Divider = 76;
 constexpr float RowHeight = 20;
-constexpr float RowPitch = 24;
-constexpr float FirstRow = 55;
+constexpr float RowPitch = 22;
+constexpr float FirstRow = 56;
+// The More.../Less... button stands in the panel's bottom right corner,
+// from this far down in the open panel: a row that comes low enough to
+// meet it ends this far from the right.
+constexpr float CornerTop = 174;
+constexpr float CornerRoom = 50;
 
 BRect Row(int32 row, float left, float right)
 {
@@ -117,18 +123,21 @@ int32 ProcessorCount()
 }
 
 RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner)
-    : BView(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+    : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
     , m_runner(runner)
 {
-    BRect bounds = Bounds();
-    // An etched line between the menus above and the panel.
-    auto* line = new BBox(BRect(Left, 1, bounds.right - Left, 2), "more separator", Across, B_WILL_DRAW, B_FANCY_BORDER);
-    AddChild(line);
-    BuildPicture(bounds);
-    BuildOutput(bounds, choices);
+    AddImageLines();
+    // The option rows, top to bottom; a row of its own is one more method
+    // here, given the next number.
+    AddFormatRow(0, choices);
+    AddThreadsRow(1, choices);
+    AddFramesRow(2, choices);
+    AddFolderRow(3, choices);
+    AddOptionsRow(4, choices);
     SetViewColor(color);
     for (int32 index = 0; index < CountChildren(); ++index)
         ChildAt(index)->SetViewColor(color);
+    HandChoicesToRunner(choices);
 }
 
 RDMorePanel::~RDMorePanel()
@@ -138,11 +147,20 @@ RDMorePanel::~RDMorePanel()
 
 BRect RDMorePanel::PictureFrame()
 {
-    return { Left, 6, 70, 50 };
+    return { Left, 6, Left + 64, 50 };
 }
 
-void RDMorePanel::BuildPicture(BRect bounds)
+float RDMorePanel::RowRight(int32 row) const
 {
+    // Measured from the top, which stays put: the panel may be built
+    // closed, before it has its height.
+    bool meetsTheCorner = Row(row, 0, 0).bottom > CornerTop;
+    return Bounds().right - (meetsTheCorner ? CornerRoom : Left);
+}
+
+void RDMorePanel::AddImageLines()
+{
+    BRect bounds = Bounds();
     // Nothing is shown before the first render: an empty, disabled picture
     // and no text.
     BPicture empty;
@@ -153,19 +171,20 @@ void RDMorePanel::BuildPicture(BRect bounds)
     AddChild(m_picture);
 
     float textLeft = PictureFrame().right + 7;
-    m_name = new BStringView(BRect(textLeft, 6, bounds.right - Left, 21), "image name", "", Across);
+    float textRight = bounds.right - Left;
+    m_name = new BStringView(BRect(textLeft, 6, textRight, 20), "image name", "", Across);
     AddChild(m_name);
-    m_size = new BStringView(BRect(textLeft, 22, bounds.right - 88, 37), "image size", "", Across);
+    m_size = new BStringView(BRect(textLeft, 21, textRight - 86, 35), "image size", "", Across);
     AddChild(m_size);
-    m_status = new BStringView(BRect(textLeft, 38, bounds.right - 88, 53), "render status", "", Across);
+    m_status = new BStringView(BRect(textLeft, 36, textRight - 86, 50), "render status", "", Across);
     AddChild(m_status);
-    m_openButton = new BButton(BRect(bounds.right - Left - 80, 28, bounds.right - Left, 51), "open image button",
-        "Open Image", new BMessage(ZV_OPEN_IMAGE), B_FOLLOW_RIGHT | B_FOLLOW_TOP, ControlFlags);
+    m_openButton = new BButton(BRect(textRight - 80, 26, textRight, 50), "open image button", "Open Image",
+        new BMessage(ZV_OPEN_IMAGE), B_FOLLOW_RIGHT | B_FOLLOW_TOP, ControlFlags);
     m_openButton->SetEnabled(false);
     AddChild(m_openButton);
 }
 
-void RDMorePanel::BuildOutput(BRect bounds, const MoreChoices& choices)
+void RDMorePanel::AddFormatRow(int32 row, const MoreChoices& choices)
 {
     auto* types = new BPopUpMenu("Format");
     for (int32 index = 0; index < static_cast<int32>(std::size(ImageTypes)); ++index) {
@@ -175,13 +194,16 @@ void RDMorePanel::BuildOutput(BRect bounds, const MoreChoices& choices)
     }
     m_type = choices.imageType >= 0 && choices.imageType < MoreChoices::ImageTypes ? choices.imageType : 0;
     types->ItemAt(m_type)->SetMarked(true);
-    m_typeField = MenuField(Row(0, Left, Left + Divider + 135), "format control", "Format:", types, LeftTop);
+    m_typeField = MenuField(Row(row, Left, Left + Divider + 135), "format control", "Format:", types, LeftTop);
     AddChild(m_typeField);
-    m_alphaBox = new BCheckBox(Row(0, Left + Divider + 141, bounds.right - Left), "alpha control", "Alpha",
+    m_alphaBox = new BCheckBox(Row(row, Left + Divider + 141, RowRight(row)), "alpha control", "Alpha",
         new BMessage(ZV_ALPHA), LeftTop, ControlFlags);
     m_alphaBox->SetValue(choices.alpha ? 1 : 0);
     AddChild(m_alphaBox);
+}
 
+void RDMorePanel::AddThreadsRow(int32 row, const MoreChoices& choices)
+{
     auto* threads = new BPopUpMenu("Threads");
     auto* all = new BMessage(ZV_THREADS);
     all->AddInt32(ZV_FIELD_THREADS, 0);
@@ -196,22 +218,43 @@ void RDMorePanel::BuildOutput(BRect bounds, const MoreChoices& choices)
     // its cores.
     m_threads = choices.threads >= 0 && choices.threads <= processors ? choices.threads : 0;
     threads->ItemAt(m_threads)->SetMarked(true);
-    m_threadsField = MenuField(Row(1, Left, Left + Divider + 100), "threads control", "Threads:", threads, LeftTop);
+    m_threadsField = MenuField(Row(row, Left, Left + Divider + 100), "threads control", "Threads:", threads, LeftTop);
     AddChild(m_threadsField);
+}
 
-    m_firstFrame = TextField(Row(2, Left, Left + Divider + 46), "first frame control", "First Frame:",
+void RDMorePanel::AddFramesRow(int32 row, const MoreChoices& choices)
+{
+    m_firstFrame = TextField(Row(row, Left, Left + Divider + 46), "first frame control", "First Frame:",
         FrameText(choices.firstFrame).c_str(), LeftTop);
     AddChild(m_firstFrame);
-    m_lastFrame = TextField(Row(2, Left + Divider + 52, Left + 2 * Divider + 98), "last frame control", "Last Frame:",
-        FrameText(choices.lastFrame).c_str(), LeftTop);
+    m_lastFrame = TextField(Row(row, Left + Divider + 52, Left + 2 * Divider + 98), "last frame control",
+        "Last Frame:", FrameText(choices.lastFrame).c_str(), LeftTop);
     AddChild(m_lastFrame);
+}
 
-    BuildFolderMenu(choices.outputFolder);
+void RDMorePanel::AddFolderRow(int32 row, const MoreChoices& choices)
+{
+    auto* menu = new BPopUpMenu("Output Folder");
+    auto* beside = new BMessage(ZV_OUTPUT_FOLDER);
+    beside->AddString(ZV_FIELD_FOLDER, "");
+    menu->AddItem(new BMenuItem("Beside the scene", beside));
+    menu->AddSeparatorItem();
+    menu->AddItem(new BMenuItem("Choose Folder...", new BMessage(ZV_CHOOSE_FOLDER)));
+    menu->ItemAt(0)->SetMarked(true);
+    m_folderField = MenuField(Row(row, Left, RowRight(row)), "folder control", "Folder:", menu, Across);
+    AddChild(m_folderField);
+    ChooseFolder(choices.outputFolder);
+}
 
-    m_options = TextField(Row(4, Left, bounds.right - Left), "options control", "Options:",
-        choices.povRayOptions.c_str(), Across);
+void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
+{
+    m_options = TextField(Row(row, Left, RowRight(row)), "options control", "Options:", choices.povRayOptions.c_str(),
+        Across);
     AddChild(m_options);
+}
 
+void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)
+{
     // The runner takes what was chosen, as it takes the menus' marks.
     const ImageType& type = ImageTypes[m_type];
     m_runner->SetOutputType(type.type, type.sixteenBits);
@@ -225,24 +268,10 @@ void RDMorePanel::BuildOutput(BRect bounds, const MoreChoices& choices)
     m_runner->SetExtraOptions(choices.povRayOptions.c_str());
 }
 
-void RDMorePanel::BuildFolderMenu(const std::string& folder)
-{
-    auto* menu = new BPopUpMenu("Output Folder");
-    auto* beside = new BMessage(ZV_OUTPUT_FOLDER);
-    beside->AddString(ZV_FIELD_FOLDER, "");
-    menu->AddItem(new BMenuItem("Beside the scene", beside));
-    menu->AddSeparatorItem();
-    menu->AddItem(new BMenuItem("Choose Folder...", new BMessage(ZV_CHOOSE_FOLDER)));
-    menu->ItemAt(0)->SetMarked(true);
-    m_folderField = MenuField(Row(3, Left, Bounds().right - Left), "folder control", "Folder:", menu, Across);
-    AddChild(m_folderField);
-    ChooseFolder(folder);
-}
-
 void RDMorePanel::MessageReceived(BMessage* message)
 {
     if (message->what != B_REFS_RECEIVED) {
-        BView::MessageReceived(message);
+        BBox::MessageReceived(message);
         return;
     }
     entry_ref ref;
@@ -391,7 +420,7 @@ void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
         SetStatus("No image found.");
         return;
     }
-    SetStatus("");
+    // An animation's last "Frame n of m" stays, beside the frame it names.
     if (!m_loader)
         m_loader = std::make_unique<RDImageLoader>(BMessenger(Window()));
     BRect room = PictureFrame();

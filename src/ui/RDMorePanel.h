@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/View.h"
+#include "kit/interface/Box.h"
 #include "settings/MoreChoices.h"
 
 #include <memory>
@@ -31,7 +31,7 @@ class Scenecaster;
 // which hands the panel's to Handle; the panel sets the runner's options
 // at once, but for the two frames and the options text, which go to the
 // runner when a render starts. The folder panel answers the panel itself.
-class RDMorePanel : public BView {
+class RDMorePanel : public BBox {
 public:
     // frame: in the box's coordinates; color: the box's, which the panel
     // and every control in it take.
@@ -56,7 +56,7 @@ public:
     // The choices as the user leaves them.
     MoreChoices Choices(bool panelShown) const;
 
-    // The image's path, and whether a picture of it is shown: for tests.
+    // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }
 
     // Where the picture of the last image stands in the panel, and its
@@ -64,9 +64,18 @@ public:
     static BRect PictureFrame();
 
 private:
-    void BuildPicture(BRect bounds);
-    void BuildOutput(BRect bounds, const MoreChoices& choices);
-    void BuildFolderMenu(const std::string& folder);
+    // The picture of the last image, its lines and "Open Image", at the top.
+    void AddImageLines();
+    // One row of options each, at the row's number from the top.
+    void AddFormatRow(int32 row, const MoreChoices& choices);
+    void AddThreadsRow(int32 row, const MoreChoices& choices);
+    void AddFramesRow(int32 row, const MoreChoices& choices);
+    void AddFolderRow(int32 row, const MoreChoices& choices);
+    void AddOptionsRow(int32 row, const MoreChoices& choices);
+    // Where a row may reach on the right: a row low enough to meet the
+    // More.../Less... button in the corner stops short of it.
+    float RowRight(int32 row) const;
+    void HandChoicesToRunner(const MoreChoices& choices);
     void ChooseType(int32 type);
     void ChooseFolder(const std::string& folder);
     void ShowFolderPanel();

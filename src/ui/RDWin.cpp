@@ -327,12 +327,12 @@ void RDWin::BuildMoreButton()
     delete more;
     delete less;
 
-    // The panel fills the box below the menus, down to the box's bottom, and
-    // grows and shrinks with it; the button, added after it, stands in its
-    // corner. A window left with the panel open was saved with the panel's
-    // height, and opens as it was left.
+    // The panel is a box of its own in the box, below the menus, down to the
+    // box's bottom, and grows and shrinks with it; the button, added after
+    // it, stands in its bottom right corner. A window left with the panel
+    // open was saved with the panel's height, and opens as it was left.
     RDPrefs* prefs = App()->prefs;
-    m_morePanel = new RDMorePanel(BRect(2, 128, inside.right - 2, inside.bottom - 2), box->ViewColor(), prefs->more,
+    m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
         App()->runner);
     box->AddChild(m_morePanel);
     box->AddChild(moreButton);
