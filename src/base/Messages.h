@@ -103,3 +103,12 @@ inline constexpr const char* ZV_FIELD_TASKS = "tasks";
 inline constexpr const char* ZV_FIELD_TASKS_RUNNING = "tasks running";
 inline constexpr const char* ZV_FIELD_TASKS_DONE = "tasks done";
 inline constexpr const char* ZV_FIELD_FRAMES_DONE = "frames done";
+
+// Beyond the catalogue: where renders run, from the More panel's "Render
+// on" menu to the main window.
+enum : uint32 {
+    // An item of the menu: int32 "where", 0 this computer, 1 a Slurm
+    // cluster.
+    ZV_RENDER_ON = 0x8120,
+};
+inline constexpr const char* ZV_FIELD_WHERE = "where";

@@ -97,6 +97,7 @@ void RDPrefs::Read()
     ReadPovFiles(file);
     ReadSizes(file);
     ReadMoreChoices(file, &more);
+    ReadClusterChoices(file, &cluster);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -163,6 +164,7 @@ void RDPrefs::Write()
     WritePovFiles(file);
     WriteSizes(file);
     WriteMoreChoices(file, more);
+    WriteClusterChoices(file, cluster);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

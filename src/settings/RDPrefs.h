@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
 
 #include "kit/support/Rect.h"
@@ -69,6 +70,9 @@ public:
     // built and writes them back here when it closes. Attributes of their
     // own, after all the others (MoreChoices.h).
     MoreChoices more;
+    // Where renders run: this computer or a Slurm cluster, and the job's
+    // choices; after the More panel's (ClusterChoices.h).
+    ClusterChoices cluster;
 
 private:
     struct Size {

@@ -22,9 +22,11 @@
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
+#include "render/SlurmTools.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
 #include "ui/RDImageLoader.h"
+#include "ui/RDRenderOn.h"
 
 #include <charconv>
 #include <cmath>
@@ -122,7 +124,8 @@ int32 ProcessorCount()
 
 }
 
-RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner)
+RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, const ClusterChoices& cluster,
+    Scenecaster* runner)
     : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
     , m_runner(runner)
 {
@@ -134,6 +137,7 @@ RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choice
     AddFramesRow(2, choices);
     AddFolderRow(3, choices);
     AddOptionsRow(4, choices);
+    AddRenderOnRow(5, 1, cluster);
     SetViewColor(color);
     for (int32 index = 0; index < CountChildren(); ++index)
         ChildAt(index)->SetViewColor(color);
@@ -253,6 +257,16 @@ void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
     AddChild(m_options);
 }
 
+void RDMorePanel::AddRenderOnRow(int32 row, int32 partitionRow, const ClusterChoices& choices)
+{
+    // Slurm's commands are looked for once, when the window is built: a
+    // user who installs them starts the program again, as after installing
+    // POV-Ray.
+    m_renderOn = std::make_unique<RDRenderOn>(this, Row(row, Left, RowRight(row)),
+        Row(partitionRow, Left + Divider + 106, RowRight(partitionRow)), choices, m_runner,
+        SlurmTools::FromPath().MissingText());
+}
+
 void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)
 {
     // The runner takes what was chosen, as it takes the menus' marks.
@@ -319,7 +333,7 @@ bool RDMorePanel::Handle(BMessage* message)
         ShowPicture(message);
         return true;
     default:
-        return false;
+        return m_renderOn->Handle(message);
     }
 }
 
@@ -388,6 +402,8 @@ bool RDMorePanel::PrepareRender()
         m_runner->SetStillImage();
     else
         m_runner->SetAnimation(first, last);
+    if (!m_renderOn->PrepareRender())
+        return false;
     m_runner->SetExtraOptions(m_options->Text());
     SetStatus("");
     return true;
@@ -402,6 +418,11 @@ void RDMorePanel::ShowFrame(int32 frame, int32 frames)
     char text[64];
     FormatInto(text, sizeof text, "Frame %d of %d", frame, frames);
     SetStatus(text);
+}
+
+void RDMorePanel::ShowTasks(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames)
+{
+    SetStatus(RDRenderOn::ProgressText(tasksDone, tasks, framesDone, frames).c_str());
 }
 
 void RDMorePanel::RenderStopped()
@@ -468,6 +489,11 @@ void RDMorePanel::SetStatus(const char* text)
 {
     if (std::string_view(m_status->Text()) != text)
         m_status->SetText(text);
+}
+
+ClusterChoices RDMorePanel::RenderOnChoices() const
+{
+    return m_renderOn->Choices();
 }
 
 MoreChoices RDMorePanel::Choices(bool panelShown) const

@@ -333,7 +333,7 @@ void RDWin::BuildMoreButton()
     // open was saved with the panel's height, and opens as it was left.
     RDPrefs* prefs = App()->prefs;
     m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
-        App()->runner);
+        prefs->cluster, App()->runner);
     box->AddChild(m_morePanel);
     box->AddChild(moreButton);
     moreShown = prefs->more.panelShown;
@@ -385,6 +385,7 @@ bool RDWin::QuitRequested()
     }
     App()->prefs->windowFrame = Frame();
     App()->prefs->more = m_morePanel->Choices(moreShown);
+    App()->prefs->cluster = m_morePanel->RenderOnChoices();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
 }
@@ -654,6 +655,16 @@ void RDWin::ShowProgress(BMessage* message)
     // Reports that come in after Stop! belong to a render that is over.
     if (std::strcmp(renderButton->Label(), "Render") == 0)
         return;
+    // A job on a cluster counts its tasks and frames done.
+    int32 tasks = 0;
+    if (message->FindInt32(ZV_FIELD_TASKS, &tasks) == B_OK) {
+        int32 frames = 0;
+        message->FindInt32(ZV_FIELD_FRAMES, &frames);
+        m_progressLine->ShowFraction(static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f);
+        m_morePanel->ShowTasks(message->FindInt32(ZV_FIELD_TASKS_DONE), tasks,
+            message->FindInt32(ZV_FIELD_FRAMES_DONE), frames);
+        return;
+    }
     int32 pixels = message->FindInt32(ZV_FIELD_PIXELS);
     int32 total = message->FindInt32(ZV_FIELD_TOTAL);
     float fraction = total > 0 ? static_cast<float>(pixels) / static_cast<float>(total)
