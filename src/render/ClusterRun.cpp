@@ -117,6 +117,8 @@ ClusterRun::Result ClusterRun::Ended(const Launch& launch, const ClusterOutcome&
         // A task whose POV-Ray failed has POV-Ray's words, after the
         // task's name; anything else is Slurm's or the program's.
         result.errorIsPovRays = outcome.status > 0 && outcome.task >= 0;
+        if (result.errorIsPovRays)
+            result.task = outcome.taskName;
         return result;
     }
     if (!launch.animation) {

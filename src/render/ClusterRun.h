@@ -38,6 +38,9 @@ public:
         status_t status = B_OK;
         std::string error;  // the alert's text; empty on success
         bool errorIsPovRays = false;
+        // The task whose POV-Ray failed, which the error starts with and a
+        // colon: "Task 2 (frames 5 to 6)".
+        std::string task;
         bool stopped = false;  // stopped or quitting: not to be reported
     };
 

@@ -730,6 +730,7 @@ status_t Scenecaster::Summon()
             return status;
         m_lastError = std::move(error);
         m_lastErrorIsOwn = own;
+        m_lastTask.clear();
         m_lastFolder = launch.folder;
         FileState imageAfter = StateOf(launch.imageFile);
         bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
@@ -757,6 +758,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
             return result.status;
         m_lastError = std::move(result.error);
         m_lastErrorIsOwn = !result.errorIsPovRays;
+        m_lastTask = std::move(result.task);
         // POV-Ray ran in the scene's folder on the nodes, from where the
         // file names in its words are found, as they are here.
         m_lastFolder = launch.folder;
@@ -793,6 +795,7 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
             return status;
         m_lastError = std::move(reason);
         m_lastErrorIsOwn = true;
+        m_lastTask.clear();
         m_lastFolder.clear();
         m_lastImage.clear();
         m_console = console;
@@ -847,6 +850,12 @@ bool Scenecaster::LastErrorIsPovRays()
 {
     std::lock_guard guard(m_entriesLock);
     return !m_lastErrorIsOwn;
+}
+
+std::string Scenecaster::GetLastFailedTask()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastTask;
 }
 
 std::string Scenecaster::GetLastRunFolder()

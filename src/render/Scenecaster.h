@@ -109,6 +109,10 @@ public:
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.
     bool LastErrorIsPovRays();
+    // The task of a cluster job that failed, when that run was one and its
+    // POV-Ray failed: the error text starts with it and ": ", then POV-Ray's
+    // words. Empty otherwise.
+    std::string GetLastFailedTask();
     // The folder that run's POV-Ray ran in, from which the file names in its
     // words are found; empty when POV-Ray did not run.
     std::string GetLastRunFolder();
@@ -247,6 +251,7 @@ private:
     std::string m_lastError;
     bool m_lastErrorIsOwn = false;
     std::string m_lastFolder;
+    std::string m_lastTask;
     std::string m_lastImage;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started

@@ -708,7 +708,10 @@ void RDWin::RenderDone()
     // Where POV-Ray names the file and the line it stopped at, the alert
     // offers to go there; "Ok", the last, stays the one Enter presses. The
     // names are found from the folder that run's POV-Ray ran in.
-    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(error);
+    // A cluster job's failed task is named before POV-Ray's words.
+    std::string task = runner->GetLastFailedTask();
+    bool named = !task.empty() && error.starts_with(task + ": ");
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(named ? error.substr(task.size() + 2) : error);
     std::string file = place ? place->PathFrom(runner->GetLastRunFolder()) : std::string();
     bool editable = !file.empty();
     auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,
