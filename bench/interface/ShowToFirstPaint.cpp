@@ -1,6 +1,8 @@
 // From Show() of a window with the main window's controls to its first
 // paint, against a bare Qt window with the same widgets shown the same way
-// (from another thread, through the display thread's queue), in one run.
+// (from another thread, through the display thread's queue), in one run;
+// and the same window left with the More panel open (200 taller, the panel
+// in its box) against it without.
 #include "kit/app/Message.h"
 #include "kit/interface/Box.h"
 #include "kit/interface/Button.h"
@@ -11,6 +13,11 @@
 #include "kit/qt/Peer.h"
 #include "kit/qt/QtBackend.h"
 #include "kit/qt/QtDisplay.h"
+#include "kit/interface/Picture.h"
+#include "kit/interface/PictureButton.h"
+#include "render/Scenecaster.h"
+#include "settings/MoreChoices.h"
+#include "ui/RDMorePanel.h"
 
 #include "BareMainWindow.h"
 
@@ -66,13 +73,15 @@ private:
     std::chrono::steady_clock::time_point at;
 };
 
-BWindow* BuildKitWindow()
+BWindow* BuildKitWindow(Scenecaster* panelRunner = nullptr)
 {
-    auto* window = new BWindow(BRect(50, 50, 350, 225), "Scenecaster 1.0.1", B_TITLED_WINDOW, 0);
+    // With the panel, the window is as the user left it open.
+    float more = panelRunner ? 200 : 0;
+    auto* window = new BWindow(BRect(50, 50, 350, 225 + more), "Scenecaster 1.0.1", B_TITLED_WINDOW, 0);
     auto* back = new BView(window->Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     back->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     window->AddChild(back);
-    auto* box = new BBox(BRect(6, 6, 294, 139), nullptr, B_FOLLOW_ALL_SIDES);
+    auto* box = new BBox(BRect(6, 6, 294, 139 + more), nullptr, B_FOLLOW_ALL_SIDES);
     box->SetViewColor(234, 234, 234);
     back->AddChild(box);
     const char* labels[] = { "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:", "Display:" };
@@ -85,16 +94,26 @@ BWindow* BuildKitWindow()
         field->SetAlignment(B_ALIGN_RIGHT);
         box->AddChild(field);
     }
-    back->AddChild(new BButton(BRect(155, 145, 245, 170), "render button", "Render", new BMessage('rend')));
-    back->AddChild(new BButton(BRect(55, 145, 145, 170), "edit button", "Edit", new BMessage('edit')));
+    if (panelRunner) {
+        BRect inside = box->Bounds();
+        box->AddChild(new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(),
+            MoreChoices(), panelRunner));
+        BPicture empty;
+        box->AddChild(new BPictureButton(BRect(inside.right - 46, inside.bottom - 31, inside.right - 6,
+                                             inside.bottom - 6),
+            "more button", &empty, &empty, new BMessage('more'), B_TWO_STATE_BUTTON, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
+    }
+    back->AddChild(new BButton(BRect(155, 145 + more, 245, 170 + more), "render button", "Render", new BMessage('rend')));
+    back->AddChild(new BButton(BRect(55, 145 + more, 145, 170 + more), "edit button", "Edit", new BMessage('edit')));
     return window;
 }
 
 
-void KitWindowShowToPaint(benchmark::State& state)
+void ShowToPaint(benchmark::State& state, bool withPanel)
 {
+    Scenecaster runner;
     for (auto _ : state) {
-        BWindow* window = BuildKitWindow();
+        BWindow* window = BuildKitWindow(withPanel ? &runner : nullptr);
         FirstPaint paint;
         paint.moveToThread(QCoreApplication::instance()->thread());
         window->Sync();
@@ -110,6 +129,16 @@ void KitWindowShowToPaint(benchmark::State& state)
         window->Lock();
         window->Quit();
     }
+}
+
+void KitWindowShowToPaint(benchmark::State& state)
+{
+    ShowToPaint(state, false);
+}
+
+void KitWindowWithMorePanelShowToPaint(benchmark::State& state)
+{
+    ShowToPaint(state, true);
 }
 
 void BareQtWindowShowToPaint(benchmark::State& state)
@@ -149,6 +178,7 @@ public:
 
 BENCHMARK(KitWindowShowToPaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BareQtWindowShowToPaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(KitWindowWithMorePanelShowToPaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
@@ -164,6 +194,10 @@ int main(int argc, char** argv)
     double ratio = bare > 0 ? kit / bare : 0;
     std::printf("show to first paint, kit window vs bare Qt window: %.2fx (goal <= 1.15x: %s)\n", ratio,
         ratio > 0 && ratio <= 1.15 ? "met" : "missed");
+    double withPanel = reporter.seconds["KitWindowWithMorePanelShowToPaint"];
+    double panelRatio = kit > 0 ? withPanel / kit : 0;
+    std::printf("show to first paint, kit window with the More panel open vs without: %.2fx (goal <= 1.05x: %s)\n",
+        panelRatio, panelRatio > 0 && panelRatio <= 1.05 ? "met" : "missed");
     benchmark::Shutdown();
     kit::Display().Shutdown();
     return 0;

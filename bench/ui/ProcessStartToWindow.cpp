@@ -2,6 +2,10 @@
 // window being mapped by the X server (a private Xvfb, without a window
 // manager, so the window is mapped the moment the program asks), against a
 // plain Qt program that shows the same window; and the peak memory of both.
+// Then the same start with the settings of a user who left the More panel
+// open (the window 200 taller, the panel built and shown), against the
+// start with it closed; or, when SCENECASTER_EARLIER names a build of the
+// program from before the panel, against that program's start.
 #include "TestFiles.h"
 #include "XvfbServer.h"
 
@@ -19,7 +23,9 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace {
@@ -61,11 +67,11 @@ private:
     xcb_connection_t* connection;
 };
 
-Run StartToMapped(const std::string& program)
+Run StartToMapped(const std::string& program, const std::string& config = "config")
 {
     MapWatcher watcher(server->Display());
     testing_support::SpawnEnvironment environment({ "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
-        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / "config"), "XDG_RUNTIME_DIR=" + home->Path() });
+        "HOME=" + home->Path(), "XDG_CONFIG_HOME=" + (*home / config), "XDG_RUNTIME_DIR=" + home->Path() });
     char* argv[] = { const_cast<char*>(program.c_str()), nullptr };
 
     posix_spawn_file_actions_t actions;
@@ -89,10 +95,11 @@ Run StartToMapped(const std::string& program)
 
 std::map<std::string, std::vector<Run>> runs;
 
-void Measure(benchmark::State& state, const std::string& name, const std::string& program)
+void Measure(benchmark::State& state, const std::string& name, const std::string& program,
+    const std::string& config = "config")
 {
     for (auto _ : state) {
-        Run run = StartToMapped(program);
+        Run run = StartToMapped(program, config);
         if (run.seconds == 0) {
             state.SkipWithError(("cannot start " + program).c_str());
             return;
@@ -114,6 +121,37 @@ void ScenecasterStartToWindow(benchmark::State& state)
 void BareQtStartToWindow(benchmark::State& state)
 {
     Measure(state, "bare Qt", BARE_QT_PROGRAM);
+}
+
+// A settings folder whose file says the panel was left open, in a window
+// of the default frame made 200 taller, as the program saves it.
+void LeavePanelOpen(const std::string& config)
+{
+    mkdir(config.c_str(), 0700);
+    std::string file = config + "/RaydockPrefs";
+    std::FILE* created = std::fopen(file.c_str(), "w");
+    if (created)
+        std::fclose(created);
+    auto number = [&](const char* name, int32_t value) {
+        unsigned char bytes[4] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24) };
+        setxattr(file.c_str(), (std::string("user.") + name).c_str(), bytes, sizeof bytes, 0);
+    };
+    number("width", 300);
+    number("height", 375);
+    number("moreshown", 1);
+}
+
+void ScenecasterStartPanelOpen(benchmark::State& state)
+{
+    Measure(state, "panel open", SCENECASTER_PROGRAM, "config-panel-open");
+}
+
+void ScenecasterStartPanelClosed(benchmark::State& state)
+{
+    // The same settings but for the panel, closed.
+    const char* earlier = std::getenv("SCENECASTER_EARLIER");
+    Measure(state, "panel closed", earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM, "config-panel-closed");
 }
 
 double MedianSeconds(const std::vector<Run>& measured)
@@ -139,6 +177,8 @@ long PeakKilobytes(const std::vector<Run>& measured)
 
 BENCHMARK(ScenecasterStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareQtStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ScenecasterStartPanelClosed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ScenecasterStartPanelOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv)
 {
@@ -151,6 +191,15 @@ int main(int argc, char** argv)
     testing_support::TemporaryFolder folder;
     server = &xvfb;
     home = &folder;
+    LeavePanelOpen(folder / "config-panel-open");
+    LeavePanelOpen(folder / "config-panel-closed");
+    {
+        std::string closed = (folder / "config-panel-closed") + "/RaydockPrefs";
+        unsigned char zero[4] = {};
+        unsigned char height[4] = { 175, 0, 0, 0 };
+        setxattr(closed.c_str(), "user.moreshown", zero, sizeof zero, 0);
+        setxattr(closed.c_str(), "user.height", height, sizeof height, 0);
+    }
     benchmark::RunSpecifiedBenchmarks();
     double program = MedianSeconds(runs["scenecaster"]);
     double bare = MedianSeconds(runs["bare Qt"]);
@@ -160,6 +209,12 @@ int main(int argc, char** argv)
         program * 1000, bare * 1000, bare > 0 ? program / bare : 0);
     std::printf("peak RSS: scenecaster %ld kB, bare Qt %ld kB: %.2fx (goal <= 1.1)\n", programPeak, barePeak,
         barePeak > 0 ? static_cast<double>(programPeak) / static_cast<double>(barePeak) : 0);
+    double open = MedianSeconds(runs["panel open"]);
+    double closed = MedianSeconds(runs["panel closed"]);
+    const char* earlier = std::getenv("SCENECASTER_EARLIER");
+    std::printf("start to window mapped, median: More panel restored open %.1f ms, %s %.1f ms: %.2fx (goal <= 1.05)\n",
+        open * 1000, earlier && earlier[0] ? "the program before the panel" : "closed", closed * 1000,
+        closed > 0 ? open / closed : 0);
     benchmark::Shutdown();
     return 0;
 }

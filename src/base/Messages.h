@@ -110,5 +110,11 @@ enum : uint32 {
     // An item of the menu: int32 "where", 0 this computer, 1 a Slurm
     // cluster.
     ZV_RENDER_ON = 0x8120,
+    // The menu's "Partition..." item: show the partition dialog. No field.
+    ZV_CHOOSE_PARTITION = 0x8121,
+    // From the partition dialog: the partition typed, string "partition",
+    // empty for the cluster's default.
+    ZV_PARTITION_CHOSEN = 0x8122,
 };
 inline constexpr const char* ZV_FIELD_WHERE = "where";
+inline constexpr const char* ZV_FIELD_PARTITION = "partition";

@@ -124,20 +124,25 @@ int32 ProcessorCount()
 
 }
 
-RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, const ClusterChoices& cluster,
-    Scenecaster* runner)
+RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
+    const ClusterChoices& cluster)
     : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
     , m_runner(runner)
 {
+    // Slurm's commands are looked for once, when the window is built: a
+    // user who installs them starts the program again, as after installing
+    // POV-Ray.
+    m_renderOn = std::make_unique<RDRenderOn>(cluster, m_runner, SlurmTools::FromPath().MissingText());
     AddImageLines();
     // The option rows, top to bottom; a row of its own is one more method
     // here, given the next number.
     AddFormatRow(0, choices);
     AddThreadsRow(1, choices);
+    AddClusterTasks(1);
     AddFramesRow(2, choices);
     AddFolderRow(3, choices);
     AddOptionsRow(4, choices);
-    AddRenderOnRow(5, 1, cluster);
+    AddRenderOnRow(5);
     SetViewColor(color);
     for (int32 index = 0; index < CountChildren(); ++index)
         ChildAt(index)->SetViewColor(color);
@@ -257,14 +262,14 @@ void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
     AddChild(m_options);
 }
 
-void RDMorePanel::AddRenderOnRow(int32 row, int32 partitionRow, const ClusterChoices& choices)
+void RDMorePanel::AddClusterTasks(int32 row)
 {
-    // Slurm's commands are looked for once, when the window is built: a
-    // user who installs them starts the program again, as after installing
-    // POV-Ray.
-    m_renderOn = std::make_unique<RDRenderOn>(this, Row(row, Left, RowRight(row)),
-        Row(partitionRow, Left + Divider + 106, RowRight(partitionRow)), choices, m_runner,
-        SlurmTools::FromPath().MissingText());
+    m_renderOn->AddTasks(this, Row(row, Left + Divider + 106, RowRight(row)));
+}
+
+void RDMorePanel::AddRenderOnRow(int32 row)
+{
+    m_renderOn->AddChoice(this, Row(row, Left, Left + Divider + 135));
 }
 
 void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)

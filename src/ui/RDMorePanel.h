@@ -37,8 +37,9 @@ class RDMorePanel : public BBox {
 public:
     // frame: in the box's coordinates; color: the box's, which the panel
     // and every control in it take.
-    RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, const ClusterChoices& cluster,
-        Scenecaster* runner);
+    // cluster: where renders run, and the job's choices.
+    RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
+        const ClusterChoices& cluster = ClusterChoices());
     ~RDMorePanel() override;
 
     // The chosen output folder, from the folder panel.
@@ -80,9 +81,10 @@ private:
     void AddFramesRow(int32 row, const MoreChoices& choices);
     void AddFolderRow(int32 row, const MoreChoices& choices);
     void AddOptionsRow(int32 row, const MoreChoices& choices);
-    // "Render on", with the tasks in its row and the partition beside the
-    // threads.
-    void AddRenderOnRow(int32 row, int32 partitionRow, const ClusterChoices& choices);
+    // A cluster job's tasks, beside the threads; "Render on", a row of its
+    // own.
+    void AddClusterTasks(int32 row);
+    void AddRenderOnRow(int32 row);
     // Where a row may reach on the right: a row low enough to meet the
     // More.../Less... button in the corner stops short of it.
     float RowRight(int32 row) const;

@@ -7,12 +7,16 @@
 #include "kit/interface/PopUpMenu.h"
 #include "kit/interface/TextControl.h"
 #include "kit/interface/View.h"
+#include "kit/interface/Window.h"
 #include "render/Scenecaster.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
+#include "ui/RDPartitionWin.h"
 
 #include <charconv>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,9 +25,7 @@ constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 // As the panel's other rows: labels end flush at the divider.
 constexpr float Divider = 76;
-constexpr float WhereMenu = 88;
-constexpr float TasksLabel = 36;
-constexpr float PartitionLabel = 52;
+constexpr float TasksLabel = 40;
 
 // The tasks as typed: 1 to the most a job has, or nothing for the usual
 // share (0); false for any other text.
@@ -68,10 +70,29 @@ BMessage* WhereMessage(int32 where)
 
 }
 
-RDRenderOn::RDRenderOn(BView* panel, BRect whereFrame, BRect partitionFrame, const ClusterChoices& choices,
-    Scenecaster* runner, std::string missing)
+RDRenderOn::RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::string missing)
     : m_runner(runner)
-    , m_available(missing.empty())
+    , m_missing(std::move(missing))
+    , m_available(m_missing.empty())
+    , m_partition(choices.partition)
+    , m_savedTasks(choices.tasks)
+{
+    // A cluster remembered from a computer that had Slurm is not one here.
+    m_onCluster = choices.onCluster && m_available;
+}
+
+RDRenderOn::~RDRenderOn() = default;
+
+void RDRenderOn::AddTasks(BView* panel, BRect frame)
+{
+    std::string tasks = m_savedTasks > 0 ? std::to_string(m_savedTasks) : std::string();
+    m_tasks = new BTextControl(frame, "tasks control", "Tasks:", tasks.c_str(), nullptr, Across, ControlFlags);
+    m_tasks->SetDivider(TasksLabel);
+    m_tasks->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
+    panel->AddChild(m_tasks);
+}
+
+void RDRenderOn::AddChoice(BView* panel, BRect frame)
 {
     auto* menu = new BPopUpMenu("Render on");
     menu->AddItem(new BMenuItem("This computer", WhereMessage(0)));
@@ -80,54 +101,79 @@ RDRenderOn::RDRenderOn(BView* panel, BRect whereFrame, BRect partitionFrame, con
     if (!m_available) {
         // Why not, where the user looks for the choice.
         cluster->SetEnabled(false);
-        for (const std::string& sentence : Sentences(missing)) {
+        for (const std::string& sentence : Sentences(m_missing)) {
             auto* line = new BMenuItem(sentence.c_str(), nullptr);
             line->SetEnabled(false);
             menu->AddItem(line);
         }
     }
-    BRect whereRect(whereFrame.left, whereFrame.top, whereFrame.left + Divider + WhereMenu, whereFrame.bottom);
-    m_where = new BMenuField(whereRect, "render on control", "Render on:", menu, false, LeftTop, ControlFlags);
+    menu->AddSeparatorItem();
+    auto* partition = new BMenuItem(PartitionLabel(m_partition).c_str(), new BMessage(ZV_CHOOSE_PARTITION));
+    partition->SetEnabled(m_available);
+    menu->AddItem(partition);
+    m_where = new BMenuField(frame, "render on control", "Render on:", menu, false, LeftTop, ControlFlags);
     m_where->SetDivider(Divider);
     m_where->SetAlignment(B_ALIGN_RIGHT);
     panel->AddChild(m_where);
 
-    BRect tasksRect(whereRect.right + 6, whereFrame.top, whereFrame.right, whereFrame.bottom);
-    std::string tasks = choices.tasks > 0 ? std::to_string(choices.tasks) : std::string();
-    m_tasks = new BTextControl(tasksRect, "tasks control", "Tasks:", tasks.c_str(), nullptr, Across, ControlFlags);
-    m_tasks->SetDivider(TasksLabel);
-    m_tasks->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
-    panel->AddChild(m_tasks);
-
-    m_partition = new BTextControl(partitionFrame, "partition control", "Partition:", choices.partition.c_str(),
-        nullptr, Across, ControlFlags);
-    m_partition->SetDivider(PartitionLabel);
-    m_partition->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
-    panel->AddChild(m_partition);
-
-    // A cluster remembered from a computer that had Slurm is not one here.
-    Choose(choices.onCluster && m_available);
-    m_runner->SetClusterPartition(choices.partition.c_str());
-    m_runner->SetClusterTasks(choices.tasks);
+    Choose(m_onCluster);
+    m_runner->SetClusterPartition(m_partition.c_str());
+    m_runner->SetClusterTasks(m_savedTasks);
 }
 
 void RDRenderOn::Choose(bool onCluster)
 {
     m_onCluster = onCluster;
     m_where->Menu()->ItemAt(onCluster ? 1 : 0)->SetMarked(true);
-    // The job's choices mean nothing to a render here.
-    m_tasks->SetEnabled(onCluster);
-    m_partition->SetEnabled(onCluster);
+    // The job's tasks mean nothing to a render here.
+    if (m_tasks != nullptr)
+        m_tasks->SetEnabled(onCluster);
     m_runner->SetRenderOnCluster(onCluster);
 }
 
 bool RDRenderOn::Handle(BMessage* message)
 {
-    if (message->what != ZV_RENDER_ON)
+    switch (message->what) {
+    case ZV_RENDER_ON:
+        Choose(message->FindInt32(ZV_FIELD_WHERE) == 1 && m_available);
+        return true;
+    case ZV_CHOOSE_PARTITION:
+        // The menu marked the item; the place in force stays marked.
+        Choose(m_onCluster);
+        if (m_available)
+            ShowPartitionDialog();
+        return true;
+    case ZV_PARTITION_CHOSEN: {
+        const char* partition = "";
+        message->FindString(ZV_FIELD_PARTITION, &partition);
+        SetPartition(partition);
+        return true;
+    }
+    default:
         return false;
-    bool cluster = message->FindInt32(ZV_FIELD_WHERE) == 1;
-    Choose(cluster && m_available);
-    return true;
+    }
+}
+
+void RDRenderOn::ShowPartitionDialog()
+{
+    BWindow* window = m_where->Window();
+    if (m_dialog == nullptr)
+        m_dialog = new RDPartitionWin(window);
+    // Near the window's corner wherever it has been moved, as the custom
+    // size dialog is.
+    BRect frame = window->Frame();
+    m_dialog->MoveTo(frame.left + 20, frame.top + 20);
+    m_dialog->ShowWith(m_partition);
+}
+
+void RDRenderOn::SetPartition(const std::string& partition)
+{
+    if (partition.size() > ClusterChoices::PartitionCapacity)
+        return;
+    m_partition = partition;
+    BMenu* menu = m_where->Menu();
+    menu->ItemAt(menu->CountItems() - 1)->SetLabel(PartitionLabel(m_partition).c_str());
+    m_runner->SetClusterPartition(m_partition.c_str());
 }
 
 bool RDRenderOn::PrepareRender()
@@ -144,7 +190,6 @@ bool RDRenderOn::PrepareRender()
         return false;
     }
     m_runner->SetClusterTasks(tasks);
-    m_runner->SetClusterPartition(m_partition->Text());
     return true;
 }
 
@@ -152,10 +197,8 @@ ClusterChoices RDRenderOn::Choices() const
 {
     ClusterChoices choices;
     choices.onCluster = m_onCluster;
-    choices.partition = m_partition->Text();
-    if (choices.partition.size() > ClusterChoices::PartitionCapacity)
-        choices.partition.clear();
-    if (!ReadTasks(m_tasks->Text(), &choices.tasks))
+    choices.partition = m_partition;
+    if (!ReadTasks(m_tasks ? m_tasks->Text() : "", &choices.tasks))
         choices.tasks = 0;
     return choices;
 }
@@ -168,4 +211,9 @@ std::string RDRenderOn::ProgressText(int32 tasksDone, int32 tasks, int32 framesD
     else
         FormatInto(text, sizeof text, "Tasks %d of %d done", tasksDone, tasks);
     return text;
+}
+
+std::string RDRenderOn::PartitionLabel(const std::string& partition)
+{
+    return "Partition: " + (partition.empty() ? std::string("default") : partition) + "...";
 }

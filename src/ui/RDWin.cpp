@@ -333,7 +333,7 @@ void RDWin::BuildMoreButton()
     // open was saved with the panel's height, and opens as it was left.
     RDPrefs* prefs = App()->prefs;
     m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
-        prefs->cluster, App()->runner);
+        App()->runner, prefs->cluster);
     box->AddChild(m_morePanel);
     box->AddChild(moreButton);
     moreShown = prefs->more.panelShown;

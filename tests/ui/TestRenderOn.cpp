@@ -7,12 +7,16 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/PictureButton.h"
 #include "kit/interface/TextControl.h"
 #include "render/SlurmTools.h"
+#include "ui/RDPartitionWin.h"
 
 #include "CapturedOutput.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+
+#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -61,6 +65,25 @@ protected:
         return control->Text();
     }
 
+    // The partition dialog, once the menu's item has shown it.
+    RDPartitionWin* PartitionDialog()
+    {
+        RDPartitionWin* dialog = nullptr;
+        EXPECT_TRUE(Eventually([&] {
+            for (int32 i = 0; i < App().CountWindows() && dialog == nullptr; ++i)
+                dialog = dynamic_cast<RDPartitionWin*>(App().WindowAt(i));
+            return dialog != nullptr && !Hidden(dialog);
+        }));
+        return dialog;
+    }
+
+    std::string PartitionItem()
+    {
+        BMenu* menu = Menu("render on control");
+        WindowLock lock(Window());
+        return menu->ItemAt(menu->CountItems() - 1)->Label();
+    }
+
     TemporaryFolder slurm;
     TemporaryFolder nothing;
 };
@@ -76,25 +99,28 @@ TEST_F(RenderOn, WithoutSlurmHereTheClusterCannotBeChosenAndTheMenuSaysWhy)
     std::string missing = SlurmTools(nothing.Path().c_str()).MissingText();
     ASSERT_EQ(missing.rfind("Slurm's sbatch is not installed on this computer (it is not on PATH)", 0), 0u);
     std::vector<std::string> labels = Labels(Window(), menu);
-    ASSERT_GE(labels.size(), 3u);
+    ASSERT_GE(labels.size(), 5u);
     EXPECT_EQ(labels[0], "This computer");
     EXPECT_EQ(labels[1], "Slurm cluster");
     std::string said;
-    for (size_t i = 2; i < labels.size(); ++i)
+    for (size_t i = 2; i + 2 < labels.size(); ++i)
         said += (i > 2 ? " " : "") + labels[i];
     EXPECT_EQ(said, missing);
+    EXPECT_EQ(labels[labels.size() - 2], "-");
+    EXPECT_EQ(labels.back(), "Partition: default...");
     {
         WindowLock lock(Window());
         EXPECT_TRUE(menu->ItemAt(0)->IsEnabled());
-        for (int32 i = 1; i < menu->CountItems(); ++i)
-            EXPECT_FALSE(menu->ItemAt(i)->IsEnabled()) << i;
+        for (int32 i = 1; i < menu->CountItems(); ++i) {
+            if (!menu->ItemAt(i)->IsSeparator())
+                EXPECT_FALSE(menu->ItemAt(i)->IsEnabled()) << i;
+        }
     }
     EXPECT_EQ(Marked(Window(), menu), "This computer");
     // The user tries it on the display all the same.
     Choose(Field("render on control"), "Slurm cluster");
     EXPECT_EQ(Marked(Window(), menu), "This computer");
     EXPECT_FALSE(Enabled(Text("tasks control")));
-    EXPECT_FALSE(Enabled(Text("partition control")));
     program->CloseWindow();
     EXPECT_EQ(NumberSetting("renderon"), 0);
 }
@@ -103,17 +129,38 @@ TEST_F(RenderOn, TheChoiceTheTasksAndThePartitionAreKeptBetweenRuns)
 {
     StartWithPath(slurm.Path());
     BMenu* menu = Menu("render on control");
-    EXPECT_EQ(Labels(Window(), menu), (std::vector<std::string> { "This computer", "Slurm cluster" }));
+    EXPECT_EQ(Labels(Window(), menu),
+        (std::vector<std::string> { "This computer", "Slurm cluster", "-", "Partition: default..." }));
     EXPECT_EQ(Marked(Window(), menu), "This computer");
-    // The job's choices mean nothing to a render here.
+    // The job's tasks mean nothing to a render here.
     EXPECT_FALSE(Enabled(Text("tasks control")));
-    EXPECT_FALSE(Enabled(Text("partition control")));
     Choose(Field("render on control"), "Slurm cluster");
     EXPECT_EQ(Marked(Window(), menu), "Slurm cluster");
     ASSERT_TRUE(Enabled(Text("tasks control")));
-    ASSERT_TRUE(Enabled(Text("partition control")));
     Type(Text("tasks control"), "8");
-    Type(Text("partition control"), "gpu long");
+
+    // The partition has a dialog of its own; the place chosen stays marked.
+    Choose(Field("render on control"), "Partition: default...");
+    RDPartitionWin* dialog = PartitionDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Marked(Window(), menu), "Slurm cluster");
+    Type(Find<BTextControl>(dialog, "partition control"), "  gpu long ");
+    Click(Find<BButton>(dialog, "ok button"));
+    WaitUntilHandled(Window());
+    EXPECT_TRUE(Hidden(dialog));
+    EXPECT_EQ(PartitionItem(), "Partition: gpu long...");
+    // Cancel keeps it.
+    Choose(Field("render on control"), "Partition: gpu long...");
+    dialog = PartitionDialog();
+    ASSERT_NE(dialog, nullptr);
+    {
+        WindowLock lock(dialog);
+        EXPECT_STREQ(Find<BTextControl>(dialog, "partition control")->Text(), "gpu long");
+    }
+    Type(Find<BTextControl>(dialog, "partition control"), "other");
+    Click(Find<BButton>(dialog, "cancel button"));
+    WaitUntilHandled(Window());
+    EXPECT_EQ(PartitionItem(), "Partition: gpu long...");
     program->CloseWindow();
     EXPECT_EQ(NumberSetting("renderon"), 1);
     EXPECT_EQ(NumberSetting("clustertasks"), 8);
@@ -122,7 +169,7 @@ TEST_F(RenderOn, TheChoiceTheTasksAndThePartitionAreKeptBetweenRuns)
     StartWithPath(slurm.Path());
     EXPECT_EQ(Marked(Window(), Menu("render on control")), "Slurm cluster");
     EXPECT_EQ(TextOf(Text("tasks control")), "8");
-    EXPECT_EQ(TextOf(Text("partition control")), "gpu long");
+    EXPECT_EQ(PartitionItem(), "Partition: gpu long...");
     EXPECT_TRUE(Enabled(Text("tasks control")));
 }
 
@@ -145,4 +192,23 @@ TEST_F(RenderOn, TasksThatAreNoCountAreSaidAndNothingStarts)
         ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
         EXPECT_EQ(LabelOf(render), "Render");
     }
+}
+
+TEST_F(RenderOn, TabReachesTheTasksBesideTheThreadsAndTheChoiceBelowTheOptions)
+{
+    StartWithPath(slurm.Path());
+    Click(Find<BPictureButton>(Window(), "more button"));
+    Choose(Field("render on control"), "Slurm cluster");
+    Window()->Sync();
+    std::vector<std::string> reached;
+    OnDisplay([&] {
+        QWidget* window = TheDisplay().FindPeer(Window()->Token())->Widget();
+        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                reached.push_back(widget->accessibleName().toStdString());
+        }
+    });
+    EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
+                           "Display:", "Format:", "Alpha", "Threads:", "Tasks:", "First Frame:", "Last Frame:",
+                           "Folder:", "Options:", "Render on:", "Less...", "Render", "Edit" }));
 }

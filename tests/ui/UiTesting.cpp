@@ -5,8 +5,10 @@
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Button.h"
+#include "kit/interface/CheckBox.h"
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuField.h"
+#include "kit/interface/PictureButton.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
 
@@ -194,6 +196,16 @@ void Choose(BMenuField* field, const std::string& label)
 void Click(BButton* button)
 {
     ActOnDisplay(button->Window(), [&] { PeerOf<kit::qt::ButtonPeer>(button->Token())->click(); });
+}
+
+void Click(BPictureButton* button)
+{
+    ActOnDisplay(button->Window(), [&] { PeerOf<kit::qt::PictureButtonPeer>(button->Token())->click(); });
+}
+
+void Click(BCheckBox* box)
+{
+    ActOnDisplay(box->Window(), [&] { PeerOf<kit::qt::CheckBoxPeer>(box->Token())->click(); });
 }
 
 void ClickForAnAlert(BButton* button)

@@ -15,9 +15,11 @@
 #include <vector>
 
 class BButton;
+class BCheckBox;
 class BLooper;
 class BMenu;
 class BMenuField;
+class BPictureButton;
 class BTextControl;
 
 namespace ui_testing {
@@ -80,6 +82,8 @@ bool Hidden(BWindow* window);
 // call returns.
 void Choose(BMenuField* field, const std::string& label);
 void Click(BButton* button);
+void Click(BPictureButton* button);
+void Click(BCheckBox* box);
 void Type(BTextControl* control, const std::string& text);
 void PressEnter(BWindow* window);
 // A click that ends in an alert: the window waits in the alert until it is

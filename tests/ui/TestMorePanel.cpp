@@ -1,0 +1,445 @@
+// The More panel below the menus, driven as the user drives it, with the
+// real POV-Ray 3.7 where what it writes counts: the picture of the image it
+// wrote, Open Image, the formats of the menu, an animation's frames, the
+// user's own options; and with the stand-in where only the exact command
+// line shows: nothing new by default, every choice once set, and all of
+// them again after a restart.
+#include "UiTesting.h"
+
+#include "base/Messages.h"
+#include "kit/app/AppDefs.h"
+#include "kit/app/Message.h"
+#include "kit/app/Messenger.h"
+#include "kit/interface/Button.h"
+#include "kit/interface/CheckBox.h"
+#include "kit/interface/PictureButton.h"
+#include "kit/interface/StringView.h"
+#include "kit/interface/TextControl.h"
+#include "kit/storage/Entry.h"
+#include "render/Scenecaster.h"
+#include "ui/RDMorePanel.h"
+
+#include "CapturedOutput.h"
+#include "PrivateDesktop.h"
+#include "RunFiles.h"
+#include "ScopedVariable.h"
+#include "StandIn.h"
+#include "XvfbServer.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <sys/stat.h>
+
+using namespace ui_testing;
+using testing_support::Captured;
+using testing_support::ScopedVariable;
+using testing_support::StandIn;
+
+namespace {
+
+// A small scene whose ball moves with the clock, so that frames differ.
+const char* const Ball = R"(#version 3.7;
+camera { location <0, 0, -3> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+sphere { <clock, 0, 0>, 1 pigment { color rgb <0.6, 0.8, 1> } }
+)";
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+// Pixel for pixel, whatever colour space the file named.
+bool SamePixels(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return false;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (one.pixel(x, y) != other.pixel(x, y))
+                return false;
+    return true;
+}
+
+class MorePanel : public MainWindowTest {
+protected:
+    BPictureButton* MoreButton() { return Find<BPictureButton>(Window(), "more button"); }
+    BPictureButton* Picture() { return Find<BPictureButton>(Window(), "last image"); }
+    BTextControl* Text(const char* name) { return Find<BTextControl>(Window(), name); }
+    BCheckBox* Alpha() { return Find<BCheckBox>(Window(), "alpha control"); }
+
+    // What a line of the panel says.
+    std::string Says(const char* name)
+    {
+        auto* line = Find<BStringView>(Window(), name);
+        EXPECT_NE(line, nullptr) << name;
+        WindowLock lock(Window());
+        return line ? line->Text() : "";
+    }
+
+    bool PanelShown()
+    {
+        WindowLock lock(Window());
+        return !Window()->FindView("more panel")->IsHidden();
+    }
+
+    void OpenThePanel()
+    {
+        ASSERT_FALSE(PanelShown());
+        Click(MoreButton());
+        ASSERT_TRUE(PanelShown());
+    }
+
+    // The image the panel shows, once it shows one other than before.
+    std::string ShownImageAfter(const std::string& before)
+    {
+        auto* panel = Find<RDMorePanel>(Window(), "more panel");
+        std::string shown;
+        Eventually([&] {
+            WindowLock lock(Window());
+            shown = panel->ImagePath();
+            return shown != before;
+        });
+        WaitUntilHandled(Window());
+        return shown;
+    }
+
+    // The picture button as the display shows it.
+    QImage PictureOnScreen()
+    {
+        Window()->Sync();
+        QImage shown;
+        OnDisplay([&] { shown = PeerOf<kit::qt::PictureButtonPeer>(Picture()->Token())->grab().toImage(); });
+        return shown.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The whole window as the display shows it, kept for people to look at.
+    void Screenshot(const std::string& leaf)
+    {
+        Window()->Sync();
+        OnDisplay([&] {
+            QImage shot = TheDisplay().FindPeer(Window()->Token())->Widget()->grab().toImage();
+            shot.save(QString::fromStdString(testing_support::ArtifactFolder() + "/" + leaf));
+        });
+    }
+
+    // The folder panel's answer, as it comes when the user picks a folder.
+    void ChooseOutputFolder(const std::string& folder)
+    {
+        entry_ref ref;
+        ASSERT_EQ(get_ref_for_path(folder.c_str(), &ref), B_OK);
+        BMessage refs(B_REFS_RECEIVED);
+        refs.AddRef("refs", &ref);
+        auto* panel = Find<RDMorePanel>(Window(), "more panel");
+        ASSERT_EQ(BMessenger(panel, Window()).SendMessage(&refs), B_OK);
+        WaitUntilHandled(Window());
+    }
+};
+
+class MorePanelWithPovRay : public MorePanel {
+protected:
+    void SetUp() override { Start(); }
+
+    std::string DemoScene(const std::string& relativePath)
+    {
+        return Scene(relativePath,
+            testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    }
+
+    // POV-Ray itself, not a stand-in a neighbour left on the path.
+    ScopedVariable path { "PATH", "/usr/bin:/bin" };
+};
+
+}
+
+TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNextRenderFails)
+{
+    std::string scene = DemoScene("demo/scenecaster-demo.pov");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "320x240");
+    OpenThePanel();
+    // Nothing before the first render.
+    EXPECT_EQ(Says("image name"), "");
+    EXPECT_EQ(Says("image size"), "");
+    EXPECT_FALSE(Find<BButton>(Window(), "open image button")->IsEnabled());
+    Screenshot("more-panel-before-render.png");
+
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+    std::string image = FolderOf(scene) + "/scenecaster-demo.png";
+    ASSERT_EQ(ShownImageAfter(""), image);
+    EXPECT_EQ(Says("image name"), "scenecaster-demo.png");
+    EXPECT_EQ(Says("image size"), "320 \xC3\x97 240 pixels");
+    EXPECT_EQ(Says("render status"), "");
+
+    // The image scaled into the picture's room with its aspect kept,
+    // centred: 60 by 45 of a room 65 by 45.
+    BRect room = RDMorePanel::PictureFrame();
+    int roomWidth = static_cast<int>(room.Width()) + 1;
+    int roomHeight = static_cast<int>(room.Height()) + 1;
+    QImage expected = QImage(QString::fromStdString(image))
+                          .scaled(roomWidth, roomHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), QSize(60, 45));
+    QImage shown = PictureOnScreen();
+    int left = (roomWidth - expected.width()) / 2;
+    int top = (roomHeight - expected.height()) / 2;
+    EXPECT_TRUE(SamePixels(shown.copy(left, top, expected.width(), expected.height()), expected));
+    Screenshot("more-panel-after-render.png");
+
+    // A render that fails keeps the last good picture, and says so.
+    testing_support::WriteFile(scene, "sphere { 0, 1 pigment { rgb 1 } foo }\n");
+    Captured([&] {
+        ClickForAnAlert(Button("render button"));
+        ASSERT_TRUE(AlertText().has_value());
+        AnswerAlert("Edit");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    });
+    WaitUntilHandled(Window());
+    EXPECT_EQ(Says("render status"), "Last render failed.");
+    EXPECT_EQ(Says("image name"), "scenecaster-demo.png");
+    EXPECT_TRUE(SamePixels(PictureOnScreen(), shown));
+}
+
+TEST_F(MorePanelWithPovRay, OpenImageAndThePictureHandTheExactPathToTheOpener)
+{
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
+    StandIn opener("xdg-open");
+    std::string scene = DemoScene("my \"best\" renders/a scene.pov");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+    std::string image = FolderOf(scene) + "/a scene.png";
+    ASSERT_EQ(ShownImageAfter(""), image);
+
+    Click(Button("open image button"));
+    testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
+    EXPECT_EQ(opener.Record()[1], opener.Path());
+    EXPECT_EQ(opener.Record()[2], image);
+
+    opener.ForgetRecord();
+    Click(Picture());
+    testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
+    EXPECT_EQ(opener.Record()[2], image);
+}
+
+TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
+{
+    std::string scene = Scene("formats/ball.pov", Ball);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    struct Case {
+        const char* label;
+        const char* leaf;
+        std::string lead;  // the file's first bytes
+        bool preview;      // a picture the desktop's own decoder reads
+    };
+    const std::vector<Case> cases = {
+        { "JPEG", "ball.jpg", "\xff\xd8\xff", true },
+        { "16-bit PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
+        // The desktop's decoder reads no compressed Targa.
+        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), false },
+        { "Targa", "ball.tga", std::string("\0\0\x02", 3), true },
+        { "PPM", "ball.ppm", "P6\n", true },
+        { "OpenEXR", "ball.exr", "\x76\x2f\x31\x01", false },
+        { "Radiance HDR", "ball.hdr", "#?RADIANCE\n", false },
+        { "BMP", "ball.bmp", "BM", true },
+        { "PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
+    };
+    std::string before;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        Choose(Field("format control"), test.label);
+        auto output = Captured([&] { RenderToTheEnd(); });
+        ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+        std::string image = FolderOf(scene) + "/" + test.leaf;
+        std::string bytes = testing_support::ReadFile(image);
+        EXPECT_EQ(bytes.substr(0, test.lead.size()), test.lead);
+        if (std::string(test.label) == "16-bit PNG" || std::string(test.label) == "PNG") {
+            EXPECT_EQ(static_cast<int>(bytes.at(24)), test.label[0] == '1' ? 16 : 8) << "bit depth";
+        }
+        // Each shows as the last image, with or without a picture; the two
+        // Targa types write the same name, which is shown again.
+        if (image != before) {
+            EXPECT_EQ(ShownImageAfter(before), image);
+        }
+        std::string size = test.preview ? "160 \xC3\x97 120 pixels" : "No preview";
+        EXPECT_TRUE(Eventually([&] { return Says("image size") == size; })) << Says("image size");
+        before = image;
+    }
+
+    // Alpha: the PNG's colour type (its 26th byte) goes from RGB (2) to RGB
+    // with alpha (6).
+    EXPECT_EQ(static_cast<int>(testing_support::ReadFile(FolderOf(scene) + "/ball.png").at(25)), 2);
+    Click(Alpha());
+    Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0);
+    EXPECT_EQ(static_cast<int>(testing_support::ReadFile(FolderOf(scene) + "/ball.png").at(25)), 6);
+}
+
+TEST_F(MorePanelWithPovRay, AFourFrameAnimationWritesFourImagesSaysFrameFourOfFourAndShowsTheLast)
+{
+    std::string scene = Scene("animation/ball.pov", Ball);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    Type(Text("first frame control"), "1");
+    Type(Text("last frame control"), "4");
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+    for (const char* leaf : { "ball1.png", "ball2.png", "ball3.png", "ball4.png" })
+        EXPECT_TRUE(testing_support::Exists(FolderOf(scene) + "/" + leaf)) << leaf;
+    EXPECT_EQ(ShownImageAfter(""), FolderOf(scene) + "/ball4.png");
+    EXPECT_EQ(Says("render status"), "Frame 4 of 4");
+    EXPECT_EQ(Says("image name"), "ball4.png");
+
+    // Frames that make no animation are said, and nothing starts.
+    Type(Text("last frame control"), "x");
+    Captured([&] {
+        ClickForAnAlert(Button("render button"));
+        std::optional<std::string> shown = AlertText();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_NE(shown->find("Leave both empty to render a still image."), std::string::npos) << *shown;
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    });
+    EXPECT_EQ(LabelOf(Button("render button")), "Render");
+}
+
+TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidInItsWords)
+{
+    // A path with a blank, quoted, as one word.
+    std::string include = Scene("my includes/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
+    std::string scene = Scene("options/ball.pov", "#version 3.7;\ncamera { location -3*z look_at 0 }\n"
+                                                   "sphere { 0, 1 pigment { Colour } }\n");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    Type(Text("options control"), "+HI\"" + include + "\"  -V");
+    auto output = Captured([&] { RenderToTheEnd(); });
+    EXPECT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
+    EXPECT_FALSE(AnyAlertShown());
+
+    Type(Text("options control"), "+Zgarbage");
+    Captured([&] {
+        ClickForAnAlert(Button("render button"));
+        std::optional<std::string> shown = AlertText();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_NE(shown->find("+Zgarbage"), std::string::npos) << *shown;
+        EXPECT_NE(shown->find("Failed to parse command-line option"), std::string::npos) << *shown;
+        AnswerAlert("Ok");
+        ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+    });
+    WaitUntilHandled(Window());
+    EXPECT_EQ(Says("render status"), "Last render failed.");
+}
+
+namespace {
+
+// The stand-in records the exact command line.
+class MorePanelCommandLine : public MorePanel {
+protected:
+    StandIn povray { "povray" };
+};
+
+}
+
+TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestart)
+{
+    Start();
+    std::string scene = Scene("scenes/glass.pov");
+    std::string folder = FolderOf(scene);
+    Open({ scene });
+    BRect closed = Window()->Frame();
+    Captured([&] { RenderToTheEnd(); });
+    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
+        std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W16", "+H16", "+Q9", "+A0.300000", "-P",
+            "-D", "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
+
+    // Every choice of the panel.
+    OpenThePanel();
+    EXPECT_EQ(Window()->Frame().Height(), closed.Height() + 200);
+    std::string output = settings.HomeFolder() + "/my \"renders\"";
+    ASSERT_EQ(mkdir(output.c_str(), 0700), 0);
+    Choose(Field("format control"), "Radiance HDR");
+    Click(Alpha());
+    Choose(Field("threads control"), "1");
+    Type(Text("first frame control"), "2");
+    Type(Text("last frame control"), "5");
+    ChooseOutputFolder(output);
+    Type(Text("options control"), "+HI\"/my includes/a.inc\" -V");
+    const std::vector<std::string> chosen = { "+FH", "+UA", "+O'" + output + "/'", "+WT1", "+KFI2", "+KFF5",
+        "+HI\"/my includes/a.inc\"", "-V" };
+    auto ranWith = [&] {
+        povray.ForgetRecord();
+        Captured([&] { RenderToTheEnd(); });
+        std::vector<std::string> record = testing_support::WithRunNumbersHidden(povray.Record());
+        // From the format, which the chosen one replaces, on: the choices in
+        // their order after the twelve.
+        return record.size() > 12 ? std::vector<std::string>(record.begin() + 12, record.end()) : record;
+    };
+    std::vector<std::string> first = ranWith();
+    EXPECT_EQ(first, chosen);
+    BRect open = Window()->Frame();
+
+    // Closed and started again: the panel open, the window as tall, every
+    // control as it was left, and the same command line.
+    program->CloseWindow();
+    program.reset();
+    Start();
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Window()->Frame(), open);
+    EXPECT_EQ(Marked(Window(), Menu("format control")), "Radiance HDR");
+    EXPECT_EQ(Marked(Window(), Menu("threads control")), "1");
+    EXPECT_EQ(Marked(Window(), Menu("folder control")), output);
+    {
+        WindowLock lock(Window());
+        EXPECT_EQ(Alpha()->Value(), 1);
+        EXPECT_STREQ(Text("first frame control")->Text(), "2");
+        EXPECT_STREQ(Text("last frame control")->Text(), "5");
+        EXPECT_STREQ(Text("options control")->Text(), "+HI\"/my includes/a.inc\" -V");
+    }
+    Open({ scene });
+    EXPECT_EQ(ranWith(), first);
+
+    // Less... closes the panel and the window loses the height; so it
+    // starts next time.
+    Click(MoreButton());
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Window()->Frame().Height(), open.Height() - 200);
+    program->CloseWindow();
+    program.reset();
+    Start();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Window()->Frame().Height(), open.Height() - 200);
+}
+
+TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
+{
+    Start();
+    OpenThePanel();
+    Window()->Sync();
+    // What Tab goes through, in order: the widgets of the window's focus
+    // chain that take the focus from the keyboard, by their accessible
+    // names.
+    std::vector<std::string> reached;
+    OnDisplay([&] {
+        QWidget* window = TheDisplay().FindPeer(Window()->Token())->Widget();
+        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                reached.push_back(widget->accessibleName().toStdString());
+        }
+    });
+    // The panel's controls come between the menus above and the buttons
+    // below, in the order they are seen; the picture and Open Image join
+    // once there is an image.
+    EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
+                           "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
+                           "Options:", "Render on:", "Less...", "Render", "Edit" }));
+}
