@@ -267,3 +267,32 @@ TEST_F(RunnerOnTheCluster, AHostileScenePathRunsNothingAndRenders)
     for (const std::string& place : { folder, work.Path(), home, std::string("/tmp"), fs::current_path().string() })
         EXPECT_EQ(Entries(place, "pwned"), std::vector<std::string> {}) << place;
 }
+
+TEST_F(RunnerOnTheCluster, QuittingDuringAJobLeavesItRunningAsItLeavesARenderHere)
+{
+    std::string scene = scenes + "/slow.pov";
+    testing_support::WriteFile(scene, AnimationScene(0, 1, 8));
+    {
+        Scenecaster runner;
+        ListeningToRunner listener(runner);
+        runner.SetFilename(scene.c_str());
+        runner.SetWidth(80);
+        runner.SetHeight(60);
+        runner.SetAnimation(1, 8);
+        runner.SetRenderOnCluster(true);
+        runner.SetClusterTasks(2);
+        ASSERT_EQ(runner.Start(), 0);
+        watchdog.Stage("waiting for a task to run");
+        ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(60)));
+        watchdog.Stage("quitting");
+        // The runner goes as the application quits; its summoner must not
+        // keep it.
+    }
+    std::string jobs = RunnerJobs();
+    EXPECT_NE(jobs, "");
+    // The test's own clearing up.
+    watchdog.Stage("cancelling what was left");
+    Slurm({ "scancel", "-n", "scenecaster" });
+    Eventually([] { return RunnerJobs().empty(); });
+    Eventually([&] { return PovRaysWith(scenes).empty(); });
+}
