@@ -731,6 +731,7 @@ status_t Scenecaster::Summon()
         m_lastError = std::move(error);
         m_lastErrorIsOwn = own;
         m_lastTask.clear();
+        m_lastOnCluster = false;
         m_lastFolder = launch.folder;
         FileState imageAfter = StateOf(launch.imageFile);
         bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
@@ -759,6 +760,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         m_lastError = std::move(result.error);
         m_lastErrorIsOwn = !result.errorIsPovRays;
         m_lastTask = std::move(result.task);
+        m_lastOnCluster = true;
         // POV-Ray ran in the scene's folder on the nodes, from where the
         // file names in its words are found, as they are here.
         m_lastFolder = launch.folder;
@@ -796,6 +798,7 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
         m_lastError = std::move(reason);
         m_lastErrorIsOwn = true;
         m_lastTask.clear();
+        m_lastOnCluster = false;
         m_lastFolder.clear();
         m_lastImage.clear();
         m_console = console;
@@ -850,6 +853,12 @@ bool Scenecaster::LastErrorIsPovRays()
 {
     std::lock_guard guard(m_entriesLock);
     return !m_lastErrorIsOwn;
+}
+
+bool Scenecaster::LastRunWasOnCluster()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastOnCluster;
 }
 
 std::string Scenecaster::GetLastFailedTask()

@@ -109,6 +109,9 @@ public:
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.
     bool LastErrorIsPovRays();
+    // Whether the last reported run was a job on a cluster, where POV-Ray
+    // shows no display of its own whatever SetDisplay says.
+    bool LastRunWasOnCluster();
     // The task of a cluster job that failed, when that run was one and its
     // POV-Ray failed: the error text starts with it and ": ", then POV-Ray's
     // words. Empty otherwise.
@@ -252,6 +255,7 @@ private:
     bool m_lastErrorIsOwn = false;
     std::string m_lastFolder;
     std::string m_lastTask;
+    bool m_lastOnCluster = false;
     std::string m_lastImage;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started

@@ -685,8 +685,9 @@ void RDWin::RenderDone()
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
     m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage());
-    // POV-Ray's own display shows the end well enough.
-    if (!runner->display)
+    // POV-Ray's own display shows the end well enough; a cluster's tasks
+    // show none.
+    if (!runner->display || runner->LastRunWasOnCluster())
         beep();
     if (runner->exitStatus == 0)
         return;

@@ -90,6 +90,8 @@ TEST_F(WindowOnTheCluster, AnAnimationIsCountedInFramesAndTasksAndShowsItsLastFr
 {
     std::string scene = Scene("renders/anim.pov", cluster_testing::AnimationScene());
     ChooseAnimationOnTheCluster(scene, 8, 4);
+    // No task shows POV-Ray's display, so the end is still beeped.
+    Choose(Field("display control"), "On");
     BButton* render = Button("render button");
     int32 beeps = TheDisplay().BeepsSounded();
     Captured([&] {
