@@ -127,23 +127,22 @@ public:
         })
     {
     }
-    ~PovRayWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
+    ~PovRayWatch() { Stop(); }
+    // Stops looking; when a POV-Ray was seen.
     std::optional<Clock::time_point> Seen()
     {
-        m_stop = true;
-        m_thread.join();
-        std::optional<Clock::time_point> seen;
-        if (m_found)
-            seen = m_seen;
-        m_thread = std::thread([] {});
-        return seen;
+        Stop();
+        return m_found ? std::optional<Clock::time_point>(m_seen) : std::nullopt;
     }
 
 private:
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_found { false };
     Clock::time_point m_seen;

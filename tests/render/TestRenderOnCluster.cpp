@@ -1,6 +1,7 @@
 // "Render on": what the runner does with the cluster choice where no
 // cluster is needed to tell: Slurm missing from this computer, and the
 // command line of a render here once the choice is taken back.
+#include "render/ClusterRun.h"
 #include "render/Scenecaster.h"
 #include "render/SlurmTools.h"
 
@@ -87,4 +88,56 @@ TEST_F(RenderOn, ThisComputerAgainRendersWithTheCommandLineOfBefore)
     runner.SetRenderOnCluster(false);
     EXPECT_EQ(Render(), before);
     EXPECT_EQ(runner.exitStatus, B_OK);
+}
+
+TEST(ClusterRunRequest, AnimationsGoByFramesAndStillsByBandsOfWholeBlocks)
+{
+    ClusterRun::Launch launch;
+    launch.arguments = { "/usr/bin/povray", "+I/s/a.pov", "+W320", "+H240" };
+    launch.folder = "/s";
+    launch.writeFolder = "/out";
+    launch.height = 240;
+    launch.partition = "gpu";
+
+    launch.animation = true;
+    launch.firstFrame = 3;
+    launch.lastFrame = 10;
+    launch.tasks = 0;
+    ClusterRequest frames = ClusterRun::RequestFor(launch);
+    EXPECT_EQ(frames.povRay, "/usr/bin/povray");
+    EXPECT_EQ(frames.povRayOptions, (std::vector<std::string> { "+I/s/a.pov", "+W320", "+H240" }));
+    EXPECT_EQ(frames.sceneFolder, "/s");
+    EXPECT_EQ(frames.outputFolder, "/out");
+    EXPECT_EQ(frames.partition, "gpu");
+    EXPECT_EQ(frames.split, ClusterRequest::Split::Frames);
+    EXPECT_EQ(frames.firstFrame, 3);
+    EXPECT_EQ(frames.lastFrame, 10);
+    EXPECT_EQ(frames.tasks, 0);
+
+    launch.animation = false;
+    struct Case {
+        OutputFormat type;
+        int32 height;
+        int32 tasks;
+        std::vector<RowBand> bands;
+    };
+    for (const Case& given : {
+             // Left at 0: one band for every four blocks of 32 rows.
+             Case { OutputFormat::Png, 240, 0, { { 1, 128 }, { 129, 240 } } },
+             Case { OutputFormat::Png, 100, 0, { { 1, 100 } } },
+             Case { OutputFormat::Bmp, 120, 4, { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } } },
+             // Never more bands than blocks.
+             Case { OutputFormat::Targa, 64, 8, { { 1, 32 }, { 33, 64 } } },
+             // Bands of these cannot be joined: the whole image, one task.
+             Case { OutputFormat::Jpeg, 240, 4, { { 1, 240 } } },
+             Case { OutputFormat::OpenExr, 240, 4, { { 1, 240 } } },
+         }) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(given.type)) + " " + std::to_string(given.height));
+        launch.type = given.type;
+        launch.height = given.height;
+        launch.tasks = given.tasks;
+        ClusterRequest still = ClusterRun::RequestFor(launch);
+        EXPECT_EQ(still.split, ClusterRequest::Split::Bands);
+        EXPECT_EQ(still.bands, given.bands);
+    }
 }
