@@ -35,6 +35,7 @@ testing_support::TemporaryFolder* home = nullptr;
 
 struct Run {
     double seconds = 0;
+    double paintedSeconds = 0;  // to the window's first pixels drawn, when asked for
     long peakKilobytes = 0;
 };
 
@@ -51,14 +52,44 @@ public:
     }
     ~MapWatcher() { xcb_disconnect(connection); }
 
-    // Blocks until a window that is not a pop-up is mapped.
-    void WaitForMap()
+    // Blocks until a window that is not a pop-up is mapped; its id.
+    xcb_window_t WaitForMap()
     {
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-            bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect;
+            xcb_window_t window = map->window;
             std::free(event);
             if (mapped)
+                return window;
+        }
+        return XCB_NONE;
+    }
+
+    // Blocks until the window shows more than one colour: the program has
+    // put its first paint on the screen. Looked at over and over, as fast
+    // as the server answers.
+    void WaitForPaint(xcb_window_t window)
+    {
+        for (;;) {
+            xcb_get_geometry_reply_t* geometry
+                = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+            if (geometry == nullptr)
+                return;
+            uint16_t width = geometry->width;
+            uint16_t height = geometry->height;
+            std::free(geometry);
+            xcb_get_image_reply_t* image = xcb_get_image_reply(connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+            if (image == nullptr)
+                return;
+            const uint8_t* data = xcb_get_image_data(image);
+            int length = xcb_get_image_data_length(image);
+            bool painted = false;
+            for (int at = 4; at + 3 < length && !painted; at += 4)
+                painted = data[at] != data[0] || data[at + 1] != data[1] || data[at + 2] != data[2];
+            std::free(image);
+            if (painted)
                 return;
         }
     }
@@ -67,7 +98,7 @@ private:
     xcb_connection_t* connection;
 };
 
-Run StartToMapped(const std::string& program, const std::string& config = "config")
+Run StartToMapped(const std::string& program, const std::string& config = "config", bool untilPainted = false)
 {
     MapWatcher watcher(server->Display());
     testing_support::SpawnEnvironment environment({ "DISPLAY=" + server->Display(), "QT_QPA_PLATFORM=xcb",
@@ -84,22 +115,28 @@ Run StartToMapped(const std::string& program, const std::string& config = "confi
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return {};
-    watcher.WaitForMap();
+    xcb_window_t window = watcher.WaitForMap();
     auto mapped = std::chrono::steady_clock::now();
+    auto painted = mapped;
+    if (untilPainted) {
+        watcher.WaitForPaint(window);
+        painted = std::chrono::steady_clock::now();
+    }
     kill(pid, SIGTERM);
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    return { std::chrono::duration<double>(mapped - start).count(), usage.ru_maxrss };
+    return { std::chrono::duration<double>(mapped - start).count(),
+        std::chrono::duration<double>(painted - start).count(), usage.ru_maxrss };
 }
 
 std::map<std::string, std::vector<Run>> runs;
 
 void Measure(benchmark::State& state, const std::string& name, const std::string& program,
-    const std::string& config = "config")
+    const std::string& config = "config", bool untilPainted = false)
 {
     for (auto _ : state) {
-        Run run = StartToMapped(program, config);
+        Run run = StartToMapped(program, config, untilPainted);
         if (run.seconds == 0) {
             state.SkipWithError(("cannot start " + program).c_str());
             return;
@@ -144,21 +181,21 @@ void LeavePanelOpen(const std::string& config)
 
 void ScenecasterStartPanelOpen(benchmark::State& state)
 {
-    Measure(state, "panel open", SCENECASTER_PROGRAM, "config-panel-open");
+    Measure(state, "panel open", SCENECASTER_PROGRAM, "config-panel-open", true);
 }
 
 void ScenecasterStartPanelClosed(benchmark::State& state)
 {
     // The same settings but for the panel, closed.
     const char* earlier = std::getenv("SCENECASTER_EARLIER");
-    Measure(state, "panel closed", earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM, "config-panel-closed");
+    Measure(state, "panel closed", earlier && earlier[0] ? earlier : SCENECASTER_PROGRAM, "config-panel-closed", true);
 }
 
-double MedianSeconds(const std::vector<Run>& measured)
+double MedianSeconds(const std::vector<Run>& measured, bool painted = false)
 {
     std::vector<double> seconds;
     for (const Run& run : measured)
-        seconds.push_back(run.seconds);
+        seconds.push_back(painted ? run.paintedSeconds : run.seconds);
     if (seconds.empty())
         return 0;
     std::sort(seconds.begin(), seconds.end());
@@ -215,6 +252,12 @@ int main(int argc, char** argv)
     std::printf("start to window mapped, median: More panel restored open %.1f ms, %s %.1f ms: %.2fx (goal <= 1.05)\n",
         open * 1000, earlier && earlier[0] ? "the program before the panel" : "closed", closed * 1000,
         closed > 0 ? open / closed : 0);
+    double openPainted = MedianSeconds(runs["panel open"], true);
+    double closedPainted = MedianSeconds(runs["panel closed"], true);
+    std::printf("start to first paint on screen, median: More panel restored open %.1f ms, %s %.1f ms: %.2fx "
+                "(goal <= 1.05)\n",
+        openPainted * 1000, earlier && earlier[0] ? "the program before the panel" : "closed", closedPainted * 1000,
+        closedPainted > 0 ? openPainted / closedPainted : 0);
     benchmark::Shutdown();
     return 0;
 }

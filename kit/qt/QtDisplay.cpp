@@ -4,6 +4,7 @@
 #include "kit/qt/ApplicationIdentity.h"
 #include "kit/qt/Conversions.h"
 #include "kit/qt/FilePanelPeer.h"
+#include "kit/qt/RunLengthTarga.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPalette>
@@ -441,6 +443,23 @@ std::shared_ptr<BitmapData> QtDisplay::DecodeImage(const void* data, size_t size
     return decoded;
 }
 
+namespace {
+
+// A run-length Targa, known by its header before the whole file is read;
+// a null image for any other file.
+QImage ReadRunLengthTarga(const std::string& path)
+{
+    QFile file(ToQString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray header = file.peek(3);
+    if (header.size() < 3 || header[1] != 0 || header[2] != 10)
+        return {};
+    return DecodeRunLengthTarga(file.readAll());
+}
+
+}
+
 std::shared_ptr<BitmapData> QtDisplay::DecodeImageFile(const std::string& path, int32 maxWidth, int32 maxHeight,
     int32* width, int32* height)
 {
@@ -448,8 +467,13 @@ std::shared_ptr<BitmapData> QtDisplay::DecodeImageFile(const std::string& path, 
     // the first thread that makes any of its objects for its main thread
     // (the reader makes a file object), so the display thread goes first.
     EnsureRunning();
-    QImageReader reader(ToQString(path));
-    QImage image = reader.read();
+    // Qt's Targa reader refuses a run-length one, and says so on standard
+    // error: such a file is known by its header and read here first.
+    QImage image = ReadRunLengthTarga(path);
+    if (image.isNull()) {
+        QImageReader reader(ToQString(path));
+        image = reader.read();
+    }
     if (image.isNull())
         return nullptr;
     if (width)

@@ -12,7 +12,7 @@ public:
     // maxWidth by maxHeight pixels with its aspect kept (never enlarged; 0
     // for no bound), as a new bitmap the caller owns; imageWidth and
     // imageHeight get the file's own size. Null when the file is no picture
-    // the kit can read (PNG, JPEG, BMP, PPM, uncompressed Targa...).
+    // the kit can read (PNG, JPEG, BMP, PPM, Targa also run-length encoded...).
     // Decodes on the calling thread, which may take a while for a large
     // image: for a thread of the caller's own, never a window's.
     static BBitmap* GetBitmap(const char* path, int32 maxWidth, int32 maxHeight, int32* imageWidth = nullptr,

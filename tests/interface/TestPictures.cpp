@@ -52,6 +52,53 @@ QImage ImageOf(const BBitmap& bitmap)
         .copy();
 }
 
+// A run-length Targa of the image as its writers make one: packets of one
+// pixel repeated where neighbours are equal, raw packets between, running
+// on across rows, the rows from the bottom up unless topFirst.
+std::string RunLengthTarga(const QImage& image, bool alpha, bool topFirst)
+{
+    std::string file(18, '\0');
+    file[2] = 10;
+    file[12] = static_cast<char>(image.width() & 0xFF);
+    file[13] = static_cast<char>(image.width() >> 8);
+    file[14] = static_cast<char>(image.height() & 0xFF);
+    file[15] = static_cast<char>(image.height() >> 8);
+    file[16] = static_cast<char>(alpha ? 32 : 24);
+    file[17] = static_cast<char>((topFirst ? 0x20 : 0) | (alpha ? 8 : 0));
+    std::vector<QRgb> pixels;
+    for (int row = 0; row < image.height(); ++row) {
+        int y = topFirst ? row : image.height() - 1 - row;
+        for (int x = 0; x < image.width(); ++x)
+            pixels.push_back(image.pixel(x, y));
+    }
+    auto append = [&](QRgb pixel) {
+        file += static_cast<char>(qBlue(pixel));
+        file += static_cast<char>(qGreen(pixel));
+        file += static_cast<char>(qRed(pixel));
+        if (alpha)
+            file += static_cast<char>(qAlpha(pixel));
+    };
+    for (size_t at = 0; at < pixels.size();) {
+        size_t run = 1;
+        while (at + run < pixels.size() && run < 128 && pixels[at + run] == pixels[at])
+            ++run;
+        if (run > 1) {
+            file += static_cast<char>(0x80 | (run - 1));
+            append(pixels[at]);
+            at += run;
+            continue;
+        }
+        size_t raw = 1;
+        while (at + raw < pixels.size() && raw < 128 && pixels[at + raw] != pixels[at + raw - 1])
+            ++raw;
+        file += static_cast<char>(raw - 1);
+        for (size_t i = 0; i < raw; ++i)
+            append(pixels[at + i]);
+        at += raw;
+    }
+    return file;
+}
+
 }
 
 TEST(Pictures, AFileIsDecodedOnTheCallersThreadScaledToFitWithItsAspectKept)
@@ -89,6 +136,45 @@ TEST(Pictures, AFileIsDecodedOnTheCallersThreadScaledToFitWithItsAspectKept)
     EXPECT_EQ(width, -1);
     EXPECT_EQ(BTranslationUtils::GetBitmap((folder / "missing.png").c_str(), 96, 60), nullptr);
     EXPECT_EQ(BTranslationUtils::GetBitmap("", 96, 60), nullptr);
+}
+
+TEST(Pictures, ARunLengthTargaIsReadPixelForPixelAndADamagedOneIsNone)
+{
+    Watchdog watchdog("RunLengthTarga");
+    TemporaryFolder folder;
+    // Bands of one colour give runs, some across rows; the pattern raw
+    // packets.
+    QImage image = Pattern(150, 40).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 0; x < 150; ++x)
+            image.setPixel(x, y, y < 15 ? qRgba(10, 200, 30, 255) : qRgba(250, 250, 250, 128));
+    struct Case {
+        const char* what;
+        bool alpha;
+        bool topFirst;
+    };
+    for (const Case& test : { Case { "24 bits, bottom up", false, false }, Case { "32 bits, bottom up", true, false },
+             Case { "24 bits, top first", false, true } }) {
+        SCOPED_TRACE(test.what);
+        QImage expected = test.alpha ? image : image.convertToFormat(QImage::Format_RGB32).convertToFormat(
+                                                  QImage::Format_ARGB32);
+        std::string path = folder / "image.tga";
+        std::string file = RunLengthTarga(expected, test.alpha, test.topFirst);
+        testing_support::WriteFile(path, file);
+        int32 width = 0;
+        int32 height = 0;
+        std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(path.c_str(), 0, 0, &width, &height));
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(width, 150);
+        EXPECT_EQ(height, 40);
+        EXPECT_TRUE(ImageOf(*bitmap) == expected);
+
+        // Cut short anywhere in its pixels, it is no picture.
+        for (size_t cut : { file.size() - 1, file.size() / 2, static_cast<size_t>(19) }) {
+            testing_support::WriteFile(path, file.substr(0, cut));
+            EXPECT_EQ(BTranslationUtils::GetBitmap(path.c_str(), 0, 0), nullptr) << cut;
+        }
+    }
 }
 
 TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)

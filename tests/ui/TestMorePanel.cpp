@@ -24,6 +24,7 @@
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
+#include "TestScenes.h"
 #include "XvfbServer.h"
 
 #include <QImage>
@@ -243,8 +244,7 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
     const std::vector<Case> cases = {
         { "JPEG", "ball.jpg", "\xff\xd8\xff", true },
         { "16-bit PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
-        // The desktop's decoder reads no compressed Targa.
-        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), false },
+        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), true },
         { "Targa", "ball.tga", std::string("\0\0\x02", 3), true },
         { "PPM", "ball.ppm", "P6\n", true },
         { "OpenEXR", "ball.exr", "\x76\x2f\x31\x01", false },
@@ -253,6 +253,7 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         { "PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
     };
     std::string before;
+    QImage compressed;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
         Choose(Field("format control"), test.label);
@@ -271,6 +272,12 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         }
         std::string size = test.preview ? "160 \xC3\x97 120 pixels" : "No preview";
         EXPECT_TRUE(Eventually([&] { return Says("image size") == size; })) << Says("image size");
+        // The same pixels, compressed or not.
+        if (std::string(test.label) == "Compressed Targa")
+            compressed = PictureOnScreen();
+        if (std::string(test.label) == "Targa") {
+            EXPECT_TRUE(Eventually([&] { return SamePixels(PictureOnScreen(), compressed); }));
+        }
         before = image;
     }
 
@@ -310,6 +317,51 @@ TEST_F(MorePanelWithPovRay, AFourFrameAnimationWritesFourImagesSaysFrameFourOfFo
         ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     });
     EXPECT_EQ(LabelOf(Button("render button")), "Render");
+}
+
+TEST_F(MorePanelWithPovRay, AnAnimationsProgressLineRunsOnceOverAllItsFramesAsThePanelCountsThem)
+{
+    std::string scene = Scene("animation/glass.pov", testing_support::GlassScene);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "480x360");
+    OpenThePanel();
+    Type(Text("first frame control"), "1");
+    Type(Text("last frame control"), "4");
+    BButton* render = Button("render button");
+    std::vector<float> widths;
+    std::vector<std::string> frames;
+    Captured([&] {
+        Click(render);
+        // Watch the line and the panel while POV-Ray renders.
+        while (LabelOf(render) == "Stop!") {
+            float width = -1;
+            {
+                WindowLock lock(Window());
+                BView* line = Window()->FindView("render progress");
+                if (!line->IsHidden())
+                    width = line->Frame().Width();
+            }
+            if (width >= 0 && (widths.empty() || width != widths.back()))
+                widths.push_back(width);
+            std::string said = Says("render status");
+            if (!said.empty() && (frames.empty() || said != frames.back()))
+                frames.push_back(said);
+            snooze(2000);
+        }
+    });
+    ASSERT_EQ(App().runner->exitStatus, 0);
+    // Never back to the start at a new frame.
+    ASSERT_GE(widths.size(), 2u);
+    for (size_t i = 1; i < widths.size(); ++i)
+        EXPECT_GT(widths[i], widths[i - 1]) << i;
+    // The frames counted up, in order, to the last.
+    ASSERT_FALSE(frames.empty());
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_LT(frames[i - 1], frames[i]);
+    for (const std::string& said : frames)
+        EXPECT_EQ(said.substr(0, 6) + said.substr(7), "Frame  of 4") << said;
+    WaitUntilHandled(Window());
+    EXPECT_EQ(Says("render status"), "Frame 4 of 4");
 }
 
 TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidInItsWords)
