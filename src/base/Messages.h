@@ -94,3 +94,27 @@ inline constexpr const char* ZV_FIELD_TYPE = "type";
 inline constexpr const char* ZV_FIELD_FOLDER = "folder";
 inline constexpr const char* ZV_FIELD_THREADS = "threads";
 inline constexpr const char* ZV_FIELD_SERIAL = "serial";
+
+// ZV_RENDER_PROGRESS of a render on a Slurm cluster, beside the percentage
+// (of the frames done, or of the tasks for a still; pixels and total are
+// 0): the job's tasks, those running on a node and those ended (int32
+// each); for an animation also ZV_FIELD_FRAMES and the frames rendered.
+inline constexpr const char* ZV_FIELD_TASKS = "tasks";
+inline constexpr const char* ZV_FIELD_TASKS_RUNNING = "tasks running";
+inline constexpr const char* ZV_FIELD_TASKS_DONE = "tasks done";
+inline constexpr const char* ZV_FIELD_FRAMES_DONE = "frames done";
+
+// Beyond the catalogue: where renders run, from the More panel's "Render
+// on" menu to the main window.
+enum : uint32 {
+    // An item of the menu: int32 "where", 0 this computer, 1 a Slurm
+    // cluster.
+    ZV_RENDER_ON = 0x8120,
+    // The menu's "Partition..." item: show the partition dialog. No field.
+    ZV_CHOOSE_PARTITION = 0x8121,
+    // From the partition dialog: the partition typed, string "partition",
+    // empty for the cluster's default.
+    ZV_PARTITION_CHOSEN = 0x8122,
+};
+inline constexpr const char* ZV_FIELD_WHERE = "where";
+inline constexpr const char* ZV_FIELD_PARTITION = "partition";

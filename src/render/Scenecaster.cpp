@@ -1,9 +1,11 @@
 #include "render/Scenecaster.h"
 
+#include "render/ClusterPlan.h"
 #include "render/PovRayConsole.h"
 #include "render/PovRayOptions.h"
 #include "render/PovRayText.h"
 #include "render/RenderedImage.h"
+#include "render/Trimmed.h"
 
 #include "base/Locations.h"
 #include "base/Messages.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -40,6 +43,12 @@
 //
 // Stop kills POV-Ray but leaves the summoner to end by itself: its wait ends
 // with POV-Ray, and it then takes away what that run left beside the scene.
+//
+// A run on a cluster has no POV-Ray team here: its summoner drives the job
+// and waits between its looks on stopChanged, never in the kit, so it cannot
+// be killed there. Stop wakes it, and it cancels the job itself (which may
+// take seconds, none of them on the caller's thread); the destructor wakes
+// it to leave the job running, as quitting leaves POV-Ray running.
 //
 // Everything a run reads back or removes afterwards is named when its
 // summoner gets going, never looked up again at the end: by then the user
@@ -193,7 +202,9 @@ Scenecaster::~Scenecaster()
         std::lock_guard guard(m_entriesLock);
         alive = m_summoners;
         stopped = m_stoppedRun;
+        m_quitting = true;
     }
+    m_stopChanged.notify_all();
     for (const Summoner& summoner : alive) {
         // The summoner of a stopped run ends by itself as soon as its
         // POV-Ray has gone, and is let finish clearing up after it.
@@ -419,6 +430,27 @@ void Scenecaster::SetExtraOptions(const char* text)
     m_extraWords = std::move(words);
 }
 
+void Scenecaster::SetRenderOnCluster(bool on)
+{
+    std::lock_guard guard(m_entriesLock);
+    m_onCluster = on;
+}
+
+void Scenecaster::SetClusterPartition(const char* partition)
+{
+    std::string text = Trimmed(partition ? partition : "");
+    std::lock_guard guard(m_entriesLock);
+    m_partition = std::move(text);
+}
+
+void Scenecaster::SetClusterTasks(int32 tasks)
+{
+    if (tasks < 0 || tasks > ClusterPlan::MaxTasks)
+        return;
+    std::lock_guard guard(m_entriesLock);
+    m_clusterTasks = tasks;
+}
+
 // The entries after the twelve hold the further options that are set, one
 // after another with no gap: the argument vector ends at the first empty
 // entry.
@@ -529,6 +561,20 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
     if (launch.arguments.size() > FatalStreamEntry)
         launch.arguments[FatalStreamEntry] = "+GF" + leaf;
+    if (m_onCluster) {
+        ClusterRun::Launch& job = launch.cluster.emplace();
+        job.arguments = launch.arguments;
+        job.folder = launch.folder;
+        job.writeFolder = launch.writeFolder;
+        job.imageFile = launch.imageFile;
+        job.type = m_outputType;
+        job.animation = m_firstFrame >= 0 && entries > FurtherEntries;
+        job.firstFrame = m_firstFrame;
+        job.lastFrame = m_lastFrame;
+        job.height = height;
+        job.tasks = m_clusterTasks;
+        job.partition = m_partition;
+    }
     std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
     if (base.empty()) {
         BPath here(leaf.c_str());
@@ -573,6 +619,7 @@ void Scenecaster::Stop()
         running = false;
         team = povRayThread;
     }
+    m_stopChanged.notify_all();
     // The summoner is not killed: its wait ends with POV-Ray, and it then
     // clears up after the run and ends without a report.
     KillTeamOf(team);
@@ -629,6 +676,9 @@ status_t Scenecaster::Summon()
     }
     std::printf("argc = %d\n", argCount.load());
 
+    if (launch.cluster)
+        return SummonOnCluster(run, launch, runConsole);
+
     // A file of this run's name can only be a leftover of an earlier process
     // that had this one's id: its text is not this run's.
     BEntry(launch.fatalFile.c_str()).Remove();
@@ -680,6 +730,8 @@ status_t Scenecaster::Summon()
             return status;
         m_lastError = std::move(error);
         m_lastErrorIsOwn = own;
+        m_lastTask.clear();
+        m_lastOnCluster = false;
         m_lastFolder = launch.folder;
         FileState imageAfter = StateOf(launch.imageFile);
         bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
@@ -690,6 +742,48 @@ status_t Scenecaster::Summon()
     }
     Invoke();
     return status;
+}
+
+// The render as a Slurm job, reported as a run here is, and not at all when
+// it was stopped.
+status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console)
+{
+    FileState imageBefore = StateOf(launch.imageFile);
+    ClusterRun::Result result = ClusterRun::Drive(*launch.cluster, Messenger(),
+        [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); });
+    if (result.stopped)
+        return result.status;
+    {
+        std::lock_guard guard(m_entriesLock);
+        if (m_stoppedRun >= run)
+            return result.status;
+        m_lastError = std::move(result.error);
+        m_lastErrorIsOwn = !result.errorIsPovRays;
+        m_lastTask = std::move(result.task);
+        m_lastOnCluster = true;
+        // POV-Ray ran in the scene's folder on the nodes, from where the
+        // file names in its words are found, as they are here.
+        m_lastFolder = launch.folder;
+        FileState imageAfter = StateOf(launch.imageFile);
+        bool written = result.status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
+        m_lastImage = written ? launch.imageFile : std::string();
+        m_console = console;
+        exitStatus = result.status;
+        running = false;
+    }
+    Invoke();
+    return result.status;
+}
+
+ClusterRun::Wake Scenecaster::WaitForStop(uint32 run, bigtime_t timeout)
+{
+    std::unique_lock lock(m_entriesLock);
+    auto woken = [this, run] { return m_stoppedRun >= run || m_quitting; };
+    m_stopChanged.wait_for(lock, std::chrono::microseconds(timeout), woken);
+    // A stop the user asked for cancels the job, also when quitting.
+    if (m_stoppedRun >= run)
+        return ClusterRun::Wake::Stopped;
+    return m_quitting ? ClusterRun::Wake::Quitting : ClusterRun::Wake::TimeUp;
 }
 
 // A run that ends before POV-Ray runs is reported like any other, with the
@@ -703,6 +797,8 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
             return status;
         m_lastError = std::move(reason);
         m_lastErrorIsOwn = true;
+        m_lastTask.clear();
+        m_lastOnCluster = false;
         m_lastFolder.clear();
         m_lastImage.clear();
         m_console = console;
@@ -757,6 +853,18 @@ bool Scenecaster::LastErrorIsPovRays()
 {
     std::lock_guard guard(m_entriesLock);
     return !m_lastErrorIsOwn;
+}
+
+bool Scenecaster::LastRunWasOnCluster()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastOnCluster;
+}
+
+std::string Scenecaster::GetLastFailedTask()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastTask;
 }
 
 std::string Scenecaster::GetLastRunFolder()

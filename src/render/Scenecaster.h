@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ClusterRun.h"
 #include "render/OutputFormat.h"
 
 #include "kit/app/Invoker.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +79,18 @@ public:
     // the text, each one argument (PovRayOptionWords).
     void SetExtraOptions(const char* text);
 
+    // Where the render runs: on this computer (the default), or as one
+    // Slurm array job from this computer's Slurm commands, with the same
+    // options: an animation's frames split into runs, a still's rows into
+    // bands that are joined into the image this computer would write.
+    void SetRenderOnCluster(bool on);
+    // The partition the job goes to; null or blank for the cluster's
+    // default. Leading and trailing blanks go.
+    void SetClusterPartition(const char* partition);
+    // The job's tasks, 1 to ClusterPlan::MaxTasks, or 0 for one task for
+    // every four frames (for a still: every four blocks of 32 rows).
+    void SetClusterTasks(int32 tasks);
+
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
     // Ends the running render, if any, leaving no POV-Ray process behind,
@@ -95,6 +109,13 @@ public:
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.
     bool LastErrorIsPovRays();
+    // Whether the last reported run was a job on a cluster, where POV-Ray
+    // shows no display of its own whatever SetDisplay says.
+    bool LastRunWasOnCluster();
+    // The task of a cluster job that failed, when that run was one and its
+    // POV-Ray failed: the error text starts with it and ": ", then POV-Ray's
+    // words. Empty otherwise.
+    std::string GetLastFailedTask();
     // The folder that run's POV-Ray ran in, from which the file names in its
     // words are found; empty when POV-Ray did not run.
     std::string GetLastRunFolder();
@@ -142,6 +163,8 @@ private:
         // The image of the still, or of the animation's last frame.
         std::string imageFile;
         bool display = false;
+        // Set when the render goes to the cluster, with all it needs there.
+        std::optional<ClusterRun::Launch> cluster;
     };
 
     enum Entry {
@@ -168,6 +191,8 @@ private:
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
     status_t Summon();
+    status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
+    ClusterRun::Wake WaitForStop(uint32 run, bigtime_t timeout);
     status_t EndUnlaunched(uint32 run, status_t status, std::string reason,
         const std::shared_ptr<PovRayConsole>& console);
     static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
@@ -213,6 +238,14 @@ private:
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;
     std::vector<std::string> m_extraWords;
+    // Where the render runs, and the cluster job's own choices.
+    bool m_onCluster = false;
+    std::string m_partition;
+    int32 m_clusterTasks = 0;
+    // A cluster run's summoner waits on this between its looks at the job;
+    // Stop and the destructor wake it. Guarded by entriesLock.
+    std::condition_variable m_stopChanged;
+    bool m_quitting = false;
     // What the last reported run left for its target, published with its
     // exit status: its error text, whether that is the runner's own
     // sentence, and its console. A run's console lives as long as POV-Ray
@@ -221,6 +254,8 @@ private:
     std::string m_lastError;
     bool m_lastErrorIsOwn = false;
     std::string m_lastFolder;
+    std::string m_lastTask;
+    bool m_lastOnCluster = false;
     std::string m_lastImage;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started

@@ -100,6 +100,7 @@ void RDPrefs::Read()
     m_choices.Read(file);
     // The More panel's choices, after those.
     ReadMoreChoices(file, &more);
+    ReadClusterChoices(file, &cluster);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -169,6 +170,7 @@ void RDPrefs::Write()
     m_choices.Write(file, ReportUnsaved);
     // The More panel's choices, after those.
     WriteMoreChoices(file, more);
+    WriteClusterChoices(file, cluster);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

@@ -2,6 +2,7 @@
 
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
+#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
 #include "settings/RenderChoices.h"
 
@@ -75,6 +76,9 @@ public:
     // built and writes them back here when it closes. Attributes of their
     // own, after all the others (MoreChoices.h).
     MoreChoices more;
+    // Where renders run: this computer or a Slurm cluster, and the job's
+    // choices; after the More panel's (ClusterChoices.h).
+    ClusterChoices cluster;
 
 private:
     struct Size {

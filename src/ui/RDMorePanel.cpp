@@ -22,9 +22,11 @@
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
+#include "render/SlurmTools.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
 #include "ui/RDImageLoader.h"
+#include "ui/RDRenderOn.h"
 
 #include <charconv>
 #include <cmath>
@@ -122,18 +124,25 @@ int32 ProcessorCount()
 
 }
 
-RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner)
+RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
+    const ClusterChoices& cluster)
     : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
     , m_runner(runner)
 {
+    // Slurm's commands are looked for once, when the window is built: a
+    // user who installs them starts the program again, as after installing
+    // POV-Ray.
+    m_renderOn = std::make_unique<RDRenderOn>(cluster, m_runner, SlurmTools::FromPath().MissingText());
     AddImageLines();
     // The option rows, top to bottom; a row of its own is one more method
     // here, given the next number.
     AddFormatRow(0, choices);
     AddThreadsRow(1, choices);
+    AddClusterTasks(1);
     AddFramesRow(2, choices);
     AddFolderRow(3, choices);
     AddOptionsRow(4, choices);
+    AddRenderOnRow(5);
     SetViewColor(color);
     for (int32 index = 0; index < CountChildren(); ++index)
         ChildAt(index)->SetViewColor(color);
@@ -253,6 +262,16 @@ void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
     AddChild(m_options);
 }
 
+void RDMorePanel::AddClusterTasks(int32 row)
+{
+    m_renderOn->AddTasks(this, Row(row, Left + Divider + 106, RowRight(row)));
+}
+
+void RDMorePanel::AddRenderOnRow(int32 row)
+{
+    m_renderOn->AddChoice(this, Row(row, Left, Left + Divider + 135));
+}
+
 void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)
 {
     // The runner takes what was chosen, as it takes the menus' marks.
@@ -319,7 +338,7 @@ bool RDMorePanel::Handle(BMessage* message)
         ShowPicture(message);
         return true;
     default:
-        return false;
+        return m_renderOn->Handle(message);
     }
 }
 
@@ -388,6 +407,8 @@ bool RDMorePanel::PrepareRender()
         m_runner->SetStillImage();
     else
         m_runner->SetAnimation(first, last);
+    if (!m_renderOn->PrepareRender())
+        return false;
     m_runner->SetExtraOptions(m_options->Text());
     SetStatus("");
     return true;
@@ -402,6 +423,11 @@ void RDMorePanel::ShowFrame(int32 frame, int32 frames)
     char text[64];
     FormatInto(text, sizeof text, "Frame %d of %d", frame, frames);
     SetStatus(text);
+}
+
+void RDMorePanel::ShowTasks(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames)
+{
+    SetStatus(RDRenderOn::ProgressText(tasksDone, tasks, framesDone, frames).c_str());
 }
 
 void RDMorePanel::RenderStopped()
@@ -468,6 +494,11 @@ void RDMorePanel::SetStatus(const char* text)
 {
     if (std::string_view(m_status->Text()) != text)
         m_status->SetText(text);
+}
+
+ClusterChoices RDMorePanel::RenderOnChoices() const
+{
+    return m_renderOn->Choices();
 }
 
 MoreChoices RDMorePanel::Choices(bool panelShown) const

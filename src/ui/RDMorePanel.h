@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/interface/Box.h"
+#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ class BPopUpMenu;
 class BStringView;
 class BTextControl;
 class RDImageLoader;
+class RDRenderOn;
 class Scenecaster;
 
 // What the main window shows below its five menus while More... is on: the
@@ -35,7 +37,9 @@ class RDMorePanel : public BBox {
 public:
     // frame: in the box's coordinates; color: the box's, which the panel
     // and every control in it take.
-    RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner);
+    // cluster: where renders run, and the job's choices.
+    RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
+        const ClusterChoices& cluster = ClusterChoices());
     ~RDMorePanel() override;
 
     // The chosen output folder, from the folder panel.
@@ -48,6 +52,9 @@ public:
     bool PrepareRender();
     // How far the render has got: the frame of an animation (0 for a still).
     void ShowFrame(int32 frame, int32 frames);
+    // How far a job on a cluster has got: its tasks and, for an animation,
+    // its frames done.
+    void ShowTasks(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames);
     // The render asked for ended: it succeeded and wrote image (empty when
     // it was not found), or it failed. A stopped render ends too.
     void RenderEnded(bool succeeded, const std::string& image);
@@ -55,6 +62,8 @@ public:
 
     // The choices as the user leaves them.
     MoreChoices Choices(bool panelShown) const;
+    // Where renders run, as the user leaves it.
+    ClusterChoices RenderOnChoices() const;
 
     // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }
@@ -75,6 +84,10 @@ private:
     void AddFramesRow(int32 row, const MoreChoices& choices);
     void AddFolderRow(int32 row, const MoreChoices& choices);
     void AddOptionsRow(int32 row, const MoreChoices& choices);
+    // A cluster job's tasks, beside the threads; "Render on", a row of its
+    // own.
+    void AddClusterTasks(int32 row);
+    void AddRenderOnRow(int32 row);
     // Where a row may reach on the right: a row low enough to meet the
     // More.../Less... button in the corner stops short of it.
     float RowRight(int32 row) const;
@@ -98,6 +111,7 @@ private:
     BTextControl* m_lastFrame = nullptr;
     BMenuField* m_folderField = nullptr;
     BTextControl* m_options = nullptr;
+    std::unique_ptr<RDRenderOn> m_renderOn;
 
     int32 m_type = 0;
     int32 m_threads = 0;

@@ -388,7 +388,7 @@ void RDWin::BuildMoreButton()
     // open was saved with the panel's height, and opens as it was left.
     RDPrefs* prefs = App()->prefs;
     m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
-        App()->runner);
+        App()->runner, prefs->cluster);
     box->AddChild(m_morePanel);
     box->AddChild(moreButton);
     moreShown = prefs->more.panelShown;
@@ -440,6 +440,7 @@ bool RDWin::QuitRequested()
     }
     App()->prefs->windowFrame = FrameToStore(Frame(), App()->prefs->windowFrame, BScreen().CanPlaceWindows());
     App()->prefs->more = m_morePanel->Choices(moreShown);
+    App()->prefs->cluster = m_morePanel->RenderOnChoices();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
 }
@@ -772,6 +773,16 @@ void RDWin::ShowProgress(BMessage* message)
     // Reports that come in after Stop! belong to a render that is over.
     if (std::strcmp(renderButton->Label(), "Render") == 0)
         return;
+    // A job on a cluster counts its tasks and frames done.
+    int32 tasks = 0;
+    if (message->FindInt32(ZV_FIELD_TASKS, &tasks) == B_OK) {
+        int32 frames = 0;
+        message->FindInt32(ZV_FIELD_FRAMES, &frames);
+        m_progressLine->ShowFraction(static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f);
+        m_morePanel->ShowTasks(message->FindInt32(ZV_FIELD_TASKS_DONE), tasks,
+            message->FindInt32(ZV_FIELD_FRAMES_DONE), frames);
+        return;
+    }
     int32 pixels = message->FindInt32(ZV_FIELD_PIXELS);
     int32 total = message->FindInt32(ZV_FIELD_TOTAL);
     float fraction = total > 0 ? static_cast<float>(pixels) / static_cast<float>(total)
@@ -792,8 +803,9 @@ void RDWin::RenderDone()
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
     m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage());
-    // POV-Ray's own display shows the end well enough.
-    if (!runner->display)
+    // POV-Ray's own display shows the end well enough; a cluster's tasks
+    // show none.
+    if (!runner->display || runner->LastRunWasOnCluster())
         beep();
     if (runner->exitStatus == 0)
         return;
@@ -815,7 +827,10 @@ void RDWin::RenderDone()
     // Where POV-Ray names the file and the line it stopped at, the alert
     // offers to go there; "Ok", the last, stays the one Enter presses. The
     // names are found from the folder that run's POV-Ray ran in.
-    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(error);
+    // A cluster job's failed task is named before POV-Ray's words.
+    std::string task = runner->GetLastFailedTask();
+    bool named = !task.empty() && error.starts_with(task + ": ");
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(named ? error.substr(task.size() + 2) : error);
     std::string file = place ? place->PathFrom(runner->GetLastRunFolder()) : std::string();
     bool editable = !file.empty();
     auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,

@@ -15,6 +15,30 @@
 
 namespace cluster_testing {
 
+std::string AnimationScene(int failingFrame, int slowFrom, int slowTo)
+{
+    std::string scene = "#version 3.7;\n";
+    if (failingFrame > 0)
+        scene += "#if (frame_number = " + std::to_string(failingFrame) + ") #error \"boom in frame "
+            + std::to_string(failingFrame) + "\" #end\n";
+    scene += "#if (frame_number >= " + std::to_string(slowFrom) + " & frame_number <= " + std::to_string(slowTo) + ")\n"
+             "  global_settings { assumed_gamma 1.0 radiosity { count 3000 recursion_limit 6 } }\n"
+             "  light_source { <5, 10, -5> color rgb 1 area_light <4, 0, 0>, <0, 0, 4>, 48, 48 }\n"
+             "  #declare I = 0;\n"
+             "  #while (I < 400)\n"
+             "    sphere { <mod(I, 20) - 10, 0, div(I, 20)>, 0.45 pigment { rgb 1 } finish { reflection 0.6 } }\n"
+             "    #declare I = I + 1;\n"
+             "  #end\n"
+             "#else\n"
+             "  global_settings { assumed_gamma 1.0 }\n"
+             "#end\n"
+             "camera { location <0, 1, -4> look_at <0, 0.5, 0> }\n"
+             "light_source { <4, 5, -3> color rgb 1 }\n"
+             "sphere { <-1.5 + 3 * clock, 0.5, 0>, 0.7 pigment { color rgb <1, 0.3, 0.2> } finish { reflection 0.3 } }\n"
+             "plane { y, -0.5 pigment { checker color rgb 1 color rgb 0.2 } }\n";
+    return scene;
+}
+
 std::vector<std::string> RunnerOptions(const std::string& scene, int width, int height, int firstFrame, int lastFrame)
 {
     std::string folder = std::filesystem::path(scene).parent_path().string();

@@ -8,6 +8,10 @@
 
 namespace cluster_testing {
 
+// A sphere that moves with the clock; frames from slowFrom to slowTo take
+// many seconds (radiosity, a soft area light), failingFrame stops POV-Ray.
+std::string AnimationScene(int failingFrame = 0, int slowFrom = 0, int slowTo = -1);
+
 // POV-Ray's options as the runner builds them for a render on this
 // computer, for a scene at the given size, with an animation's frames when
 // lastFrame is above 0.

@@ -74,6 +74,10 @@ std::map<std::string, Bytes> SavedBy(const XvfbServer& server, const std::string
         { "firstframe", Int32Bytes(-1) },
         { "lastframe", Int32Bytes(-1) },
         { "povoptions", TextBytes("") },
+        // Where renders run: this computer, as by default.
+        { "renderon", Int32Bytes(0) },
+        { "partition", TextBytes("") },
+        { "clustertasks", Int32Bytes(0) },
     };
 }
 

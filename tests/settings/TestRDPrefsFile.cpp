@@ -595,3 +595,48 @@ TEST_F(PrefsFile, ADamagedChoiceOfThePanelGivesItsDefault)
     EXPECT_EQ(prefs->more.outputFolder, folderPath);
     EXPECT_EQ(prefs->more.povRayOptions, options);
 }
+
+TEST_F(PrefsFile, WhereRendersRunSurvivesAndADamagedChoiceGivesThisComputer)
+{
+    ReadAndWrite([](RDPrefs& prefs) {
+        prefs.cluster.onCluster = true;
+        prefs.cluster.partition = "gpu-long";
+        prefs.cluster.tasks = 64;
+    });
+    EXPECT_EQ(folder.Attribute("renderon"), Int32Bytes(1));
+    EXPECT_EQ(folder.Attribute("partition"), TextBytes("gpu-long"));
+    EXPECT_EQ(folder.Attribute("clustertasks"), Int32Bytes(64));
+    auto table = folder.Attribute(kit::AttributeStore::TypesAttribute);
+    ASSERT_TRUE(table);
+    std::map<std::string, type_code> types;
+    for (const auto& [name, type] : kit::DecodeTypes(*table))
+        types[name] = type;
+    EXPECT_EQ(types["renderon"], B_INT32_TYPE);
+    EXPECT_EQ(types["partition"], B_STRING_TYPE);
+    EXPECT_EQ(types["clustertasks"], B_INT32_TYPE);
+    auto kept = ReadStore();
+    EXPECT_TRUE(kept->cluster.onCluster);
+    EXPECT_EQ(kept->cluster.partition, "gpu-long");
+    EXPECT_EQ(kept->cluster.tasks, 64);
+
+    struct Case {
+        const char* what;
+        std::map<std::string, Bytes> given;
+    };
+    const std::vector<Case> cases = {
+        { "a file of the program before the choice", { { "moreshown", Int32Bytes(1) } } },
+        { "numbers of other lengths", { { "renderon", Bytes { 1 } }, { "clustertasks", Bytes(8, 1) } } },
+        { "numbers out of range", { { "renderon", Int32Bytes(2) }, { "clustertasks", Int32Bytes(65) } } },
+        { "negative numbers", { { "renderon", Int32Bytes(-1) }, { "clustertasks", Int32Bytes(-1) } } },
+        { "a partition too long to be whole",
+            { { "partition", TextBytes(std::string(ClusterChoices::PartitionCapacity + 1, 'p')) } } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Given(test.given);
+        auto prefs = ReadStore();
+        EXPECT_FALSE(prefs->cluster.onCluster);
+        EXPECT_EQ(prefs->cluster.partition, "");
+        EXPECT_EQ(prefs->cluster.tasks, 0);
+    }
+}

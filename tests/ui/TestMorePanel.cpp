@@ -493,5 +493,5 @@ TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
     // once there is an image.
     EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
-                           "Options:", "Less...", "Render", "Edit" }));
+                           "Options:", "Render on:", "Less...", "Render", "Edit" }));
 }

@@ -1,0 +1,251 @@
+// A render on a Slurm cluster against the same render on this computer,
+// both through the runner as the window drives it: an 8-frame 320x240
+// animation of one of Debian's sample scenes (povray-examples), on 4 tasks,
+// and the time from Render to the first task running. On a single-node
+// cluster the job cannot be faster; what it adds is the figure to watch.
+//
+// Runs against the cluster SLURM_CONF names, or starts a private one as the
+// cluster tests do (as root). bench_cluster [rounds] [scene]
+#include "base/Messages.h"
+#include "kit/app/Looper.h"
+#include "kit/app/Message.h"
+#include "render/Scenecaster.h"
+
+#include "SlurmCluster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* SampleScene = "/usr/share/povray-3.7/scenes/animations/camera2/camera2.pov";
+
+class Window : public BLooper {
+public:
+    Window()
+        : BLooper("bench window")
+    {
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        std::lock_guard guard(m_mutex);
+        if (message->what == ZV_RENDER_PROGRESS) {
+            int32 running = 0;
+            int32 done = 0;
+            message->FindInt32(ZV_FIELD_TASKS_RUNNING, &running);
+            message->FindInt32(ZV_FIELD_TASKS_DONE, &done);
+            if ((running > 0 || done > 0) && !m_firstRunning)
+                m_firstRunning = Clock::now();
+        } else if (message->what == ZV_RENDER_DONE) {
+            m_done = Clock::now();
+        }
+        m_changed.notify_all();
+    }
+
+    void Forget()
+    {
+        std::lock_guard guard(m_mutex);
+        m_firstRunning.reset();
+        m_done.reset();
+    }
+
+    Clock::time_point WaitForDone()
+    {
+        std::unique_lock guard(m_mutex);
+        m_changed.wait(guard, [this] { return m_done.has_value(); });
+        return *m_done;
+    }
+
+    std::optional<Clock::time_point> FirstRunning()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_firstRunning;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<Clock::time_point> m_firstRunning;
+    std::optional<Clock::time_point> m_done;
+};
+
+// Whether a POV-Ray of a cluster job runs: one whose command line names a
+// job's folder.
+bool JobPovRayRuns()
+{
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(processes)) {
+        if (std::atoi(entry->d_name) <= 0)
+            continue;
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (line.find("povray") != std::string::npos && line.find(".scenecaster-job-") != std::string::npos) {
+            found = true;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+// Looks every 10 ms, from its start, for the first POV-Ray of a job: when
+// Slurm really started a task, which the runner learns only at its next
+// look.
+class PovRayWatch {
+public:
+    PovRayWatch()
+        : m_thread([this] {
+            while (!m_stop) {
+                if (JobPovRayRuns()) {
+                    m_seen = Clock::now();
+                    m_found = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~PovRayWatch() { Stop(); }
+    // Stops looking; when a POV-Ray was seen.
+    std::optional<Clock::time_point> Seen()
+    {
+        Stop();
+        return m_found ? std::optional<Clock::time_point>(m_seen) : std::nullopt;
+    }
+
+private:
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_found { false };
+    Clock::time_point m_seen;
+    std::thread m_thread;
+};
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string sample = argc > 2 ? argv[2] : SampleScene;
+    if (!fs::exists(sample)) {
+        std::printf("bench_cluster: %s is missing (Debian's povray-examples package)\n", sample.c_str());
+        return 1;
+    }
+    auto& cluster = testing_support::SlurmCluster::Get();
+    if (!cluster.Ready()) {
+        std::printf("bench_cluster: no Slurm cluster: %s\n", cluster.Problem().c_str());
+        return 1;
+    }
+
+    // The sample folder is read-only: the scene goes to a folder of its own,
+    // as a user would copy it, with a home for POV-Ray's own settings.
+    fs::path work = fs::temp_directory_path() / ("scenecaster-bench-cluster-" + std::to_string(getpid()));
+    fs::create_directories(work / "home");
+    fs::create_directories(work / "here");
+    fs::create_directories(work / "cluster");
+    fs::copy(fs::path(sample).parent_path(), work / "scene", fs::copy_options::recursive);
+    setenv("HOME", (work / "home").c_str(), 1);
+    std::string scene = (work / "scene" / fs::path(sample).filename()).string();
+
+    auto* window = new Window;
+    window->Run();
+    {
+        Scenecaster runner;
+        runner.SetTarget(window);
+        runner.SetFilename(scene.c_str());
+        runner.SetWidth(320);
+        runner.SetHeight(240);
+        runner.SetAnimation(1, 8);
+        runner.SetClusterTasks(4);
+
+        std::vector<double> here;
+        std::vector<double> onCluster;
+        std::vector<double> firstRunning;
+        std::vector<double> firstPovRay;
+        for (int round = 0; round < rounds; ++round) {
+            for (bool cluster : { false, true }) {
+                runner.SetRenderOnCluster(cluster);
+                runner.SetOutputFolder((work / (cluster ? "cluster" : "here")).c_str());
+                window->Forget();
+                std::optional<PovRayWatch> watch;
+                if (cluster)
+                    watch.emplace();
+                auto start = Clock::now();
+                if (runner.Start() != 0) {
+                    std::printf("bench_cluster: the render could not be started\n");
+                    return 1;
+                }
+                auto end = window->WaitForDone();
+                if (runner.exitStatus != B_OK) {
+                    std::printf("bench_cluster: the render failed: %s\n", runner.GetLastErrorMsg().c_str());
+                    return 1;
+                }
+                (cluster ? onCluster : here).push_back(Seconds(end - start));
+                if (cluster && window->FirstRunning())
+                    firstRunning.push_back(Seconds(*window->FirstRunning() - start));
+                if (cluster) {
+                    std::optional<Clock::time_point> seen = watch->Seen();
+                    firstPovRay.push_back(seen ? Seconds(*seen - start) : -1.0);
+                }
+            }
+        }
+        std::printf("%d rounds of an 8-frame 320x240 animation of %s\n", rounds, fs::path(sample).filename().c_str());
+        for (int round = 0; round < rounds; ++round)
+            std::printf("  round %d: this computer %.2f s, cluster (4 tasks) %.2f s, first task's POV-Ray after %.2f s, "
+                        "reported running after %.2f s\n",
+                round + 1, here[size_t(round)], onCluster[size_t(round)], firstPovRay[size_t(round)],
+                size_t(round) < firstRunning.size() ? firstRunning[size_t(round)] : -1.0);
+        double overhead = Median(onCluster) - Median(here);
+        std::printf("this computer: median %.2f s; cluster: median %.2f s (%+.2f s)\n", Median(here),
+            Median(onCluster), overhead);
+        // Slurm schedules once a second (bf_interval=1, the least it takes),
+        // and the runner looks once a second.
+        std::printf("Render to the first task running: median %.2f s, in the window %.2f s (goal: under 1 s plus "
+                    "Slurm's scheduling interval of 1 s, 2.00 s)\n",
+            Median(firstPovRay), Median(firstRunning));
+    }
+    window->Lock();
+    window->Quit();
+    std::error_code error;
+    fs::remove_all(work, error);
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kit/support/Rect.h"
+#include "settings/ClusterChoices.h"
+
+#include <string>
+
+class BMenuField;
+class BMessage;
+class BTextControl;
+class BView;
+class RDPartitionWin;
+class Scenecaster;
+
+// The More panel's "Render on" choice: "This computer" (the default) or
+// "Slurm cluster", with the job's number of tasks beside the threads, and
+// the partition, which its menu's last item shows and opens a small dialog
+// for (the panel has no room left for a field of it). Where Slurm's
+// commands are not on PATH the cluster item cannot be chosen, and the menu
+// says why in the words the runner would use.
+//
+// Its messages (ZV_RENDER_ON, ZV_CHOOSE_PARTITION, ZV_PARTITION_CHOSEN) go
+// to the window, which hands them to the panel and the panel to Handle; the
+// choice and the partition go to the runner at once, the tasks when a
+// render starts. The panel adds the controls in the order of its rows,
+// which is the order Tab goes through them.
+class RDRenderOn {
+public:
+    // missing: why Slurm cannot be used here, empty when it can.
+    RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::string missing);
+    ~RDRenderOn();
+    RDRenderOn(const RDRenderOn&) = delete;
+    RDRenderOn& operator=(const RDRenderOn&) = delete;
+
+    void AddTasks(BView* panel, BRect frame);
+    // The menu; then the runner is told the choices.
+    void AddChoice(BView* panel, BRect frame);
+
+    bool Handle(BMessage* message);
+    // Hands the tasks to the runner; false, with the reason in an alert,
+    // when they are no count of them.
+    bool PrepareRender();
+    ClusterChoices Choices() const;
+
+    // The panel's line while a job runs: "Frames 3/8, tasks 1/4", or for a
+    // still "Tasks 1 of 4 done".
+    static std::string ProgressText(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames);
+    // The menu's partition item: "Partition: gpu..." or "Partition: default...".
+    static std::string PartitionLabel(const std::string& partition);
+
+private:
+    void Choose(bool onCluster);
+    void ShowPartitionDialog();
+    void SetPartition(const std::string& partition);
+
+    Scenecaster* m_runner;
+    std::string m_missing;
+    bool m_available;
+    bool m_onCluster = false;
+    std::string m_partition;
+    int32 m_savedTasks;
+    BMenuField* m_where = nullptr;
+    BTextControl* m_tasks = nullptr;
+    RDPartitionWin* m_dialog = nullptr;  // made on first use, closed with the application
+};

@@ -1,0 +1,143 @@
+// "Render on": what the runner does with the cluster choice where no
+// cluster is needed to tell: Slurm missing from this computer, and the
+// command line of a render here once the choice is taken back.
+#include "render/ClusterRun.h"
+#include "render/Scenecaster.h"
+#include "render/SlurmTools.h"
+
+#include "CapturedOutput.h"
+#include "RenderTesting.h"
+#include "RunFiles.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+using namespace render_testing;
+using testing_support::ScopedVariable;
+using testing_support::TemporaryFolder;
+using testing_support::Watchdog;
+
+namespace {
+
+class RenderOn : public testing::Test {
+protected:
+    RenderOn()
+        : scene(scenes / "glass.pov")
+    {
+        testing_support::WriteFile(scene, "sphere { 0, 1 }\n");
+        runner.SetPovRayPath(povray.Path().c_str());
+        runner.SetFilename(scene.c_str());
+    }
+
+    // One render, to its report; POV-Ray's arguments, if it ran.
+    std::vector<std::string> Render()
+    {
+        Listening listening(runner);
+        povray.ForgetRecord();
+        testing_support::Captured([&] {
+            EXPECT_EQ(runner.Start(), 0);
+            listening->WaitForReports(1);
+        });
+        return testing_support::WithRunNumbersHidden(povray.Record());
+    }
+
+    Watchdog watchdog { "render on" };
+    StandIn povray { "povray" };
+    TemporaryFolder scenes;
+    std::string scene;
+    Scenecaster runner;
+};
+
+}
+
+TEST_F(RenderOn, AClusterWithoutSlurmsCommandsHereIsSaidPlainlyAndRunsNothing)
+{
+    // sbatch alone missing is the usual case: a desktop with some of the
+    // client tools, or none at all.
+    TemporaryFolder tools;
+    for (const char* present : { "squeue", "scontrol", "scancel" }) {
+        std::string path = tools / present;
+        testing_support::WriteFile(path, "#!/bin/sh\nexit 0\n");
+        chmod(path.c_str(), 0755);
+    }
+    TemporaryFolder empty;
+    for (const std::string& search : { tools.Path(), empty.Path() }) {
+        SCOPED_TRACE(search);
+        ScopedVariable path("PATH", search);
+        runner.SetRenderOnCluster(true);
+        std::vector<std::string> ran = Render();
+        EXPECT_EQ(runner.exitStatus, B_ENTRY_NOT_FOUND);
+        std::string said = runner.GetLastErrorMsg();
+        EXPECT_EQ(said, SlurmTools(search.c_str()).MissingText());
+        EXPECT_EQ(said.rfind("Slurm's sbatch is not installed on this computer (it is not on PATH)", 0), 0u) << said;
+        EXPECT_FALSE(runner.LastErrorIsPovRays());
+        EXPECT_TRUE(ran.empty());
+        EXPECT_EQ(runner.GetLastImage(), "");
+    }
+}
+
+TEST_F(RenderOn, ThisComputerAgainRendersWithTheCommandLineOfBefore)
+{
+    std::vector<std::string> before = Render();
+    ASSERT_EQ(before.size(), 13u);  // the working folder, then the twelve
+    runner.SetRenderOnCluster(true);
+    runner.SetClusterPartition("gpu");
+    runner.SetClusterTasks(16);
+    runner.SetRenderOnCluster(false);
+    EXPECT_EQ(Render(), before);
+    EXPECT_EQ(runner.exitStatus, B_OK);
+}
+
+TEST(ClusterRunRequest, AnimationsGoByFramesAndStillsByBandsOfWholeBlocks)
+{
+    ClusterRun::Launch launch;
+    launch.arguments = { "/usr/bin/povray", "+I/s/a.pov", "+W320", "+H240" };
+    launch.folder = "/s";
+    launch.writeFolder = "/out";
+    launch.height = 240;
+    launch.partition = "gpu";
+
+    launch.animation = true;
+    launch.firstFrame = 3;
+    launch.lastFrame = 10;
+    launch.tasks = 0;
+    ClusterRequest frames = ClusterRun::RequestFor(launch);
+    EXPECT_EQ(frames.povRay, "/usr/bin/povray");
+    EXPECT_EQ(frames.povRayOptions, (std::vector<std::string> { "+I/s/a.pov", "+W320", "+H240" }));
+    EXPECT_EQ(frames.sceneFolder, "/s");
+    EXPECT_EQ(frames.outputFolder, "/out");
+    EXPECT_EQ(frames.partition, "gpu");
+    EXPECT_EQ(frames.split, ClusterRequest::Split::Frames);
+    EXPECT_EQ(frames.firstFrame, 3);
+    EXPECT_EQ(frames.lastFrame, 10);
+    EXPECT_EQ(frames.tasks, 0);
+
+    launch.animation = false;
+    struct Case {
+        OutputFormat type;
+        int32 height;
+        int32 tasks;
+        std::vector<RowBand> bands;
+    };
+    for (const Case& given : {
+             // Left at 0: one band for every four blocks of 32 rows.
+             Case { OutputFormat::Png, 240, 0, { { 1, 128 }, { 129, 240 } } },
+             Case { OutputFormat::Png, 100, 0, { { 1, 100 } } },
+             Case { OutputFormat::Bmp, 120, 4, { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } } },
+             // Never more bands than blocks.
+             Case { OutputFormat::Targa, 64, 8, { { 1, 32 }, { 33, 64 } } },
+             // Bands of these cannot be joined: the whole image, one task.
+             Case { OutputFormat::Jpeg, 240, 4, { { 1, 240 } } },
+             Case { OutputFormat::OpenExr, 240, 4, { { 1, 240 } } },
+         }) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(given.type)) + " " + std::to_string(given.height));
+        launch.type = given.type;
+        launch.height = given.height;
+        launch.tasks = given.tasks;
+        ClusterRequest still = ClusterRun::RequestFor(launch);
+        EXPECT_EQ(still.split, ClusterRequest::Split::Bands);
+        EXPECT_EQ(still.bands, given.bands);
+    }
+}
