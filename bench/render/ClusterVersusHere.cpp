@@ -202,12 +202,12 @@ int main(int argc, char** argv)
         std::vector<double> firstRunning;
         std::vector<double> firstPovRay;
         for (int round = 0; round < rounds; ++round) {
-            for (bool cluster : { false, true }) {
-                runner.SetRenderOnCluster(cluster);
-                runner.SetOutputFolder((work / (cluster ? "cluster" : "here")).c_str());
+            for (bool onTheCluster : { false, true }) {
+                runner.SetRenderOnCluster(onTheCluster);
+                runner.SetOutputFolder((work / (onTheCluster ? "cluster" : "here")).c_str());
                 window->Forget();
                 std::optional<PovRayWatch> watch;
-                if (cluster)
+                if (onTheCluster)
                     watch.emplace();
                 auto start = Clock::now();
                 if (runner.Start() != 0) {
@@ -219,10 +219,10 @@ int main(int argc, char** argv)
                     std::printf("bench_cluster: the render failed: %s\n", runner.GetLastErrorMsg().c_str());
                     return 1;
                 }
-                (cluster ? onCluster : here).push_back(Seconds(end - start));
-                if (cluster && window->FirstRunning())
+                (onTheCluster ? onCluster : here).push_back(Seconds(end - start));
+                if (onTheCluster && window->FirstRunning())
                     firstRunning.push_back(Seconds(*window->FirstRunning() - start));
-                if (cluster) {
+                if (onTheCluster) {
                     std::optional<Clock::time_point> seen = watch->Seen();
                     firstPovRay.push_back(seen ? Seconds(*seen - start) : -1.0);
                 }

@@ -96,7 +96,7 @@ void EditorWatcher::Watch()
 
 void EditorWatcher::Report(const std::string& reason) const
 {
-    BMessage failed(m_viewing ? ZV_VIEW_FAILED : ZV_EDIT_FAILED);
+    BMessage failed(m_viewing ? uint32(ZV_VIEW_FAILED) : uint32(ZV_EDIT_FAILED));
     failed.AddString(ZV_FIELD_FILE_NAME, m_file.c_str());
     failed.AddString(ZV_FIELD_REASON, reason.c_str());
     m_reportTo.SendMessage(&failed);

@@ -112,8 +112,9 @@ TEST_F(RenderOn, WithoutSlurmHereTheClusterCannotBeChosenAndTheMenuSaysWhy)
         WindowLock lock(Window());
         EXPECT_TRUE(menu->ItemAt(0)->IsEnabled());
         for (int32 i = 1; i < menu->CountItems(); ++i) {
-            if (!menu->ItemAt(i)->IsSeparator())
+            if (!menu->ItemAt(i)->IsSeparator()) {
                 EXPECT_FALSE(menu->ItemAt(i)->IsEnabled()) << i;
+            }
         }
     }
     EXPECT_EQ(Marked(Window(), menu), "This computer");
