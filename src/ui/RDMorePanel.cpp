@@ -27,10 +27,11 @@
 #include "ui/Notice.h"
 #include "ui/RDImageLoader.h"
 #include "ui/RDRenderOn.h"
+#include "ui/TypedNumber.h"
 
-#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -103,17 +104,15 @@ std::string FrameText(int32 frame)
 // other text.
 bool ReadFrame(const char* text, int32* frame)
 {
-    std::string_view typed(text ? text : "");
-    while (!typed.empty() && typed.front() == ' ')
-        typed.remove_prefix(1);
-    while (!typed.empty() && typed.back() == ' ')
-        typed.remove_suffix(1);
-    if (typed.empty()) {
+    TypedNumber typed = ReadTypedNumber(text);
+    if (typed.empty) {
         *frame = -1;
         return true;
     }
-    auto read = std::from_chars(typed.data(), typed.data() + typed.size(), *frame);
-    return read.ec == std::errc() && read.ptr == typed.data() + typed.size() && *frame >= 0;
+    if (!typed.value || *typed.value < 0)
+        return false;
+    *frame = *typed.value;
+    return true;
 }
 
 int32 ProcessorCount()

@@ -12,9 +12,8 @@
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
 #include "ui/RDPartitionWin.h"
+#include "ui/TypedNumber.h"
 
-#include <charconv>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,18 +30,15 @@ constexpr float TasksLabel = 40;
 // share (0); false for any other text.
 bool ReadTasks(const char* text, int32* tasks)
 {
-    std::string_view typed(text ? text : "");
-    while (!typed.empty() && typed.front() == ' ')
-        typed.remove_prefix(1);
-    while (!typed.empty() && typed.back() == ' ')
-        typed.remove_suffix(1);
-    if (typed.empty()) {
+    TypedNumber typed = ReadTypedNumber(text);
+    if (typed.empty) {
         *tasks = 0;
         return true;
     }
-    auto read = std::from_chars(typed.data(), typed.data() + typed.size(), *tasks);
-    return read.ec == std::errc() && read.ptr == typed.data() + typed.size() && *tasks >= 1
-        && *tasks <= ClusterChoices::MaxTasks;
+    if (!typed.value || *typed.value < 1 || *typed.value > ClusterChoices::MaxTasks)
+        return false;
+    *tasks = *typed.value;
+    return true;
 }
 
 // The sentences of a text, one a line of the menu.

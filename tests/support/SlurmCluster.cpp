@@ -1,5 +1,6 @@
 #include "SlurmCluster.h"
 
+#include "ShellCommand.h"
 #include "ChildProcess.h"
 
 #include <cstdlib>
@@ -20,23 +21,6 @@ namespace {
 std::string ClusterScript()
 {
     return std::string(SCENECASTER_SOURCE_DIR) + "/scripts/slurm-cluster";
-}
-
-bool OnPath(const char* command)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t colon = folders.find(':', start);
-        if (colon == std::string::npos)
-            colon = folders.size();
-        std::string candidate = folders.substr(start, colon - start) + "/" + command;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = colon + 1;
-    }
-    return false;
 }
 
 }
@@ -61,7 +45,7 @@ SlurmCluster::SlurmCluster()
             m_problem = "the cluster of SLURM_CONF=" + m_config + " does not answer (scontrol ping)";
         return;
     }
-    if (!OnPath("slurmctld") || !OnPath("sbatch"))
+    if (!testing_support::OnPath("slurmctld") || !testing_support::OnPath("sbatch"))
         m_problem = "Slurm is not installed (run: scripts/install-dependencies cluster)";
     else if (geteuid() != 0)
         m_problem = "starting a private cluster takes root (scripts/slurm-cluster); run as root or set SLURM_CONF";

@@ -1,5 +1,6 @@
 #include "XvfbServer.h"
 
+#include "ShellCommand.h"
 #include "TestFiles.h"
 
 #include <array>
@@ -160,15 +161,7 @@ std::string XvfbServer::Display() const
 
 std::string XvfbServer::Run(const std::string& command) const
 {
-    std::string full = "DISPLAY=" + Display() + " " + command;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(full.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 4096> chunk;
-    while (pipe && fgets(chunk.data(), chunk.size(), pipe.get()))
-        output += chunk.data();
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output;
+    return testing_support::OutputOf("DISPLAY=" + Display() + " " + command);
 }
 
 bool XvfbServer::Screenshot(const std::string& path, const std::string& window) const

@@ -1,5 +1,7 @@
 #include "WestonDesktop.h"
 
+#include "ShellCommand.h"
+
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -20,22 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool OnPath(const char* command)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t colon = folders.find(':', start);
-        if (colon == std::string::npos)
-            colon = folders.size();
-        std::string candidate = folders.substr(start, colon - start) + "/" + command;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = colon + 1;
-    }
-    return false;
-}
 
 std::string LastLines(const std::string& text, size_t count)
 {
@@ -49,11 +35,11 @@ std::string LastLines(const std::string& text, size_t count)
 
 WestonDesktop::WestonDesktop()
 {
-    if (!OnPath("weston")) {
+    if (!testing_support::OnPath("weston")) {
         m_problem = "weston is not installed (run: scripts/install-dependencies test)";
         return;
     }
-    if (!OnPath("Xwayland")) {
+    if (!testing_support::OnPath("Xwayland")) {
         m_problem = "Xwayland is not installed (run: scripts/install-dependencies test)";
         return;
     }
@@ -150,14 +136,7 @@ std::string WestonDesktop::Run(const std::string& command) const
     for (const std::string& variable : Environment())
         full += " '" + variable + "'";
     full += "; " + command;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(full.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 4096> chunk;
-    while (pipe && fgets(chunk.data(), chunk.size(), pipe.get()))
-        output += chunk.data();
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output;
+    return testing_support::OutputOf(full);
 }
 
 std::string WestonDesktop::WaitForXWindow(const std::string& namePattern, std::chrono::seconds limit) const
