@@ -3,8 +3,8 @@
 #include "render/RowWriter.h"
 
 // Writes a run-length encoded Targa file: the first file's header, each row
-// encoded on its own (no packet runs on into the next row, as the Targa 2.0
-// specification asks), and the first file's trailer, whose offsets into
+// encoded on its own (no packet runs on into the next row, as Targa 2.0
+// requires), and the first file's trailer, whose offsets into
 // itself (footer, extension area, developer directory) are moved by the
 // change in the image data's size.
 class TargaRleWriter : public RowWriter {
