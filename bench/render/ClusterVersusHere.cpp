@@ -12,12 +12,11 @@
 #include "render/Scenecaster.h"
 
 #include "SlurmCluster.h"
+#include "TestFiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <chrono>
 #include <condition_variable>
@@ -98,8 +97,9 @@ bool JobPovRayRuns()
     while (dirent* entry = readdir(processes)) {
         if (std::atoi(entry->d_name) <= 0)
             continue;
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // ReadFile, since a process that ends while it is read makes a
+        // stream iterator throw.
+        std::string line = testing_support::ReadFile(std::string("/proc/") + entry->d_name + "/cmdline");
         if (line.find("povray") != std::string::npos && line.find(".scenecaster-job-") != std::string::npos) {
             found = true;
             break;

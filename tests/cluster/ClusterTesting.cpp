@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <fstream>
 
 namespace cluster_testing {
 
@@ -139,8 +138,9 @@ std::vector<int> PovRaysWith(const std::string& text)
         int pid = std::atoi(entry->d_name);
         if (pid <= 0)
             continue;
-        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process can end while its command line is read; ReadFile gives
+        // what it got instead of throwing out of the listing.
+        std::string line = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
         if (line.find("povray") != std::string::npos && line.find(text) != std::string::npos
             && testing_support::ProcessAlive(pid)) {
             found.push_back(pid);
