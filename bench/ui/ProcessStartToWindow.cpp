@@ -163,8 +163,9 @@ void BareQtStartToWindow(benchmark::State& state)
 }
 
 // A settings folder whose file says the panel was left open, in a window
-// of the default frame made 200 taller, as the program saves it.
-void LeavePanelOpen(const std::string& config)
+// of the default frame made 200 taller, or closed, in the default frame,
+// as the program saves it.
+void LeavePanel(const std::string& config, bool open)
 {
     mkdir(config.c_str(), 0700);
     std::string file = config + "/RaydockPrefs";
@@ -177,8 +178,8 @@ void LeavePanelOpen(const std::string& config)
         setxattr(file.c_str(), (std::string("user.") + name).c_str(), bytes, sizeof bytes, 0);
     };
     number("width", 300);
-    number("height", 375);
-    number("moreshown", 1);
+    number("height", open ? 375 : 175);
+    number("moreshown", open ? 1 : 0);
 }
 
 // The start with the panel left open and without it, by turns, so that
@@ -238,15 +239,8 @@ int main(int argc, char** argv)
     testing_support::TemporaryFolder folder;
     server = &xvfb;
     home = &folder;
-    LeavePanelOpen(folder / "config-panel-open");
-    LeavePanelOpen(folder / "config-panel-closed");
-    {
-        std::string closed = (folder / "config-panel-closed") + "/RaydockPrefs";
-        unsigned char zero[4] = {};
-        unsigned char height[4] = { 175, 0, 0, 0 };
-        setxattr(closed.c_str(), "user.moreshown", zero, sizeof zero, 0);
-        setxattr(closed.c_str(), "user.height", height, sizeof height, 0);
-    }
+    LeavePanel(folder / "config-panel-open", true);
+    LeavePanel(folder / "config-panel-closed", false);
     benchmark::RunSpecifiedBenchmarks();
     double program = MedianSeconds(runs["scenecaster"]);
     double bare = MedianSeconds(runs["bare Qt"]);

@@ -5,6 +5,7 @@
 #include "XvfbServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace e2e_testing {
@@ -200,6 +201,19 @@ void ProgramOnScreen::ClickCloseButton(const std::string& window) const
     int y = content.y - frame.top / 2;
     MovePointer(server, x, y);
     server.Run("xdotool click 1");
+}
+
+int ProgramOnScreen::WaitForExit()
+{
+    int status = program.Wait(std::chrono::seconds(30));
+    program.WaitForStreamsToClose();
+    return status;
+}
+
+int ProgramOnScreen::CloseAndWait()
+{
+    ClickCloseButton(mainWindow);
+    return WaitForExit();
 }
 
 void ProgramOnScreen::BrowseTo(const std::string& path, int markedScene) const

@@ -51,6 +51,11 @@ public:
     Geometry RenderButtonArea() const;
     // Clicks the close button the window manager put in the window's frame.
     void ClickCloseButton(const std::string& window) const;
+    // Waits, at most half a minute, for the program to end, and for its
+    // output to be whole; its exit status.
+    int WaitForExit();
+    // Closes the main window with its close button; the exit status.
+    int CloseAndWait();
 
     // "Browse..." (the file menu's last item), then the path typed into the
     // file dialog's name field and Enter. markedScene: the recent scene the

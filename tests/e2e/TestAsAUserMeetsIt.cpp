@@ -80,15 +80,6 @@ protected:
         return ImageSize(image);
     }
 
-    // Closes the main window with its close button; the exit status.
-    int CloseAndWait(ProgramOnScreen& program)
-    {
-        program.ClickCloseButton(program.MainWindow());
-        int status = program.Process().Wait(std::chrono::seconds(30));
-        program.Process().WaitForStreamsToClose();
-        return status;
-    }
-
     Watchdog watchdog { "the program as a user meets it", std::chrono::seconds(150) };
     XvfbServer server;
     SettingsFolder settings;
@@ -157,7 +148,7 @@ TEST_F(AsAUserMeetsIt, AFirstRunIsChosenRenderedAndClosedAndTheNextStartsWhereIt
         WaitUntil([&] { return program.MainGeometry().width > moved.width + 50; });
         last = program.MainGeometry();
 
-        EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+        EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
     }
 
     // What the user would find in the settings file's attributes.
@@ -196,7 +187,7 @@ TEST_F(AsAUserMeetsIt, AFirstRunIsChosenRenderedAndClosedAndTheNextStartsWhereIt
         // Only the leaf: the dialog opens where the last scene was.
         program.BrowseTo("other.pov", 0);
         WaitForWindowTitled(server, "Scenecaster : other.pov");
-        EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+        EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
     }
     EXPECT_EQ(TextOf(settings.Attribute("prev0")), other);
     EXPECT_EQ(TextOf(settings.Attribute("prev1")), glass);
@@ -225,7 +216,7 @@ TEST_F(AsAUserMeetsIt, RenderReadsStopWhilePovRayRunsAndStopEndsIt)
     WaitUntil([&] { return testing_support::ProcessesIn("/usr/bin/povray", scenes).empty(); });
     WaitUntil([&] { return button() == render; });
     EXPECT_TRUE(program.Process().WaitForOutput("[Raydock::MessageReceived] ZV_STOP_RENDER\n"));
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterPutsItAway)
@@ -273,7 +264,7 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
     program.PressIn(alert, "Return");
     WaitUntilUnmapped(server, alert);
     EXPECT_EQ(program.Process().Output().find("ZV_STOP_RENDER"), std::string::npos);
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(AsAUserMeetsIt, AParseErrorsAlertOffersEditBesideOkAndEditOpensTheIncludeAtItsLine)
@@ -308,7 +299,7 @@ TEST_F(AsAUserMeetsIt, AParseErrorsAlertOffersEditBesideOkAndEditOpensTheInclude
     std::vector<std::string> record = gedit.Record();
     EXPECT_EQ(std::vector<std::string>(record.begin() + 1, record.end()),
         (std::vector<std::string> { gedit.Path(), "+2", scenes + "/parts/bad.inc" }));
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(AsAUserMeetsIt, ClosingPovRaysDisplayCancelsTheRenderAndTheAlertSaysSo)
@@ -343,7 +334,7 @@ TEST_F(AsAUserMeetsIt, ClosingPovRaysDisplayCancelsTheRenderAndTheAlertSaysSo)
     // The render state POV-Ray kept for a continue the program never asks
     // for went with the run, and so did its error file.
     EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "slow.pov" }));
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(AsAUserMeetsIt, F1OpensTheAboutWindowOverTheMainWindowAndEnterClosesIt)
@@ -359,5 +350,5 @@ TEST_F(AsAUserMeetsIt, F1OpensTheAboutWindowOverTheMainWindowAndEnterClosesIt)
     EXPECT_GT(Picture::Of(server, about).Colours(), 10u) << "the about window shows nothing";
     program.PressIn(about, "Return");
     WaitUntilUnmapped(server, about);
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }

@@ -117,14 +117,6 @@ protected:
         }
     }
 
-    int CloseAndWait(ProgramOnScreen& program)
-    {
-        program.ClickCloseButton(program.MainWindow());
-        int status = program.Process().Wait(std::chrono::seconds(30));
-        program.Process().WaitForStreamsToClose();
-        return status;
-    }
-
     Watchdog watchdog { "desktop conventions", std::chrono::seconds(150) };
     XvfbServer server;
     SettingsFolder settings;
@@ -173,7 +165,7 @@ TEST_F(DesktopConventions, TabVisitsEveryControlAndEachShowsAFocusOfItsOwnBeside
     Picture editPlainEdge = shots[0].Region(edit.x, edit.y, edit.width, 6);
     EXPECT_NE(editPlainEdge, renderDefaultEdge) << "the default button looks like any other";
     EXPECT_NE(editFocusedEdge, renderDefaultEdge) << "the focus looks like the default button's ring";
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(DesktopConventions, EscapePutsEachDialogAwayAndNoneOffersToBeMinimisedOrMaximised)
@@ -214,7 +206,7 @@ TEST_F(DesktopConventions, EscapePutsEachDialogAwayAndNoneOffersToBeMinimisedOrM
     EXPECT_NEAR(placed.y + placed.height / 2.0, window.y + window.height / 2.0, 2.0);
     program.PressIn(alert, "Escape");
     WaitUntilUnmapped(server, alert);
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(DesktopConventions, TheRenderOptionsOfTheLastRunAreMarkedAtTheNextStartAndReachPovRay)
@@ -231,7 +223,7 @@ TEST_F(DesktopConventions, TheRenderOptionsOfTheLastRunAreMarkedAtTheNextStartAn
         program.ChooseFromMenu(2, 4, 9);
         program.ChooseFromMenu(3, 0, 1);
         program.ChooseFromMenu(4, 1, 0);
-        EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+        EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
     }
     ProgramOnScreen program(server, { scene });
     std::string main = program.WaitForMainWindow("Scenecaster : glass.pov");
@@ -258,5 +250,5 @@ TEST_F(DesktopConventions, TheRenderOptionsOfTheLastRunAreMarkedAtTheNextStartAn
     EXPECT_EQ(std::vector<std::string>(record.begin() + 3, record.begin() + 7),
         std::vector<std::string>({ "+W1024", "+H768", "+Q3", "+A0.300000" }));
     EXPECT_EQ(record[8], "-D");
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }

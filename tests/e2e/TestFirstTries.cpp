@@ -105,19 +105,6 @@ protected:
         return text;
     }
 
-    int CloseAndWait(ProgramOnScreen& program)
-    {
-        program.ClickCloseButton(program.MainWindow());
-        return WaitForExit(program);
-    }
-
-    int WaitForExit(ProgramOnScreen& program)
-    {
-        int status = program.Process().Wait(std::chrono::seconds(30));
-        program.Process().WaitForStreamsToClose();
-        return status;
-    }
-
     bool PovRayRuns() { return !testing_support::ProcessesIn(PovRay, scenes).empty(); }
 
     Watchdog watchdog { "the program as a new user tries it", std::chrono::seconds(170) };
@@ -150,7 +137,7 @@ TEST_F(FirstTries, RenderWithoutASceneSaysToChooseOneAndTheButtonStaysRender)
     WaitUntil([&] { return button() == render; });
 
     EXPECT_FALSE(PovRayRuns());
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
     std::string output = program.Process().Output();
     EXPECT_EQ(Count(output, "[RDWin::MessageReceived] ZV_RENDER\n[Raydock::MessageReceived] ZV_START_RENDER\n"),
         2u) << output;
@@ -186,7 +173,7 @@ TEST_F(FirstTries, AFolderADeviceOrAFileThatIsNotThereIsRefusedByNameAndNotKept)
         program.PressIn(main, "Return");
         EXPECT_EQ(AlertTextAnswered(program), "Choose a scene to render first, in the POV-Ray File menu.");
         EXPECT_FALSE(PovRayRuns());
-        EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+        EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
         EXPECT_EQ(program.Process().Output().find("SetPovFile"), std::string::npos);
         EXPECT_EQ(settings.Attribute("prev0"), std::nullopt);
         EXPECT_NE(TextOf(settings.Attribute("opendir")), scenes);
@@ -230,7 +217,7 @@ TEST_F(FirstTries, TheCustomSizeDialogSaysWhyASizeIsNotTakenAndStaysUntilOneIs)
     program.EnterCustomSize(dialog, "720", "576");
     WaitUntilUnmapped(server, dialog);
     ASSERT_TRUE(program.Process().WaitForOutput("RDPrefs::SetSize : width=720 height=576\n"));
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
     EXPECT_EQ(Count(program.Process().Output(), "RDPrefs::SetSize"), 1u);
     settings_testing::Bytes size = Int32Bytes(720);
     settings_testing::Bytes more = Int32Bytes(576);
@@ -291,7 +278,7 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
         // The close button may be off the screen with the frame's right end:
         // the window manager's shortcut.
         program.PressIn(main, "alt+F4");
-        EXPECT_EQ(WaitForExit(program), 0) << program.Process().Errors();
+        EXPECT_EQ(program.WaitForExit(), 0) << program.Process().Errors();
         // Saved where it was, not where the damage said.
         EXPECT_EQ(Int32Of(settings.Attribute("xpos")), opened.x);
         EXPECT_EQ(Int32Of(settings.Attribute("ypos")), opened.y);
@@ -349,7 +336,7 @@ TEST_F(FirstTries, ClosingTheWindowWhilePovRayRendersAsksAndEnterKeepsTheRender)
             EXPECT_TRUE(PovRayRuns());
             program.PressIn(main, "Return");
             WaitUntil([&] { return !PovRayRuns(); });
-            EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+            EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
         }
         if (c.closes && c.povRayGoesOn) {
             EXPECT_TRUE(PovRayRuns());
@@ -360,7 +347,7 @@ TEST_F(FirstTries, ClosingTheWindowWhilePovRayRendersAsksAndEnterKeepsTheRender)
             kill(pid, SIGKILL);
         WaitUntil([&] { return !PovRayRuns(); });
         if (c.closes) {
-            EXPECT_EQ(WaitForExit(program), 0) << program.Process().Errors();
+            EXPECT_EQ(program.WaitForExit(), 0) << program.Process().Errors();
             EXPECT_EQ(program.Process().Output().find("ZV_STOP_RENDER") == std::string::npos, c.povRayGoesOn);
         }
     }
@@ -385,5 +372,5 @@ TEST_F(FirstTries, F1InTheErrorAlertShowsTheAboutWindowAtOnce)
     WaitUntilUnmapped(server, about);
     program.PressIn(alert, "Return");
     WaitUntilUnmapped(server, alert);
-    EXPECT_EQ(CloseAndWait(program), 0) << program.Process().Errors();
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }

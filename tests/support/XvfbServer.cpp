@@ -1,66 +1,18 @@
 #include "XvfbServer.h"
 
+#include "BackgroundProgram.h"
 #include "ShellCommand.h"
 #include "TestFiles.h"
 
-#include <array>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <memory>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace testing_support {
-
-namespace {
-
-pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-    int keepOpen = -1)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    SpawnEnvironment environment(extraEnvironment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    posix_spawn_file_actions_adddup2(&actions, devnull, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, devnull, STDERR_FILENO);
-    if (keepOpen >= 0)
-        posix_spawn_file_actions_adddup2(&actions, keepOpen, keepOpen);  // clears close-on-exec
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.Envp()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(devnull);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-}
 
 XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
 {
@@ -75,9 +27,9 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
         return;
     // Xvfb picks a free display itself and writes its number to the pipe.
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server = Start({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                       "-noreset" },
-        {}, fds[1]);
+    server = StartInBackground(
+        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" }, {},
+        fds[1]);
     close(fds[1]);
     std::string number;
     char c;
@@ -85,7 +37,7 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
         number += c;
     close(fds[0]);
     if (number.empty()) {
-        Stop(server);
+        StopInBackground(server);
         server = -1;
         return;
     }
@@ -93,8 +45,8 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
     if (withWindowManager && !StartWindowManager()) {
         // Windows mapped now might never be shown: better no server than a
         // test that waits for them forever.
-        Stop(windowManager);
-        Stop(server);
+        StopInBackground(windowManager);
+        StopInBackground(server);
         windowManager = server = -1;
         display = -1;
     }
@@ -102,7 +54,7 @@ XvfbServer::XvfbServer(bool withWindowManager, int width, int height)
 
 bool XvfbServer::StartWindowManager()
 {
-    windowManager = Start({ "openbox", "--sm-disable" }, { "DISPLAY=" + Display() });
+    windowManager = StartInBackground({ "openbox", "--sm-disable" }, { "DISPLAY=" + Display() });
     if (windowManager <= 0)
         return false;
     // A loaded machine (CI's two cores running X tests side by side) can
@@ -120,7 +72,7 @@ bool XvfbServer::StartWindowManager()
     // once it has taken a window of its own in hand: a probe window, made
     // again until one is.
     while (!late()) {
-        pid_t probe = Start({ "xmessage", "-name", "wm-probe", "-geometry", "+0+0", "probe" },
+        pid_t probe = StartInBackground({ "xmessage", "-name", "wm-probe", "-geometry", "+0+0", "probe" },
             { "DISPLAY=" + Display() });
         bool managed = false;
         for (int i = 0; i < 50 && !managed && !late(); ++i) {
@@ -129,7 +81,7 @@ bool XvfbServer::StartWindowManager()
             if (!managed)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        Stop(probe);
+        StopInBackground(probe);
         if (managed)
             return true;
     }
@@ -150,8 +102,8 @@ std::string XvfbServer::WaitForVisibleWindow(const std::string& namePattern, std
 
 XvfbServer::~XvfbServer()
 {
-    Stop(windowManager);
-    Stop(server);
+    StopInBackground(windowManager);
+    StopInBackground(server);
 }
 
 std::string XvfbServer::Display() const

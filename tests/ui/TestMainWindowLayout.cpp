@@ -18,6 +18,7 @@
 
 using namespace ui_testing;
 using settings_testing::Int32Bytes;
+using settings_testing::SizeBytes;
 using settings_testing::TextBytes;
 
 namespace {
@@ -36,15 +37,6 @@ const std::vector<std::string> QualityLabels = {
     "10 (compute radiosity but no media)",
     "11 (compute radiosity and media)",
 };
-
-
-Bytes SizeBytes(int32 width, int32 height)
-{
-    Bytes bytes = Int32Bytes(width);
-    Bytes more = Int32Bytes(height);
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    return bytes;
-}
 
 struct Placed {
     const char* name;

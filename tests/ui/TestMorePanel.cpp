@@ -477,21 +477,10 @@ TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
     Start();
     OpenThePanel();
     Window()->Sync();
-    // What Tab goes through, in order: the widgets of the window's focus
-    // chain that take the focus from the keyboard, by their accessible
-    // names.
-    std::vector<std::string> reached;
-    OnDisplay([&] {
-        QWidget* window = TheDisplay().FindPeer(Window()->Token())->Widget();
-        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
-                reached.push_back(widget->accessibleName().toStdString());
-        }
-    });
     // The panel's controls come between the menus above and the buttons
     // below, in the order they are seen; the picture and Open Image join
     // once there is an image.
-    EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
+    EXPECT_EQ(TabOrder(Window()), std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
                            "Options:", "Render on:", "Less...", "Render", "Edit" }));
 }

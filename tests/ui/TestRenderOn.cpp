@@ -16,8 +16,6 @@
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
-#include <QWidget>
-
 #include <sys/stat.h>
 
 using namespace ui_testing;
@@ -201,15 +199,7 @@ TEST_F(RenderOn, TabReachesTheTasksBesideTheThreadsAndTheChoiceBelowTheOptions)
     Click(Find<BPictureButton>(Window(), "more button"));
     Choose(Field("render on control"), "Slurm cluster");
     Window()->Sync();
-    std::vector<std::string> reached;
-    OnDisplay([&] {
-        QWidget* window = TheDisplay().FindPeer(Window()->Token())->Widget();
-        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
-                reached.push_back(widget->accessibleName().toStdString());
-        }
-    });
-    EXPECT_EQ(reached, std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
+    EXPECT_EQ(TabOrder(Window()), std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "Tasks:", "First Frame:", "Last Frame:",
                            "Folder:", "Options:", "Render on:", "Less...", "Render", "Edit" }));
 }

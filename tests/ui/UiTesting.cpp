@@ -251,6 +251,19 @@ void PressEscape(BWindow* window)
     });
 }
 
+std::vector<std::string> TabOrder(BWindow* window)
+{
+    std::vector<std::string> reached;
+    OnDisplay([&] {
+        QWidget* peer = TheDisplay().FindPeer(window->Token())->Widget();
+        for (QWidget* widget = peer->nextInFocusChain(); widget != peer; widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                reached.push_back(widget->accessibleName().toStdString());
+        }
+    });
+    return reached;
+}
+
 std::vector<std::string> Labels(BWindow* window, BMenu* menu)
 {
     WindowLock lock(window);

@@ -97,6 +97,11 @@ void PressEscape(BWindow* window);
 // Returns once the click is on its way.
 void ClickForAnAlert(BButton* button);
 
+// The accessible names of what Tab goes through in the window, in order:
+// the widgets of its focus chain that are shown, enabled and take the
+// focus from the keyboard.
+std::vector<std::string> TabOrder(BWindow* window);
+
 // The items of a menu as labels, "-" for a separator; and the label of the
 // marked item, empty when none is.
 std::vector<std::string> Labels(BWindow* window, BMenu* menu);

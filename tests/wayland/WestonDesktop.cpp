@@ -1,27 +1,20 @@
 #include "WestonDesktop.h"
 
+#include "BackgroundProgram.h"
 #include "ShellCommand.h"
 
-#include <array>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace wayland_testing {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
 
 std::string LastLines(const std::string& text, size_t count)
 {
@@ -49,22 +42,9 @@ WestonDesktop::WestonDesktop()
     std::vector<std::string> arguments = { "setpriv", "--pdeathsig", "TERM", "--", "weston",
         "--backend=headless-backend.so", "--socket=" + m_socket,
         "--width=1024", "--height=768", "--use-pixman", "--debug", "--xwayland", "--no-config", "--log=" + m_log };
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    testing_support::SpawnEnvironment environment({ "XDG_RUNTIME_DIR=" + m_runtime.Path() });
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&m_weston, argv[0], &actions, nullptr, argv.data(), environment.Envp());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        m_weston = -1;
-        m_problem = std::string("weston did not start: ") + std::strerror(spawned);
+    m_weston = testing_support::StartInBackground(arguments, { "XDG_RUNTIME_DIR=" + m_runtime.Path() });
+    if (m_weston <= 0) {
+        m_problem = std::string("weston did not start: ") + std::strerror(errno);
         return;
     }
     if (!WaitUntilReady()) {
@@ -104,18 +84,8 @@ bool WestonDesktop::WaitUntilReady()
 
 WestonDesktop::~WestonDesktop()
 {
-    if (m_weston <= 0)
-        return;
     // weston takes its Xwayland and its shell's clients down with it.
-    kill(m_weston, SIGTERM);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        if (waitpid(m_weston, nullptr, WNOHANG) == m_weston)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(m_weston, SIGKILL);
-    waitpid(m_weston, nullptr, 0);
+    testing_support::StopInBackground(m_weston, std::chrono::seconds(10));
 }
 
 bool WestonDesktop::Required()
