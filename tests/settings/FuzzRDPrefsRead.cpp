@@ -39,7 +39,11 @@ const FuzzedAttribute Attributes[] = {
     { "prev9", B_STRING_TYPE }, { "prev10", B_STRING_TYPE }, { "size0", B_RAW_TYPE }, { "size1", B_RAW_TYPE },
     { "size2", B_RAW_TYPE }, { "size3", B_RAW_TYPE }, { "size4", B_RAW_TYPE }, { "size5", B_RAW_TYPE },
     { "quality", B_INT32_TYPE }, { "antialias", B_FLOAT_TYPE }, { "display", B_INT32_TYPE },
-    { "rendersize", B_RAW_TYPE }, { kit::AttributeStore::TypesAttribute, B_RAW_TYPE },
+    { "rendersize", B_RAW_TYPE }, { "moreshown", B_INT32_TYPE }, { "imageformat", B_INT32_TYPE },
+    { "alpha", B_INT32_TYPE }, { "outputdir", B_STRING_TYPE }, { "threads", B_INT32_TYPE },
+    { "firstframe", B_INT32_TYPE }, { "lastframe", B_INT32_TYPE }, { "povoptions", B_STRING_TYPE },
+    { "renderon", B_INT32_TYPE }, { "partition", B_STRING_TYPE }, { "clustertasks", B_INT32_TYPE },
+    { kit::AttributeStore::TypesAttribute, B_RAW_TYPE },
 };
 
 constexpr size_t LongestValue = 12 * 1024;
@@ -79,6 +83,8 @@ struct Snapshot {
     bool display;
     bool hasRenderSize;
     std::pair<int32, int32> renderSize;
+    MoreChoices more;
+    ClusterChoices cluster;
 };
 
 Snapshot Take(RDPrefs& prefs)
@@ -100,6 +106,8 @@ Snapshot Take(RDPrefs& prefs)
     snapshot.antiAlias = choices.AntiAlias();
     snapshot.display = choices.Display();
     snapshot.hasRenderSize = choices.RenderSize(&snapshot.renderSize.first, &snapshot.renderSize.second);
+    snapshot.more = prefs.more;
+    snapshot.cluster = prefs.cluster;
     return snapshot;
 }
 
@@ -163,6 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(read.antiAlias >= 0.0f && read.antiAlias <= 11.0f, "an anti-aliasing threshold out of range");
     Check(!read.hasRenderSize || (read.renderSize.first > 0 && read.renderSize.second > 0),
         "a render size that is not positive");
+    const MoreChoices& more = read.more;
+    Check(more.imageType >= 0 && more.imageType < MoreChoices::ImageTypes, "an image type the menu does not have");
+    Check(more.threads >= 0, "a negative thread count");
+    Check(more.firstFrame >= -1 && more.lastFrame >= -1, "a frame below none");
+    Check(more.outputFolder.size() <= MoreChoices::FolderCapacity, "the output folder is longer than kept");
+    Check(more.povRayOptions.size() <= MoreChoices::OptionsCapacity, "the options are longer than kept");
+    Check(read.cluster.partition.size() <= ClusterChoices::PartitionCapacity, "the partition is longer than kept");
+    Check(read.cluster.tasks >= 0 && read.cluster.tasks <= ClusterChoices::MaxTasks, "a task count out of range");
     first.Write();
 
     RDPrefs second;
@@ -177,6 +193,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(again.display == read.display, "the display changed");
     Check(again.hasRenderSize == read.hasRenderSize && again.renderSize == read.renderSize,
         "the render size changed");
+    const MoreChoices& moreAgain = again.more;
+    Check(moreAgain.panelShown == more.panelShown && moreAgain.imageType == more.imageType
+            && moreAgain.alpha == more.alpha && moreAgain.outputFolder == more.outputFolder
+            && moreAgain.threads == more.threads && moreAgain.firstFrame == more.firstFrame
+            && moreAgain.lastFrame == more.lastFrame && moreAgain.povRayOptions == more.povRayOptions,
+        "the More panel's choices changed");
+    Check(again.cluster.onCluster == read.cluster.onCluster && again.cluster.partition == read.cluster.partition
+            && again.cluster.tasks == read.cluster.tasks,
+        "the cluster choices changed");
     if (Exact(read.frame))
         Check(again.frame == read.frame, "the frame changed");
     return 0;
