@@ -125,6 +125,16 @@ FileState StateOf(const std::string& path)
     return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
 }
 
+// The image a run that ended with status wrote: there, and changed since
+// the run began (before); empty when the run failed or left it as it was.
+std::string WrittenImage(const std::string& image, const FileState& before, status_t status)
+{
+    if (status != B_OK)
+        return {};
+    FileState after = StateOf(image);
+    return after.exists && !(after == before) ? image : std::string();
+}
+
 // Why POV-Ray could not write its files into the folder (named to the user
 // as what), as the sentence the user is shown, and the status to report;
 // empty when it can.
@@ -723,6 +733,8 @@ status_t Scenecaster::Summon()
     bool own = error.empty() && status == CancelledStatus && launch.display;
     if (own)
         error = "The render was cancelled in POV-Ray's display.";
+    // Looked at before the lock, which the window's setters take.
+    std::string image = WrittenImage(launch.imageFile, imageBefore, status);
 
     {
         std::lock_guard guard(m_entriesLock);
@@ -733,9 +745,7 @@ status_t Scenecaster::Summon()
         m_lastTask.clear();
         m_lastOnCluster = false;
         m_lastFolder = launch.folder;
-        FileState imageAfter = StateOf(launch.imageFile);
-        bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
-        m_lastImage = written ? launch.imageFile : std::string();
+        m_lastImage = std::move(image);
         m_console = runConsole;
         exitStatus = status;
         running = false;
@@ -753,6 +763,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); });
     if (result.stopped)
         return result.status;
+    std::string image = WrittenImage(launch.imageFile, imageBefore, result.status);
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
@@ -764,9 +775,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         // POV-Ray ran in the scene's folder on the nodes, from where the
         // file names in its words are found, as they are here.
         m_lastFolder = launch.folder;
-        FileState imageAfter = StateOf(launch.imageFile);
-        bool written = result.status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
-        m_lastImage = written ? launch.imageFile : std::string();
+        m_lastImage = std::move(image);
         m_console = console;
         exitStatus = result.status;
         running = false;
