@@ -540,7 +540,10 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         launch.arguments.insert(launch.arguments.end(), m_extraWords.begin(), m_extraWords.end());
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+    // A further option counts only where the command line reaches it: after
+    // the twelve, with no empty entry before it.
     bool folderPassed = !m_outputFolder.empty() && entries > FurtherEntries;
+    bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
     launch.display = display;
@@ -559,7 +562,6 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     }
     launch.stateFile = StateFileOf(*fileName, launch.writeFolder);
     if (!launch.writeFolder.empty() && scene.Leaf() != nullptr) {
-        bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
         std::string image = animation
             ? FrameImageLeaf(scene.Leaf(), m_outputType, m_firstFrame, m_lastFrame, m_lastFrame)
             : StillImageLeaf(scene.Leaf(), m_outputType);
@@ -578,7 +580,7 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         job.writeFolder = launch.writeFolder;
         job.imageFile = launch.imageFile;
         job.type = m_outputType;
-        job.animation = m_firstFrame >= 0 && entries > FurtherEntries;
+        job.animation = animation;
         job.firstFrame = m_firstFrame;
         job.lastFrame = m_lastFrame;
         job.height = height;
