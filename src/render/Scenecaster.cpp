@@ -355,7 +355,6 @@ void Scenecaster::SetOutputFormat(int32 format)
     outputFormat = format;
     bool known = outputFormat >= 0 && outputFormat < static_cast<int32>(sizeof Letters);
     m_outputType = known ? static_cast<OutputFormat>(outputFormat) : OutputFormat::Png;
-    m_sixteenBits = false;
     SetEntry(OutputFormatEntry, "+F%c", known ? Letters[outputFormat] : 'N');
 }
 
@@ -378,7 +377,6 @@ void Scenecaster::SetOutputType(OutputFormat type, bool sixteenBits)
     // The first four keep the numbers of SetOutputFormat's table.
     outputFormat = static_cast<int32>(type);
     m_outputType = type;
-    m_sixteenBits = sixteenBits;
     SetEntry(OutputFormatEntry, "%s", option);
 }
 
