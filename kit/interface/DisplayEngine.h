@@ -45,9 +45,6 @@ struct BitmapData {
     std::vector<uint8> pixels;
 };
 
-// Pixels in B_RGBA32 order, row by row without padding.
-struct BitmapData;
-
 // What a picture draws, recorded through a view: a text at its baseline, or
 // a bitmap into a rectangle.
 struct PictureOp {

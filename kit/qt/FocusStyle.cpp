@@ -31,11 +31,15 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     if (!(option->state & State_HasFocus))
         return;
     // Inside the bevel, apart from the ring a default button has around it.
-    QRect inside = option->rect.adjusted(3, 3, -4, -4);
+    DrawFocusMark(painter, option->palette, option->rect.adjusted(3, 3, -4, -4));
+}
+
+void DrawFocusMark(QPainter* painter, const QPalette& palette, const QRect& inside)
+{
     if (inside.width() < 4 || inside.height() < 4)
         return;
     painter->save();
-    QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight).darker(120));
+    QPen pen(palette.color(QPalette::Active, QPalette::Highlight).darker(120));
     pen.setStyle(Qt::DotLine);
     pen.setCosmetic(true);
     painter->setPen(pen);

@@ -20,4 +20,9 @@ public:
         const QWidget* widget = nullptr) const override;
 };
 
+// The focus mark itself, a dotted line along inside in the palette's
+// highlight, darkened; nothing where inside is too small for a line to
+// show as one. For the buttons the style does not draw, too.
+void DrawFocusMark(QPainter* painter, const QPalette& palette, const QRect& inside);
+
 }

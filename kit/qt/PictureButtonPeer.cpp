@@ -1,10 +1,10 @@
 #include "kit/qt/PictureButtonPeer.h"
 
 #include "kit/qt/Conversions.h"
+#include "kit/qt/FocusStyle.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPen>
 
 namespace kit::qt {
 
@@ -68,18 +68,9 @@ void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& pictur
 
 void PictureButtonPeer::DrawFocus(QPainter& painter)
 {
-    // The push buttons' focus mark: a dotted line just inside the edge,
-    // over the picture, which has no edge of its own to draw it in.
-    QRect inside = rect().adjusted(1, 1, -2, -2);
-    if (inside.width() < 4 || inside.height() < 4)
-        return;
-    QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(120));
-    pen.setStyle(Qt::DotLine);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.drawRect(inside);
+    // The push buttons' focus mark, just inside the edge, over the
+    // picture, which has no edge of its own to draw it in.
+    DrawFocusMark(&painter, palette(), rect().adjusted(1, 1, -2, -2));
 }
 
 }

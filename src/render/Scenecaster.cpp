@@ -125,6 +125,16 @@ FileState StateOf(const std::string& path)
     return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
 }
 
+// The image a run that ended with status wrote: there, and changed since
+// the run began (before); empty when the run failed or left it as it was.
+std::string WrittenImage(const std::string& image, const FileState& before, status_t status)
+{
+    if (status != B_OK)
+        return {};
+    FileState after = StateOf(image);
+    return after.exists && !(after == before) ? image : std::string();
+}
+
 // Why POV-Ray could not write its files into the folder (named to the user
 // as what), as the sentence the user is shown, and the status to report;
 // empty when it can.
@@ -345,7 +355,6 @@ void Scenecaster::SetOutputFormat(int32 format)
     outputFormat = format;
     bool known = outputFormat >= 0 && outputFormat < static_cast<int32>(sizeof Letters);
     m_outputType = known ? static_cast<OutputFormat>(outputFormat) : OutputFormat::Png;
-    m_sixteenBits = false;
     SetEntry(OutputFormatEntry, "+F%c", known ? Letters[outputFormat] : 'N');
 }
 
@@ -368,7 +377,6 @@ void Scenecaster::SetOutputType(OutputFormat type, bool sixteenBits)
     // The first four keep the numbers of SetOutputFormat's table.
     outputFormat = static_cast<int32>(type);
     m_outputType = type;
-    m_sixteenBits = sixteenBits;
     SetEntry(OutputFormatEntry, "%s", option);
 }
 
@@ -530,7 +538,10 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         launch.arguments.insert(launch.arguments.end(), m_extraWords.begin(), m_extraWords.end());
     launch.folder = SceneFolderLocked();
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
+    // A further option counts only where the command line reaches it: after
+    // the twelve, with no empty entry before it.
     bool folderPassed = !m_outputFolder.empty() && entries > FurtherEntries;
+    bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
     launch.display = display;
@@ -549,7 +560,6 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     }
     launch.stateFile = StateFileOf(*fileName, launch.writeFolder);
     if (!launch.writeFolder.empty() && scene.Leaf() != nullptr) {
-        bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
         std::string image = animation
             ? FrameImageLeaf(scene.Leaf(), m_outputType, m_firstFrame, m_lastFrame, m_lastFrame)
             : StillImageLeaf(scene.Leaf(), m_outputType);
@@ -568,7 +578,7 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         job.writeFolder = launch.writeFolder;
         job.imageFile = launch.imageFile;
         job.type = m_outputType;
-        job.animation = m_firstFrame >= 0 && entries > FurtherEntries;
+        job.animation = animation;
         job.firstFrame = m_firstFrame;
         job.lastFrame = m_lastFrame;
         job.height = height;
@@ -723,6 +733,8 @@ status_t Scenecaster::Summon()
     bool own = error.empty() && status == CancelledStatus && launch.display;
     if (own)
         error = "The render was cancelled in POV-Ray's display.";
+    // Looked at before the lock, which the window's setters take.
+    std::string image = WrittenImage(launch.imageFile, imageBefore, status);
 
     {
         std::lock_guard guard(m_entriesLock);
@@ -733,9 +745,7 @@ status_t Scenecaster::Summon()
         m_lastTask.clear();
         m_lastOnCluster = false;
         m_lastFolder = launch.folder;
-        FileState imageAfter = StateOf(launch.imageFile);
-        bool written = status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
-        m_lastImage = written ? launch.imageFile : std::string();
+        m_lastImage = std::move(image);
         m_console = runConsole;
         exitStatus = status;
         running = false;
@@ -753,6 +763,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); });
     if (result.stopped)
         return result.status;
+    std::string image = WrittenImage(launch.imageFile, imageBefore, result.status);
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
@@ -764,9 +775,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         // POV-Ray ran in the scene's folder on the nodes, from where the
         // file names in its words are found, as they are here.
         m_lastFolder = launch.folder;
-        FileState imageAfter = StateOf(launch.imageFile);
-        bool written = result.status == B_OK && imageAfter.exists && !(imageAfter == imageBefore);
-        m_lastImage = written ? launch.imageFile : std::string();
+        m_lastImage = std::move(image);
         m_console = console;
         exitStatus = result.status;
         running = false;

@@ -230,7 +230,6 @@ private:
     std::string m_refusedLibrary;
     // The further options, and the arguments they make.
     OutputFormat m_outputType = OutputFormat::Png;
-    bool m_sixteenBits = false;
     bool m_alpha = false;
     std::string m_outputFolder;  // empty: beside the scene
     std::string m_refusedOutputFolder;

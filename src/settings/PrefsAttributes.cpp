@@ -1,12 +1,14 @@
 #include "settings/PrefsAttributes.h"
 
 #include "kit/storage/Node.h"
+#include "kit/support/Errors.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace PrefsAttributes {
 
@@ -55,6 +57,16 @@ status_t WriteText(BNode& node, const char* name, const char* text)
     return WriteWhole(node, name, B_STRING_TYPE, text, std::strlen(text) + 1);
 }
 
+std::string ReadWholeText(BNode& node, const char* name, size_t capacity, const std::string& fallback)
+{
+    // One byte more than the longest text shows a longer one for what it is.
+    std::vector<char> buffer(capacity + 1);
+    ssize_t read = ReadText(node, name, buffer.data(), buffer.size());
+    if (read < 0 || static_cast<size_t>(read) > capacity)
+        return fallback;
+    return buffer.data();
+}
+
 ssize_t ReadRaw(BNode& node, const char* name, void* record, size_t size)
 {
     return node.ReadAttr(name, B_RAW_TYPE, 0, record, size);
@@ -93,6 +105,12 @@ void CopyText(char* buffer, size_t capacity, const char* text)
     size_t length = strnlen(text, capacity - 1);
     std::memcpy(buffer, text, length);
     buffer[length] = '\0';
+}
+
+void ReportUnsaved(BNode& node, const char* name, status_t status)
+{
+    if (status != B_OK && node.InitCheck() == B_OK)
+        std::fprintf(stderr, "[Raydock] RDPrefs : %s not saved: %s\n", name, status_text(status));
 }
 
 }

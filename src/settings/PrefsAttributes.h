@@ -3,6 +3,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <cstddef>
+#include <string>
 
 class BNode;
 
@@ -25,6 +26,10 @@ status_t WriteNumber(BNode& node, const char* name, int32 value);
 ssize_t ReadText(BNode& node, const char* name, char* buffer, size_t capacity);
 // Writes the text with its NUL.
 status_t WriteText(BNode& node, const char* name, const char* text);
+// A text of at most capacity bytes, or fallback: a text that filled the
+// whole buffer may have been cut, and a cut folder or name is another one,
+// so only a text that fits whole counts.
+std::string ReadWholeText(BNode& node, const char* name, size_t capacity, const std::string& fallback);
 
 // Raw bytes, type 'RAWT'. Reads at most size bytes over record; the bytes
 // that the attribute does not cover keep what record held.
@@ -49,5 +54,10 @@ void CopyText(char* buffer, size_t capacity, const char* text);
 // four bytes gives fallback; so does a value that is no number.
 float ReadFloat(BNode& node, const char* name, float fallback);
 status_t WriteFloat(BNode& node, const char* name, float value);
+
+// A value the opened file did not take is said on standard error, with the
+// reason; the run goes on, as it does when the file cannot be opened at all
+// (which is said once, when it is opened).
+void ReportUnsaved(BNode& node, const char* name, status_t status);
 
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 using PrefsAttributes::NumberedName;
+using PrefsAttributes::ReportUnsaved;
 
 namespace {
 
@@ -53,15 +54,6 @@ void ReportInitFailure(const BFile& file)
 {
     if (file.InitCheck() == B_NO_INIT)
         std::fprintf(stderr, "[Raydock] RDPrefs : Prefs file init failed\n");
-}
-
-// A value the opened file did not take is said on standard error, with the
-// reason; the run goes on, as it does when the file cannot be opened at all
-// (which the line above has said once already).
-void ReportUnsaved(BNode& file, const char* name, status_t status)
-{
-    if (status != B_OK && file.InitCheck() == B_OK)
-        std::fprintf(stderr, "[Raydock] RDPrefs : %s not saved: %s\n", name, status_text(status));
 }
 
 }

@@ -7,21 +7,13 @@
 #include "kit/interface/Button.h"
 #include "kit/interface/TextControl.h"
 #include "kit/interface/View.h"
+#include "render/Trimmed.h"
 
 namespace {
 
 constexpr uint32 EntryFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr uint32 Set = 'pSet';
 constexpr uint32 Cancel = 'pCan';
-
-std::string WithoutEndBlanks(std::string text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 }
 
@@ -72,7 +64,7 @@ void RDPartitionWin::MessageReceived(BMessage* message)
     switch (message->what) {
     case Set: {
         BMessage chosen(ZV_PARTITION_CHOSEN);
-        chosen.AddString(ZV_FIELD_PARTITION, WithoutEndBlanks(m_partition->Text()).c_str());
+        chosen.AddString(ZV_FIELD_PARTITION, Trimmed(m_partition->Text()).c_str());
         m_target.SendMessage(&chosen);
         Hide();
         break;
