@@ -47,8 +47,11 @@ RDPartitionWin::RDPartitionWin(BWindow* target)
     box->AddChild(m_setButton);
     m_setButton->MakeDefault(true);
     frame.OffsetBy(width + 5, 0);
-    box->AddChild(new BButton(frame, "cancel button", "Cancel", new BMessage(Cancel), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-        EntryFlags));
+    auto* cancel = new BButton(frame, "cancel button", "Cancel", new BMessage(Cancel), B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        EntryFlags);
+    box->AddChild(cancel);
+    // Escape is Cancel, as in the custom size dialog.
+    SetEscapeButton(cancel);
 }
 
 RDPartitionWin::~RDPartitionWin() = default;

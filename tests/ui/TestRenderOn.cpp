@@ -160,6 +160,15 @@ TEST_F(RenderOn, TheChoiceTheTasksAndThePartitionAreKeptBetweenRuns)
     Click(Find<BButton>(dialog, "cancel button"));
     WaitUntilHandled(Window());
     EXPECT_EQ(PartitionItem(), "Partition: gpu long...");
+    // So does Escape.
+    Choose(Field("render on control"), "Partition: gpu long...");
+    dialog = PartitionDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(Find<BTextControl>(dialog, "partition control"), "other");
+    PressEscape(dialog);
+    WaitUntilHandled(Window());
+    EXPECT_TRUE(Hidden(dialog));
+    EXPECT_EQ(PartitionItem(), "Partition: gpu long...");
     program->CloseWindow();
     EXPECT_EQ(NumberSetting("renderon"), 1);
     EXPECT_EQ(NumberSetting("clustertasks"), 8);
