@@ -1,13 +1,10 @@
 #include "render/BmpRowReader.h"
 
-#include "render/PlainRowWriter.h"
-
 #include <cstring>
 
 namespace {
 
 constexpr uint32 HeaderLimit = 64 * 1024 * 1024;
-constexpr size_t TrailerLimit = 64 * 1024 * 1024;
 // Rows of more than this are refused, not allocated: POV-Ray's widest
 // (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
 constexpr uint64 RowLimit = 64 * 1024 * 1024;
@@ -79,29 +76,4 @@ status_t BmpRowReader::Open(const std::string& path)
     m_layout = std::to_string(m_width) + " x " + std::to_string(m_height) + ", " + std::to_string(bits) + "-bit BMP"
         + (compression != 0 ? " with bit masks" : "") + (m_bottomUp ? " from the bottom up" : " from the top down");
     return B_OK;
-}
-
-status_t BmpRowReader::ReadRow(std::vector<uint8>& row)
-{
-    if (m_rowsRead >= m_height)
-        return Fail("has no more rows", B_ERROR);
-    row.resize(m_rowBytes);
-    if (status_t read = m_source.Read(row.data(), row.size()); read != B_OK)
-        return read;
-    m_rowsRead++;
-    return B_OK;
-}
-
-status_t BmpRowReader::ReadRest(std::vector<uint8>& trailer, uint64& trailerOffset)
-{
-    if (status_t skipped = m_source.Skip(uint64(m_height - m_rowsRead) * m_rowBytes); skipped != B_OK)
-        return skipped;
-    m_rowsRead = m_height;
-    trailerOffset = m_source.Offset();
-    return m_source.ReadToEnd(trailer, TrailerLimit);
-}
-
-std::unique_ptr<RowWriter> BmpRowReader::MakeWriter() const
-{
-    return std::make_unique<PlainRowWriter>();
 }
