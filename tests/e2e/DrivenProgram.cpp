@@ -120,7 +120,7 @@ void DrivenProgram::Type(const std::string& keys) const
 
 int DrivenProgram::Close(std::chrono::seconds limit)
 {
-    Press(MainWindow(), "alt+F4");
+    server.Run(testing_support::HelperPath("window-closer") + " " + MainWindow());
     return process.Wait(limit);
 }
 

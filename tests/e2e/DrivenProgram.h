@@ -45,8 +45,10 @@ public:
     void Press(const std::string& window, const std::string& keys) const;
     // Types into whatever window has the focus.
     void Type(const std::string& keys) const;
-    // Closes the main window with the window manager's shortcut; the exit
-    // status, or -1 when the program is still running after limit.
+    // Closes the main window as its title bar's close button does, through
+    // the window manager; the exit status, or -1 when the program is still
+    // running after limit. (A typed Alt+F4 goes to whichever window has the
+    // focus, and a second copy's window may take it while it is shown.)
     int Close(std::chrono::seconds limit = std::chrono::seconds(30));
 
     // The visible windows of the program besides the main window.

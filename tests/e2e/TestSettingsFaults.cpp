@@ -151,8 +151,12 @@ TEST(SettingsFaults, TwoCopiesQuittingInEitherOrderLeaveEveryAttributeWholeFromO
             for (auto& copy : copies)
                 EXPECT_EQ(copy->Process().Wait(std::chrono::seconds(30)), 0) << copy->Process().Errors();
         } else {
-            for (int i : c.quitOrder)
+            for (int i : c.quitOrder) {
                 EXPECT_EQ(copies[i]->Close(), 0) << copies[i]->Process().Errors();
+                // Closing one window leaves the other copy running.
+                if (i == c.quitOrder.front())
+                    EXPECT_LT(copies[1 - i]->Process().Wait(std::chrono::milliseconds(0)), 0);
+            }
         }
 
         std::map<std::string, std::optional<Bytes>> attributes = AllAttributes(settings);
