@@ -50,8 +50,7 @@ TEST(MorePanelOnScreen, AnAnimationRenderedFromThePanelShowsItsLastFrameAndThePa
     std::string folder = settings.HomeFolder() + "/demo";
     mkdir(folder.c_str(), 0700);
     std::string scene = folder + "/scenecaster-demo.pov";
-    testing_support::WriteFile(scene,
-        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    testing_support::WriteFile(scene, testing_support::DemoSceneText());
     const std::vector<std::string> path { "PATH=/usr/bin:/bin" };
     const std::string title = "Scenecaster : scenecaster-demo.pov";
 

@@ -29,8 +29,7 @@ TEST(Program, EnterInItsWindowRendersTheSceneItWasOpenedWith)
     std::string folder = settings.HomeFolder() + "/demo";
     mkdir(folder.c_str(), 0700);
     std::string scene = folder + "/scenecaster-demo.pov";
-    testing_support::WriteFile(scene,
-        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    testing_support::WriteFile(scene, testing_support::DemoSceneText());
 
     ChildProcess program({ SCENECASTER_PROGRAM, scene },
         { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin",

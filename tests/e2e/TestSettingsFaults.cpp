@@ -154,8 +154,9 @@ TEST(SettingsFaults, TwoCopiesQuittingInEitherOrderLeaveEveryAttributeWholeFromO
             for (int i : c.quitOrder) {
                 EXPECT_EQ(copies[i]->Close(), 0) << copies[i]->Process().Errors();
                 // Closing one window leaves the other copy running.
-                if (i == c.quitOrder.front())
+                if (i == c.quitOrder.front()) {
                     EXPECT_LT(copies[1 - i]->Process().Wait(std::chrono::milliseconds(0)), 0);
+                }
             }
         }
 

@@ -158,4 +158,9 @@ SpawnEnvironment::SpawnEnvironment(const std::vector<std::string>& extra)
     pointers.push_back(nullptr);
 }
 
+std::string DemoSceneText()
+{
+    return ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov");
+}
+
 }

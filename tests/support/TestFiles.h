@@ -43,6 +43,8 @@ int CountThreads();
 
 // Path of a helper program built next to the tests.
 std::string HelperPath(const char* name);
+// The text of the demonstration scene the project ships.
+std::string DemoSceneText();
 
 // The environment for a program a test starts: this process's, with the
 // given "NAME=value" variables in front, where they win over the same name

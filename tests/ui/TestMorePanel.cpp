@@ -146,8 +146,7 @@ protected:
 
     std::string DemoScene(const std::string& relativePath)
     {
-        return Scene(relativePath,
-            testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+        return Scene(relativePath, testing_support::DemoSceneText());
     }
 
     // POV-Ray itself, not a stand-in a neighbour left on the path.

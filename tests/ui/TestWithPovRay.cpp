@@ -46,8 +46,7 @@ protected:
 
 TEST_F(WithPovRay, RendersTheImageBesideTheSceneAtTheChosenSize)
 {
-    std::string scene = Scene("demo/scenecaster-demo.pov",
-        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    std::string scene = Scene("demo/scenecaster-demo.pov", testing_support::DemoSceneText());
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "160x120");
     int32 beeps = TheDisplay().BeepsSounded();

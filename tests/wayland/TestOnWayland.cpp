@@ -66,8 +66,7 @@ std::string SceneFolder(const SettingsFolder& settings)
 {
     std::string folder = settings.HomeFolder() + "/demo";
     mkdir(folder.c_str(), 0700);
-    testing_support::WriteFile(folder + "/" + SceneName,
-        testing_support::ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov"));
+    testing_support::WriteFile(folder + "/" + SceneName, testing_support::DemoSceneText());
     return folder;
 }
 
