@@ -1,5 +1,6 @@
 #include "DrivenProgram.h"
 
+#include "BellListener.h"
 #include "StandIn.h"
 #include "TestFiles.h"
 
@@ -116,6 +117,15 @@ void DrivenProgram::Press(const std::string& window, const std::string& keys) co
 void DrivenProgram::Type(const std::string& keys) const
 {
     server.Run("xdotool key " + keys);
+}
+
+bool DrivenProgram::RenderUntilTheBeep()
+{
+    BellListener bells(server);
+    if (!bells.Listening())
+        return false;
+    Press(MainWindow(), "Return");
+    return bells.WaitForBells(1);
 }
 
 int DrivenProgram::Close(std::chrono::seconds limit)

@@ -45,6 +45,10 @@ public:
     void Press(const std::string& window, const std::string& keys) const;
     // Types into whatever window has the focus.
     void Type(const std::string& keys) const;
+    // Enter in the main window, and the beep that says the window has taken
+    // the render's end, its image written or its alert on the way; false
+    // when no beep came within a minute.
+    bool RenderUntilTheBeep();
     // Closes the main window as its title bar's close button does, through
     // the window manager; the exit status, or -1 when the program is still
     // running after limit. (A typed Alt+F4 goes to whichever window has the

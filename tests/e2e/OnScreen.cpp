@@ -140,7 +140,9 @@ Picture Picture::Of(const XvfbServer& server, const std::string& window)
 {
     testing_support::TemporaryFolder folder;
     std::string file = folder / "window.ppm";
-    server.Run("import -window " + window + " -depth 8 '" + file + "' 2>/dev/null");
+    // Silent: import rings the bell as it grabs, and the program's own
+    // beep is what tests listen for.
+    server.Run("import -silent -window " + window + " -depth 8 '" + file + "' 2>/dev/null");
     std::string bytes = testing_support::ReadFile(file);
     // A binary PPM: "P6", width, height, the largest value (255), one blank,
     // then the pixels.

@@ -206,7 +206,10 @@ void ProgramOnScreen::ClickCloseButton(const std::string& window) const
 int ProgramOnScreen::WaitForExit()
 {
     int status = program.Wait(std::chrono::seconds(30));
-    program.WaitForStreamsToClose();
+    // A program still running holds its streams open: the failure is told,
+    // not waited for.
+    if (status >= 0)
+        program.WaitForStreamsToClose();
     return status;
 }
 

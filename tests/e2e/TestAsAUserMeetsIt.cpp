@@ -4,6 +4,7 @@
 // and what the program says on its standard output.
 #include "ProgramOnScreen.h"
 
+#include "BellListener.h"
 #include "PrivateDesktop.h"
 #include "RunFiles.h"
 #include "SettingsFolder.h"
@@ -71,17 +72,18 @@ protected:
         return scenes + "/" + leaf;
     }
 
-    // Waits until POV-Ray has written the image and is gone; its size.
+    // Waits until the window beeps, having taken POV-Ray's end; the size
+    // of the image it wrote.
     std::pair<int, int> RenderedImage(const std::string& image)
     {
-        WaitUntil([&] {
-            return ImageSize(image).first > 0 && testing_support::ProcessesIn("/usr/bin/povray", scenes).empty();
-        });
+        EXPECT_TRUE(bells.WaitForBells(++renders)) << "no beep after render " << renders;
         return ImageSize(image);
     }
 
     Watchdog watchdog { "the program as a user meets it", std::chrono::seconds(150) };
     XvfbServer server;
+    BellListener bells { server };
+    int renders = 0;
     SettingsFolder settings;
     std::string scenes = settings.HomeFolder() + "/scenes";
     // POV-Ray is the system's; nothing else of the machine's PATH counts.

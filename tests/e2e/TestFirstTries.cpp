@@ -6,6 +6,7 @@
 // screen, what runs and what lands in the settings.
 #include "ProgramOnScreen.h"
 
+#include "BellListener.h"
 #include "SettingsFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
@@ -246,8 +247,12 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
     };
     std::string scene = Scene("glass.pov");
     std::string image = scenes + "/glass.png";
+    BellListener bells(server);
+    ASSERT_TRUE(bells.Listening());
+    int renders = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        watchdog.Stage(std::string(c.what) + ": opening");
         settings.RemoveSettingsFile();
         mkdir(settings.ConfigFolder().c_str(), 0700);
         testing_support::WriteFile(settings.SettingsFile(), "");
@@ -268,16 +273,20 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
         Geometry button = program.RenderButtonArea();
         if (opened.x + button.x >= 0 && opened.x + button.x + button.width <= screen.width
             && opened.y + button.y + button.height <= screen.height) {
+            watchdog.Stage(std::string(c.what) + ": rendering");
             unlink(image.c_str());
             program.ClickRender();
-            WaitUntil([&] {
-                int width = 0, height = 0;
-                return testing_support::PngSize(image, &width, &height) && !PovRayRuns();
-            });
+            // The beep: the window has taken the render's end, and closes
+            // without asking about it.
+            ASSERT_TRUE(bells.WaitForBells(++renders));
+            int width = 0, height = 0;
+            EXPECT_TRUE(testing_support::PngSize(image, &width, &height));
         }
         // The close button may be off the screen with the frame's right end:
         // the window manager's shortcut.
+        watchdog.Stage(std::string(c.what) + ": closing");
         program.PressIn(main, "alt+F4");
+        watchdog.Stage(std::string(c.what) + ": waiting for the exit");
         EXPECT_EQ(program.WaitForExit(), 0) << program.Process().Errors();
         // Saved where it was, not where the damage said.
         EXPECT_EQ(Int32Of(settings.Attribute("xpos")), opened.x);

@@ -2,9 +2,9 @@
 // server with a window manager, Enter pressed in its window, the image found
 // beside the scene, and the window closed with the window manager's close
 // shortcut.
+#include "BellListener.h"
 #include "ChildProcess.h"
 #include "SettingsFolder.h"
-#include "StandIn.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 #include "XvfbServer.h"
@@ -43,13 +43,12 @@ TEST(Program, EnterInItsWindowRendersTheSceneItWasOpenedWith)
     EXPECT_NE(info.find("Width: 301\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 176\n"), std::string::npos) << info;
 
+    e2e_testing::BellListener bells(server);
+    ASSERT_TRUE(bells.Listening());
     server.Run("xdotool windowactivate --sync " + id + " key Return");
     std::string image = folder + "/scenecaster-demo.png";
-    testing_support::WaitUntil([&] {
-        int width = 0, height = 0;
-        return testing_support::PngSize(image, &width, &height)
-            && testing_support::ProcessesIn("/usr/bin/povray", folder).empty();
-    });
+    // The window beeps once it has taken POV-Ray's end.
+    ASSERT_TRUE(bells.WaitForBells(1)) << program.Errors();
     int width = 0, height = 0;
     ASSERT_TRUE(testing_support::PngSize(image, &width, &height));
     // No size was chosen: POV-Ray's is the runner's default.

@@ -5,7 +5,6 @@
 #include "DrivenProgram.h"
 #include "RunFiles.h"
 #include "SettingsFolder.h"
-#include "StandIn.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
 #include "Watchdog.h"
@@ -81,11 +80,9 @@ TEST(SceneFolderFaults, AFolderGoneSinceTheSceneWasChosenIsNamed)
 
     // Back again, the folder renders.
     e2e_testing::WriteScene(folder, "glass.pov", testing_support::GlassScene);
-    program.Press(program.MainWindow(), "Return");
-    testing_support::WaitUntil([&] {
-        int width = 0, height = 0;
-        return testing_support::PngSize(folder + "/glass.png", &width, &height) && program.Children().empty();
-    });
+    ASSERT_TRUE(program.RenderUntilTheBeep());
+    int width = 0, height = 0;
+    EXPECT_TRUE(testing_support::PngSize(folder + "/glass.png", &width, &height));
     EXPECT_EQ(program.Close(), 0) << program.Process().Errors();
     EXPECT_EQ(testing_support::EntriesOf(folder), std::vector<std::string>({ "glass.png", "glass.pov" }));
 }

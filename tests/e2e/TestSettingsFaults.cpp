@@ -4,7 +4,6 @@
 // starts, renders and quits normally.
 #include "DrivenProgram.h"
 #include "SettingsFolder.h"
-#include "StandIn.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
 #include "Watchdog.h"
@@ -99,15 +98,13 @@ void ExpectTypesOfSavedSettings(const std::map<std::string, std::optional<Bytes>
 }
 
 // Renders the scene the program was opened with, at its size of 16 by 16,
-// and waits until POV-Ray has written the image and gone.
+// until the window has taken the end and POV-Ray's image is there.
 void RenderTheScene(DrivenProgram& program, const std::string& scene)
 {
     std::string image = scene.substr(0, scene.rfind('.')) + ".png";
-    program.Press(program.MainWindow(), "Return");
-    testing_support::WaitUntil([&] {
-        int width = 0, height = 0;
-        return testing_support::PngSize(image, &width, &height) && program.Children().empty();
-    });
+    ASSERT_TRUE(program.RenderUntilTheBeep());
+    int width = 0, height = 0;
+    EXPECT_TRUE(testing_support::PngSize(image, &width, &height));
 }
 
 }

@@ -118,7 +118,9 @@ std::string XvfbServer::Run(const std::string& command) const
 
 bool XvfbServer::Screenshot(const std::string& path, const std::string& window) const
 {
-    Run("import -window " + window + " '" + path + "' 2>/dev/null");
+    // Silent: import rings the bell as it grabs, and the program's own
+    // beep is what tests listen for.
+    Run("import -silent -window " + window + " '" + path + "' 2>/dev/null");
     int width = 0, height = 0;
     return PngSize(path, &width, &height);
 }
