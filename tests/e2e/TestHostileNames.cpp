@@ -6,6 +6,7 @@
 // character.
 #include "ProgramOnScreen.h"
 
+#include "BellListener.h"
 #include "SettingsFolder.h"
 #include "PrivateDesktop.h"
 #include "StandIn.h"
@@ -152,8 +153,12 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         }
         EXPECT_EQ(TitleOf(server, main), test.title);
 
+        BellListener bells(server);
+        ASSERT_TRUE(bells.Listening());
         program.PressIn(main, "Return");
-        // The end of the render: the image, or an alert.
+        // The beep: the window has taken the render's end. Then the image,
+        // or an alert.
+        ASSERT_TRUE(bells.WaitForBells(1));
         std::string alert;
         WaitUntil([&] {
             int width = 0, height = 0;
