@@ -67,6 +67,14 @@ bool XvfbServer::StartWindowManager()
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // NOTE: the first key that xdotool presses comes from the server's
+    // XTEST keyboard, and the server then hands that keyboard's map to
+    // every client. openbox answers by dropping and taking again each of
+    // its shortcuts, and a shortcut pressed meanwhile (a test's first
+    // Alt+F4) goes to the window with the focus, which ignores it. So a key
+    // that means nothing is pressed here, before the probe window below:
+    // openbox has reloaded its shortcuts by the time it manages the probe.
+    Run("xdotool key shift 2>/dev/null");
     // NOTE: openbox claims the screen before it is done starting, and a
     // window mapped in between may never be managed nor shown. It is ready
     // once it has taken a window of its own in hand: a probe window, made
