@@ -9,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 using testing_support::XvfbServer;
@@ -252,14 +251,6 @@ bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds li
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-std::string WriteScene(const std::string& folder, const std::string& name, const char* text)
-{
-    mkdir(folder.c_str(), 0700);
-    std::string scene = folder + "/" + name;
-    testing_support::WriteFile(scene, text);
-    return scene;
 }
 
 size_t Occurrences(const std::string& text, const std::string& part)

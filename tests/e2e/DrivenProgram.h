@@ -93,9 +93,6 @@ bool PrivateMountsAllowed();
 // run through the watchdog.
 bool HoldsWithin(const std::function<bool()>& condition, std::chrono::seconds limit);
 
-// Writes a scene file called name into folder, made when missing; its path.
-std::string WriteScene(const std::string& folder, const std::string& name, const char* text);
-
 // How often part stands in text, without overlaps.
 size_t Occurrences(const std::string& text, const std::string& part);
 

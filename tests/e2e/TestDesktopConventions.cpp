@@ -228,10 +228,11 @@ TEST_F(DesktopConventions, TheRenderOptionsOfTheLastRunAreMarkedAtTheNextStartAn
     ProgramOnScreen program(server, { scene });
     std::string main = program.WaitForMainWindow("Scenecaster : glass.pov");
     // What the button shows when it reads "Render".
-    Picture idle = PartOf(Picture::Of(server, main), program.RenderButtonArea());
+    auto button = [&] { return PartOf(Picture::Of(server, main), program.RenderButtonArea()); };
+    Picture idle = button();
     program.PressIn(main, "Return");
     WaitUntil([&] { return povray.Record().size() >= 9; });
-    WaitUntil([&] { return PartOf(Picture::Of(server, main), program.RenderButtonArea()) == idle; });
+    WaitUntil([&] { return button() == idle; });
     std::vector<std::string> record = povray.Record();
     EXPECT_EQ(std::vector<std::string>(record.begin() + 3, record.begin() + 7),
         std::vector<std::string>({ "+W1280", "+H1024", "+Q4", "-A" }));
@@ -244,12 +245,12 @@ TEST_F(DesktopConventions, TheRenderOptionsOfTheLastRunAreMarkedAtTheNextStartAn
     program.ChooseFromMenu(2, 3, 4);
     program.ChooseFromMenu(3, 1, 0);
     program.ChooseFromMenu(4, 0, 1);
-    idle = PartOf(Picture::Of(server, main), program.RenderButtonArea());
+    idle = button();
     program.PressIn(main, "Return");
     WaitUntil([&] { return povray.Record().size() >= 9; });
     // Closed once the window has taken the end: before, it would ask
     // whether to stop the render.
-    WaitUntil([&] { return PartOf(Picture::Of(server, main), program.RenderButtonArea()) == idle; });
+    WaitUntil([&] { return button() == idle; });
     record = povray.Record();
     EXPECT_EQ(std::vector<std::string>(record.begin() + 3, record.begin() + 7),
         std::vector<std::string>({ "+W1024", "+H768", "+Q3", "+A0.300000" }));

@@ -41,7 +41,7 @@ TEST(EditFaults, WithNoOpenerInstalledEditNamesTheFileAndWhyAndTheWindowGoesOn)
     XvfbServer server;
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
-    std::string scene = e2e_testing::WriteScene(settings.HomeFolder() + "/my scenes", "glass.pov",
+    std::string scene = testing_support::WriteScene(settings.HomeFolder() + "/my scenes", "glass.pov",
         testing_support::GlassScene);
     // An empty folder over /usr/bin, for the program alone: neither the
     // desktop's database tool nor its opener, on the search path or where

@@ -252,7 +252,8 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
     int renders = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        watchdog.Stage(std::string(c.what) + ": opening");
+        auto stage = [&](const char* step) { watchdog.Stage(std::string(c.what) + ": " + step); };
+        stage("opening");
         settings.RemoveSettingsFile();
         mkdir(settings.ConfigFolder().c_str(), 0700);
         testing_support::WriteFile(settings.SettingsFile(), "");
@@ -273,7 +274,7 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
         Geometry button = program.RenderButtonArea();
         if (opened.x + button.x >= 0 && opened.x + button.x + button.width <= screen.width
             && opened.y + button.y + button.height <= screen.height) {
-            watchdog.Stage(std::string(c.what) + ": rendering");
+            stage("rendering");
             unlink(image.c_str());
             program.ClickRender();
             // The beep: the window has taken the render's end, and closes
@@ -284,9 +285,9 @@ TEST_F(FirstTries, DamagedStoredFramesOpenTheWindowWithItsTitleBarAndButtonsInRe
         }
         // The close button may be off the screen with the frame's right end:
         // the window manager's shortcut.
-        watchdog.Stage(std::string(c.what) + ": closing");
+        stage("closing");
         program.PressIn(main, "alt+F4");
-        watchdog.Stage(std::string(c.what) + ": waiting for the exit");
+        stage("waiting for the exit");
         EXPECT_EQ(program.WaitForExit(), 0) << program.Process().Errors();
         // Saved where it was, not where the damage said.
         EXPECT_EQ(Int32Of(settings.Attribute("xpos")), opened.x);

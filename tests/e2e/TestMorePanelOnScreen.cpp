@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace e2e_testing;
 using settings_testing::Int32Of;
@@ -48,9 +47,7 @@ TEST(MorePanelOnScreen, AnAnimationRenderedFromThePanelShowsItsLastFrameAndThePa
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/demo";
-    mkdir(folder.c_str(), 0700);
-    std::string scene = folder + "/scenecaster-demo.pov";
-    testing_support::WriteFile(scene, testing_support::DemoSceneText());
+    std::string scene = testing_support::WriteScene(folder, "scenecaster-demo.pov", testing_support::DemoSceneText());
     const std::vector<std::string> path { "PATH=/usr/bin:/bin" };
     const std::string title = "Scenecaster : scenecaster-demo.pov";
 

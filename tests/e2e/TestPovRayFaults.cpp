@@ -25,7 +25,7 @@ constexpr const char* LeadIn = "POV-Ray returned an error with the following mes
 // A scene that keeps POV-Ray busy, in a folder of the test's home.
 std::string SlowSceneIn(const SettingsFolder& settings)
 {
-    return e2e_testing::WriteScene(settings.HomeFolder() + "/scenes", "slow.pov", testing_support::SlowScene);
+    return testing_support::WriteScene(settings.HomeFolder() + "/scenes", "slow.pov", testing_support::SlowScene);
 }
 
 // Enter in the main window starts a render that runs until it is stopped:

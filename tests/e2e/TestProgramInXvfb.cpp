@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using settings_testing::Int32Of;
 using settings_testing::SettingsFolder;
@@ -27,9 +26,7 @@ TEST(Program, EnterInItsWindowRendersTheSceneItWasOpenedWith)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/demo";
-    mkdir(folder.c_str(), 0700);
-    std::string scene = folder + "/scenecaster-demo.pov";
-    testing_support::WriteFile(scene, testing_support::DemoSceneText());
+    std::string scene = testing_support::WriteScene(folder, "scenecaster-demo.pov", testing_support::DemoSceneText());
 
     ChildProcess program({ SCENECASTER_PROGRAM, scene },
         { "DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "PATH=/usr/bin:/bin",

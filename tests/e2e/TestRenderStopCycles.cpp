@@ -24,7 +24,7 @@ TEST(RenderStopCycles, AThousandLeaveNoPovRayAndNothingOpenBehind)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/scenes";
-    std::string scene = e2e_testing::WriteScene(folder, "slow.pov", testing_support::SlowScene);
+    std::string scene = testing_support::WriteScene(folder, "slow.pov", testing_support::SlowScene);
 
     DrivenProgram program(server, { scene });
     ASSERT_TRUE(program.Process().Started());

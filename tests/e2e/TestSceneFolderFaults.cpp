@@ -41,7 +41,7 @@ TEST(SceneFolderFaults, AFolderThatCannotBeWrittenIsNamedAndPovRayIsNotStarted)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/samples";
-    std::string scene = e2e_testing::WriteScene(folder, "glass.pov", testing_support::GlassScene);
+    std::string scene = testing_support::WriteScene(folder, "glass.pov", testing_support::GlassScene);
     // Read-only for the program alone, with a read-only mount: as root a
     // folder's permissions would not stop it.
     const std::string readOnly = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"";
@@ -70,7 +70,7 @@ TEST(SceneFolderFaults, AFolderGoneSinceTheSceneWasChosenIsNamed)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     SettingsFolder settings;
     std::string folder = settings.HomeFolder() + "/scenes";
-    std::string scene = e2e_testing::WriteScene(folder, "glass.pov", testing_support::GlassScene);
+    std::string scene = testing_support::WriteScene(folder, "glass.pov", testing_support::GlassScene);
     DrivenProgram program(server, { scene });
     ASSERT_FALSE(program.MainWindow().empty()) << program.Process().Errors();
     testing_support::RemoveTree(folder);
@@ -79,7 +79,7 @@ TEST(SceneFolderFaults, AFolderGoneSinceTheSceneWasChosenIsNamed)
     EXPECT_EQ(program.Children(), std::vector<pid_t>());
 
     // Back again, the folder renders.
-    e2e_testing::WriteScene(folder, "glass.pov", testing_support::GlassScene);
+    testing_support::WriteScene(folder, "glass.pov", testing_support::GlassScene);
     ASSERT_TRUE(program.RenderUntilTheBeep());
     int width = 0, height = 0;
     EXPECT_TRUE(testing_support::PngSize(folder + "/glass.png", &width, &height));

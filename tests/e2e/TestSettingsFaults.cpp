@@ -33,7 +33,7 @@ namespace {
 // A quick scene of its own in a folder of its own under the test's home.
 std::string SceneIn(const SettingsFolder& settings, const std::string& name)
 {
-    return e2e_testing::WriteScene(settings.HomeFolder() + "/" + name, name + ".pov", testing_support::GlassScene);
+    return testing_support::WriteScene(settings.HomeFolder() + "/" + name, name + ".pov", testing_support::GlassScene);
 }
 
 // Every attribute the settings file holds, by name, read with the system's

@@ -28,6 +28,19 @@ using settings_testing::TextOf;
 
 namespace {
 
+// What the More panel offers before anything was chosen in it.
+void ExpectThePanelsDefaults(const MoreChoices& more)
+{
+    EXPECT_FALSE(more.panelShown);
+    EXPECT_EQ(more.imageType, 0);
+    EXPECT_FALSE(more.alpha);
+    EXPECT_EQ(more.outputFolder, "");
+    EXPECT_EQ(more.threads, 0);
+    EXPECT_EQ(more.firstFrame, -1);
+    EXPECT_EQ(more.lastFrame, -1);
+    EXPECT_EQ(more.povRayOptions, "");
+}
+
 // A settings folder holding a settings file with the given attributes.
 class PrefsFile : public testing::Test {
 protected:
@@ -543,14 +556,7 @@ TEST_F(PrefsFile, AFileOfTheProgramBeforeThePanelReadsUnchangedAndGivesThePanels
     Given(before);
     auto prefs = ReadStore();
     EXPECT_EQ(prefs->windowFrame, BRect(120, 80, 760, 560));
-    EXPECT_FALSE(prefs->more.panelShown);
-    EXPECT_EQ(prefs->more.imageType, 0);
-    EXPECT_FALSE(prefs->more.alpha);
-    EXPECT_EQ(prefs->more.outputFolder, "");
-    EXPECT_EQ(prefs->more.threads, 0);
-    EXPECT_EQ(prefs->more.firstFrame, -1);
-    EXPECT_EQ(prefs->more.lastFrame, -1);
-    EXPECT_EQ(prefs->more.povRayOptions, "");
+    ExpectThePanelsDefaults(prefs->more);
     prefs->Write();
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(folder.Attribute(name), bytes) << name;
@@ -578,14 +584,7 @@ TEST_F(PrefsFile, ADamagedChoiceOfThePanelGivesItsDefault)
         SCOPED_TRACE(test.what);
         Given(test.given);
         auto prefs = ReadStore();
-        EXPECT_FALSE(prefs->more.panelShown);
-        EXPECT_EQ(prefs->more.imageType, 0);
-        EXPECT_FALSE(prefs->more.alpha);
-        EXPECT_EQ(prefs->more.outputFolder, "");
-        EXPECT_EQ(prefs->more.threads, 0);
-        EXPECT_EQ(prefs->more.firstFrame, -1);
-        EXPECT_EQ(prefs->more.lastFrame, -1);
-        EXPECT_EQ(prefs->more.povRayOptions, "");
+        ExpectThePanelsDefaults(prefs->more);
     }
     // The longest texts that fit are kept whole.
     std::string folderPath = "/" + std::string(MoreChoices::FolderCapacity - 2, 'd');

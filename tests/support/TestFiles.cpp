@@ -163,4 +163,12 @@ std::string DemoSceneText()
     return ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov");
 }
 
+std::string WriteScene(const std::string& folder, const std::string& name, const std::string& text)
+{
+    mkdir(folder.c_str(), 0700);
+    std::string scene = folder + "/" + name;
+    WriteFile(scene, text);
+    return scene;
+}
+
 }

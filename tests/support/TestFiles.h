@@ -45,6 +45,8 @@ int CountThreads();
 std::string HelperPath(const char* name);
 // The text of the demonstration scene the project ships.
 std::string DemoSceneText();
+// Writes a scene file called name into folder, made when missing; its path.
+std::string WriteScene(const std::string& folder, const std::string& name, const std::string& text);
 
 // The environment for a program a test starts: this process's, with the
 // given "NAME=value" variables in front, where they win over the same name

@@ -65,8 +65,7 @@ void StoreFrame(const SettingsFolder& settings, const Frame& frame)
 std::string SceneFolder(const SettingsFolder& settings)
 {
     std::string folder = settings.HomeFolder() + "/demo";
-    mkdir(folder.c_str(), 0700);
-    testing_support::WriteFile(folder + "/" + SceneName, testing_support::DemoSceneText());
+    testing_support::WriteScene(folder, SceneName, testing_support::DemoSceneText());
     return folder;
 }
 
