@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 // As the panel's other rows: labels end flush at the divider.
 constexpr float Divider = 76;
 constexpr float TasksLabel = 40;
@@ -82,7 +81,7 @@ RDRenderOn::~RDRenderOn() = default;
 void RDRenderOn::AddTasks(BView* panel, BRect frame)
 {
     std::string tasks = m_savedTasks > 0 ? std::to_string(m_savedTasks) : std::string();
-    m_tasks = new BTextControl(frame, "tasks control", "Tasks:", tasks.c_str(), nullptr, Across, ControlFlags);
+    m_tasks = new BTextControl(frame, "tasks control", "Tasks:", tasks.c_str(), nullptr, LeftTop, ControlFlags);
     m_tasks->SetDivider(TasksLabel);
     m_tasks->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
     panel->AddChild(m_tasks);
@@ -115,6 +114,14 @@ void RDRenderOn::AddChoice(BView* panel, BRect frame)
     Choose(m_onCluster);
     m_runner->SetClusterPartition(m_partition.c_str());
     m_runner->SetClusterTasks(m_savedTasks);
+}
+
+void RDRenderOn::Place(BRect tasks, BRect choice)
+{
+    m_tasks->MoveTo(tasks.LeftTop());
+    m_tasks->ResizeTo(tasks.Width(), tasks.Height());
+    m_where->MoveTo(choice.LeftTop());
+    m_where->ResizeTo(choice.Width(), choice.Height());
 }
 
 void RDRenderOn::Choose(bool onCluster)

@@ -35,6 +35,8 @@ public:
     void AddTasks(BView* panel, BRect frame);
     // The menu; then the runner is told the choices.
     void AddChoice(BView* panel, BRect frame);
+    // Where the panel's layout puts the tasks and the menu.
+    void Place(BRect tasks, BRect choice);
 
     bool Handle(BMessage* message);
     // Hands the tasks to the runner; false, with the reason in an alert,

@@ -176,14 +176,23 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     EXPECT_EQ(Says("render status"), "");
 
     // The image scaled into the picture's room with its aspect kept,
-    // centred: 60 by 45 of a room 65 by 45.
-    BRect room = RDMorePanel::PictureFrame();
+    // centred: 60 by 45 of a room 65 by 45, pixel for pixel as Qt itself
+    // scales the file.
+    BRect room;
+    BRect drawn;
+    {
+        WindowLock lock(Window());
+        room = Picture()->Bounds();
+        drawn = Find<RDMorePanel>(Window(), "more panel")->PictureShown();
+    }
     int roomWidth = static_cast<int>(room.Width()) + 1;
     int roomHeight = static_cast<int>(room.Height()) + 1;
+    ASSERT_EQ(QSize(roomWidth, roomHeight), QSize(65, 45));
     QImage expected = QImage(QString::fromStdString(image))
                           .scaled(roomWidth, roomHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                           .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(expected.size(), QSize(60, 45));
+    EXPECT_EQ(drawn, BRect(2, 0, 61, 44));
     QImage shown = PictureOnScreen();
     int left = (roomWidth - expected.width()) / 2;
     int top = (roomHeight - expected.height()) / 2;
