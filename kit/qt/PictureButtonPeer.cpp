@@ -11,6 +11,7 @@ namespace kit::qt {
 PictureButtonPeer::PictureButtonPeer(PeerId id, Messenger window, QWidget* parent)
     : QAbstractButton(parent)
     , Peer(id, std::move(window))
+    , m_scaled(this)
 {
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { Report(kControlInvoked); });
@@ -55,8 +56,10 @@ void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& pictur
             // at another, the pixels are scaled to it once, and painted as
             // they then stand.
             QRect destination = ToQRect(op.destination);
-            if (!destination.isEmpty())
-                painter.drawImage(destination.topLeft(), m_scaled.At(op.bitmap, destination.size()));
+            if (destination.isEmpty())
+                continue;
+            if (QImage scaled = m_scaled.At(op.bitmap, destination.size()); !scaled.isNull())
+                painter.drawImage(destination.topLeft(), scaled);
             continue;
         }
         QFont font = painter.font();

@@ -1,5 +1,8 @@
 #include "kit/qt/ScaledBitmap.h"
 
+#include <QMetaObject>
+#include <QWidget>
+
 #include <cstdint>
 #include <cstring>
 
@@ -7,9 +10,12 @@ namespace kit::qt {
 
 namespace {
 
+// Bitmaps of up to this many pixels are prepared as they are first drawn:
+// a few milliseconds at most.
+constexpr int64_t PreparedAtOnce = int64_t(1) << 21;
+
 // Whether every pixel's alpha is full. One pass with no early way out,
-// which the compiler turns into wide loads: a few milliseconds for a large
-// image, against many times that for scaling it premultiplied.
+// which the compiler turns into wide loads.
 bool Opaque(const BitmapData& bitmap)
 {
     const uint8* bytes = bitmap.pixels.data();
@@ -27,23 +33,67 @@ bool Opaque(const BitmapData& bitmap)
 
 }
 
-void ScaledBitmap::Prepare(const std::shared_ptr<const BitmapData>& bitmap)
+ScaledBitmap::ScaledBitmap(QWidget* owner)
+    : m_owner(owner)
 {
-    m_source = bitmap;
-    m_scaled = QImage();
-    // B_RGBA32's bytes are Qt's ARGB32 on a little-endian machine.
-    QImage pixels(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width * 4,
-        Opaque(*bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    if (pixels.format() == QImage::Format_RGB32)
-        m_prepared = pixels;
-    else
-        m_prepared = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-const QImage& ScaledBitmap::At(const std::shared_ptr<const BitmapData>& bitmap, QSize size)
+ScaledBitmap::~ScaledBitmap()
 {
-    if (bitmap != m_source)
-        Prepare(bitmap);
+    // The thread posts its repaint to the owner, which is still whole here:
+    // a repaint that has not come yet goes with the owner.
+    if (m_preparing.joinable())
+        m_preparing.join();
+}
+
+QImage ScaledBitmap::Prepared(const BitmapData& bitmap)
+{
+    // B_RGBA32's bytes are Qt's ARGB32 on a little-endian machine. Images
+    // are Qt's reentrant classes, safe on any thread.
+    if (Opaque(bitmap))
+        return QImage(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_RGB32);
+    QImage pixels(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
+    return pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void ScaledBitmap::PrepareAside(const std::shared_ptr<const BitmapData>& bitmap)
+{
+    // One at a time: a bitmap that comes while another is prepared waits
+    // for it, which only a second large image within moments of the first
+    // can make it do.
+    if (m_preparing.joinable())
+        m_preparing.join();
+    m_preparing = std::thread([this, bitmap] {
+        QImage prepared = Prepared(*bitmap);
+        {
+            std::lock_guard guard(m_readyMutex);
+            m_readyFor = bitmap;
+            m_ready = std::move(prepared);
+        }
+        QWidget* owner = m_owner;
+        QMetaObject::invokeMethod(owner, [owner] { owner->update(); }, Qt::QueuedConnection);
+    });
+}
+
+QImage ScaledBitmap::At(const std::shared_ptr<const BitmapData>& bitmap, QSize size)
+{
+    if (bitmap != m_source) {
+        m_source = bitmap;
+        m_prepared = QImage();
+        m_scaled = QImage();
+        if (int64_t(bitmap->width) * bitmap->height <= PreparedAtOnce)
+            m_prepared = Prepared(*bitmap);
+        else
+            PrepareAside(bitmap);
+    }
+    if (m_prepared.isNull()) {
+        std::lock_guard guard(m_readyMutex);
+        if (m_readyFor != m_source)
+            return QImage();
+        m_prepared = std::move(m_ready);
+        m_ready = QImage();
+        m_readyFor.reset();
+    }
     if (m_scaled.size() != size)
         m_scaled = m_prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return m_scaled;

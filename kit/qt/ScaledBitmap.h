@@ -6,6 +6,10 @@
 #include <QSize>
 
 #include <memory>
+#include <mutex>
+#include <thread>
+
+class QWidget;
 
 namespace kit::qt {
 
@@ -16,19 +20,37 @@ namespace kit::qt {
 //
 // The scaling is Qt's area-averaging one. Opaque pixels (what POV-Ray writes
 // without an alpha channel) are scaled as they stand, the quickest way Qt
-// has; pixels with transparency are premultiplied once, as Qt scales them.
+// has; pixels with transparency are premultiplied first, as Qt scales them.
+// Finding out which, and premultiplying, is done once for each bitmap: on
+// a thread of its own for a large one, which would hold the display up for
+// frames, and the owner is repainted once it is done.
 class ScaledBitmap {
 public:
-    // The bitmap at size; on the display thread.
-    const QImage& At(const std::shared_ptr<const BitmapData>& bitmap, QSize size);
+    explicit ScaledBitmap(QWidget* owner);
+    // Waits for a bitmap being prepared.
+    ~ScaledBitmap();
+    ScaledBitmap(const ScaledBitmap&) = delete;
+    ScaledBitmap& operator=(const ScaledBitmap&) = delete;
+
+    // On the display thread: the bitmap at size, or a null image while its
+    // pixels are still being prepared.
+    QImage At(const std::shared_ptr<const BitmapData>& bitmap, QSize size);
 
 private:
-    void Prepare(const std::shared_ptr<const BitmapData>& bitmap);
+    static QImage Prepared(const BitmapData& bitmap);
+    void PrepareAside(const std::shared_ptr<const BitmapData>& bitmap);
 
+    QWidget* m_owner;
     // The pixels the prepared image may point into, kept alive with it.
     std::shared_ptr<const BitmapData> m_source;
     QImage m_prepared;
     QImage m_scaled;
+
+    std::thread m_preparing;
+    std::mutex m_readyMutex;
+    // Guarded by m_readyMutex: what the thread has prepared, and for which.
+    std::shared_ptr<const BitmapData> m_readyFor;
+    QImage m_ready;
 };
 
 }
