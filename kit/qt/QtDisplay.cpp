@@ -383,6 +383,14 @@ void QtDisplay::UpdateView(PeerId view, const ViewState& state)
     });
 }
 
+void QtDisplay::FocusView(PeerId view)
+{
+    Post([this, view] {
+        if (Peer* peer = FindPeer(view))
+            peer->TakeFocus();
+    });
+}
+
 void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 {
     Post([this, alert, state] {

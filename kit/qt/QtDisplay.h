@@ -50,6 +50,7 @@ public:
     void DestroyView(PeerId view) override;
     void SetViewFrame(PeerId view, BRect frame) override;
     void UpdateView(PeerId view, const ViewState& state) override;
+    void FocusView(PeerId view) override;
 
     void ShowAlert(PeerId alert, const AlertState& state) override;
 

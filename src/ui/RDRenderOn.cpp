@@ -69,11 +69,12 @@ RDRenderOn::RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::
     : m_runner(runner)
     , m_missing(std::move(missing))
     , m_available(m_missing.empty())
+    , m_wantsCluster(choices.onCluster)
     , m_partition(choices.partition)
     , m_savedTasks(choices.tasks)
 {
-    // A cluster remembered from a computer that had Slurm is not one here.
-    m_onCluster = choices.onCluster && m_available;
+    // A cluster remembered from a start that had Slurm is not one here.
+    m_onCluster = m_wantsCluster && m_available;
 }
 
 RDRenderOn::~RDRenderOn() = default;
@@ -138,7 +139,8 @@ bool RDRenderOn::Handle(BMessage* message)
 {
     switch (message->what) {
     case ZV_RENDER_ON:
-        Choose(message->FindInt32(ZV_FIELD_WHERE) == 1 && m_available);
+        m_wantsCluster = message->FindInt32(ZV_FIELD_WHERE) == 1;
+        Choose(m_wantsCluster && m_available);
         return true;
     case ZV_CHOOSE_PARTITION:
         // The menu marked the item; the place in force stays marked.
@@ -199,7 +201,7 @@ bool RDRenderOn::PrepareRender()
 ClusterChoices RDRenderOn::Choices() const
 {
     ClusterChoices choices;
-    choices.onCluster = m_onCluster;
+    choices.onCluster = m_wantsCluster;
     choices.partition = m_partition;
     if (!ReadTasks(m_tasks ? m_tasks->Text() : "", &choices.tasks))
         choices.tasks = 0;
