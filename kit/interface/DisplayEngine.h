@@ -163,6 +163,7 @@ public:
     virtual void CreateFilePanel(PeerId panel, const FilePanelState& state) = 0;
     virtual void SetPanelDirectory(PeerId panel, const std::string& directory) = 0;
     virtual void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) = 0;
+    virtual void SetPanelTitle(PeerId panel, const std::string& title) = 0;
     virtual void ShowFilePanel(PeerId panel) = 0;
     virtual void HideFilePanel(PeerId panel) = 0;
     virtual void DestroyFilePanel(PeerId panel) = 0;

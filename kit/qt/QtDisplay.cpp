@@ -428,6 +428,14 @@ void QtDisplay::SetPanelNameFilters(PeerId panel, const std::vector<std::string>
     });
 }
 
+void QtDisplay::SetPanelTitle(PeerId panel, const std::string& title)
+{
+    Post([this, panel, title] {
+        if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
+            peer->setWindowTitle(ToQString(title));
+    });
+}
+
 void QtDisplay::ShowFilePanel(PeerId panel)
 {
     Post([this, panel] {

@@ -57,6 +57,7 @@ public:
     void CreateFilePanel(PeerId panel, const FilePanelState& state) override;
     void SetPanelDirectory(PeerId panel, const std::string& directory) override;
     void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) override;
+    void SetPanelTitle(PeerId panel, const std::string& title) override;
     void ShowFilePanel(PeerId panel) override;
     void HideFilePanel(PeerId panel) override;
     void DestroyFilePanel(PeerId panel) override;

@@ -441,6 +441,7 @@ void RDMorePanel::ShowFolderPanel()
     if (m_folderPanel == nullptr) {
         BMessenger answer(this, Window());
         m_folderPanel = new BFilePanel(B_OPEN_PANEL, &answer, nullptr, B_DIRECTORY_NODE, false);
+        m_folderPanel->SetTitle("Choose Output Folder");
     }
     // Where the images go now: the chosen folder, or the scene's.
     std::string start = m_folder;

@@ -473,9 +473,10 @@ void RDWin::AskAboutTheRender()
     auto* alert = new BAlert("",
         "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it running until POV-Ray has "
         "finished the image.",
-        "Cancel", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+        "Don't Close", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     // Enter keeps the render going, as closing the window always has; Escape
-    // keeps the window.
+    // keeps the window. The first button is no "Cancel": beside "Stop the
+    // render" that would read as cancelling the render.
     alert->SetShortcut(CancelClose, B_ESCAPE);
     alert->Go(new BInvoker(new BMessage(ZV_CLOSE_ANSWERED), this));
 }

@@ -27,6 +27,8 @@
 #include "TestScenes.h"
 #include "XvfbServer.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QPixmap>
 
@@ -491,4 +493,28 @@ TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
     EXPECT_EQ(TabOrder(Window()), std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
                            "Options:", "Render on:", "Less...", "Render", "Edit" }));
+}
+
+TEST_F(MorePanelCommandLine, TheFolderDialogSaysWhatItChoosesAndChoosesFolders)
+{
+    Start();
+    OpenThePanel();
+    Choose(Field("folder control"), "Choose Folder...");
+    QString title;
+    bool folders = false;
+    ASSERT_TRUE(Eventually([&] {
+        OnDisplay([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    folders = dialog->fileMode() == QFileDialog::Directory;
+                }
+            }
+        });
+        return !title.isEmpty();
+    }));
+    EXPECT_EQ(title.toStdString(), "Choose Output Folder");
+    EXPECT_TRUE(folders);
+    // The folder in force stays marked while the dialog is up.
+    EXPECT_EQ(Marked(Window(), Menu("folder control")), "Beside the scene");
 }
