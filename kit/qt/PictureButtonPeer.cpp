@@ -11,7 +11,7 @@ namespace kit::qt {
 PictureButtonPeer::PictureButtonPeer(PeerId id, Messenger window, QWidget* parent)
     : QAbstractButton(parent)
     , Peer(id, std::move(window))
-    , m_scaled(this)
+    , m_scaled(id)
 {
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { Report(kControlInvoked); });

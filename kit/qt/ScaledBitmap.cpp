@@ -1,6 +1,8 @@
 #include "kit/qt/ScaledBitmap.h"
 
-#include <QMetaObject>
+#include "kit/qt/Peer.h"
+#include "kit/qt/QtDisplay.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -33,15 +35,14 @@ bool Opaque(const BitmapData& bitmap)
 
 }
 
-ScaledBitmap::ScaledBitmap(QWidget* owner)
+ScaledBitmap::ScaledBitmap(PeerId owner)
     : m_owner(owner)
 {
 }
 
 ScaledBitmap::~ScaledBitmap()
 {
-    // The thread posts its repaint to the owner, which is still whole here:
-    // a repaint that has not come yet goes with the owner.
+    // The repaint the thread asks for finds no owner once it has gone.
     if (m_preparing.joinable())
         m_preparing.join();
 }
@@ -63,15 +64,20 @@ void ScaledBitmap::PrepareAside(const std::shared_ptr<const BitmapData>& bitmap)
     // can make it do.
     if (m_preparing.joinable())
         m_preparing.join();
-    m_preparing = std::thread([this, bitmap] {
+    // The repaint goes through the display's own queue, as every other
+    // thread's requests do: the thread never touches a widget.
+    QtDisplay* display = QtDisplay::Current();
+    m_preparing = std::thread([this, bitmap, display] {
         QImage prepared = Prepared(*bitmap);
         {
             std::lock_guard guard(m_readyMutex);
             m_readyFor = bitmap;
             m_ready = std::move(prepared);
         }
-        QWidget* owner = m_owner;
-        QMetaObject::invokeMethod(owner, [owner] { owner->update(); }, Qt::QueuedConnection);
+        display->Post([display, owner = m_owner] {
+            if (Peer* peer = display->FindPeer(owner))
+                peer->Widget()->update();
+        });
     });
 }
 

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <thread>
 
-class QWidget;
-
 namespace kit::qt {
 
 // A picture's bitmap at the size it is drawn at, scaled smoothly from the
@@ -26,7 +24,9 @@ namespace kit::qt {
 // frames, and the owner is repainted once it is done.
 class ScaledBitmap {
 public:
-    explicit ScaledBitmap(QWidget* owner);
+    // owner: the peer that draws the bitmap, repainted when its pixels are
+    // ready.
+    explicit ScaledBitmap(PeerId owner);
     // Waits for a bitmap being prepared.
     ~ScaledBitmap();
     ScaledBitmap(const ScaledBitmap&) = delete;
@@ -40,7 +40,7 @@ private:
     static QImage Prepared(const BitmapData& bitmap);
     void PrepareAside(const std::shared_ptr<const BitmapData>& bitmap);
 
-    QWidget* m_owner;
+    PeerId m_owner;
     // The pixels the prepared image may point into, kept alive with it.
     std::shared_ptr<const BitmapData> m_source;
     QImage m_prepared;
