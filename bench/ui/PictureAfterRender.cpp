@@ -140,6 +140,8 @@ public:
         window->Sync();
         window->Lock();
         auto* picture = dynamic_cast<BPictureButton*>(window->FindView("last image"));
+        BRect bounds = picture->Bounds();
+        room = QSize(static_cast<int>(bounds.Width()) + 1, static_cast<int>(bounds.Height()) + 1);
         window->Unlock();
         // Made once the display runs: Qt takes the thread that makes its
         // first object for its main thread.
@@ -177,8 +179,12 @@ public:
         return std::chrono::duration<double>(painted - window->started).count();
     }
 
+    // The room the panel gives the picture.
+    QSize Room() const { return room; }
+
 private:
     Scenecaster runner;
+    QSize room;
     PanelWindow* window;
     std::unique_ptr<Paints> paints;
 };
@@ -186,10 +192,9 @@ private:
 // Qt alone: read, scaled and shown on the display thread, from a post.
 class QtRounds {
 public:
-    QtRounds()
+    explicit QtRounds(QSize room)
+        : fit(room)
     {
-        BRect room = RDMorePanel::PictureFrame();
-        fit = QSize(static_cast<int>(room.Width()) + 1, static_cast<int>(room.Height()) + 1);
         paints = std::make_unique<Paints>();
         paints->moveToThread(QCoreApplication::instance()->thread());
         Display().RunAndWait([&] {
@@ -244,7 +249,7 @@ void PictureAfterRenderByTurns(benchmark::State& state)
 {
     // The panel's window starts the display.
     PanelRounds panel;
-    QtRounds qt;
+    QtRounds qt(panel.Room());
     int round = 0;
     for (auto _ : state) {
         const std::string& image = *images[round++ % 2];

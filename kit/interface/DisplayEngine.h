@@ -91,6 +91,8 @@ struct ViewState {
     std::string menuTitle;
     std::shared_ptr<const BitmapData> viewBitmap;
     uint32 viewBitmapOptions = 0;
+    // The size, in pixels, of the text the view draws; 0 for the display's.
+    float fontSize = 0;
 };
 
 struct WindowState {
@@ -150,6 +152,9 @@ public:
     virtual void DestroyView(PeerId view) = 0;
     virtual void SetViewFrame(PeerId view, BRect frame) = 0;
     virtual void UpdateView(PeerId view, const ViewState& state) = 0;
+    // The view takes the keyboard focus in its window, now if the window is
+    // active, else when it next is.
+    virtual void FocusView(PeerId view) = 0;
 
     // An alert is a window (made with CreateWindow) that the display fills
     // with the text and buttons and lays out itself.
@@ -158,6 +163,7 @@ public:
     virtual void CreateFilePanel(PeerId panel, const FilePanelState& state) = 0;
     virtual void SetPanelDirectory(PeerId panel, const std::string& directory) = 0;
     virtual void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) = 0;
+    virtual void SetPanelTitle(PeerId panel, const std::string& title) = 0;
     virtual void ShowFilePanel(PeerId panel) = 0;
     virtual void HideFilePanel(PeerId panel) = 0;
     virtual void DestroyFilePanel(PeerId panel) = 0;

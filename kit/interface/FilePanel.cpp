@@ -63,6 +63,11 @@ void BFilePanel::SetNameFilters(const std::vector<std::string>& filters)
     kit::Display().SetPanelNameFilters(m_token, filters);
 }
 
+void BFilePanel::SetTitle(const char* title)
+{
+    kit::Display().SetPanelTitle(m_token, title ? title : "");
+}
+
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 {
     BPath path(directory);

@@ -53,6 +53,9 @@ public:
     // "Text files (*.txt *.text)"; the first is in force when the panel
     // opens. Without any, the panel lists every file.
     void SetNameFilters(const std::vector<std::string>& filters);
+    // What the panel's title bar says; without one, the desktop's dialog
+    // says what it says for its mode.
+    void SetTitle(const char* title);
 
 private:
     int32 m_token;

@@ -215,6 +215,26 @@ void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
     SetHighColor(make_color(red, green, blue, alpha));
 }
 
+void BView::SetFontSize(float size)
+{
+    if (size <= 0)
+        return;
+    m_fontSize = size;
+    m_fontSizeSet = true;
+    StateChanged();
+}
+
+float BView::FontSize() const
+{
+    return m_fontSize;
+}
+
+void BView::MakeFocus(bool focused)
+{
+    if (focused && OnDisplay() && this != m_window->TopView())
+        kit::Display().FocusView(Token());
+}
+
 void BView::DrawString(const char* text, BPoint where)
 {
     if (m_recording && text)
@@ -252,6 +272,7 @@ kit::ViewState BView::State() const
     state.hidden = m_hidden;
     state.viewBitmap = m_viewBitmap;
     state.viewBitmapOptions = m_viewBitmapOptions;
+    state.fontSize = m_fontSizeSet ? m_fontSize : 0;
     return state;
 }
 

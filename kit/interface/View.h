@@ -60,10 +60,21 @@ public:
     void Show();
     bool IsHidden() const;
 
+    // The view takes the keyboard focus in its window: at once if the
+    // window is active, else when it next is. A text control then has all
+    // its text selected, to be typed over. Only taking the focus is
+    // supported; MakeFocus(false) does nothing.
+    virtual void MakeFocus(bool focused = true);
+
     // Drawing is recorded into a picture between BeginPicture and
     // EndPicture; outside of that the kit's views draw themselves.
     void SetHighColor(rgb_color color);
     void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
+    // The size, in pixels, of the text the view draws and records: a text
+    // control's text (its label keeps the window's, so that labels line
+    // up), a picture's strings.
+    void SetFontSize(float size);
+    float FontSize() const;
     void DrawString(const char* text, BPoint where);
     // The bitmap's pixels, scaled into the rectangle; the picture keeps
     // them, so the caller keeps the bitmap.
@@ -104,5 +115,6 @@ private:
 
     rgb_color m_highColor { 0, 0, 0, 255 };
     float m_fontSize = 12;
+    bool m_fontSizeSet = false;
     BPicture* m_recording = nullptr;
 };

@@ -20,6 +20,11 @@ Peer::~Peer()
     QtDisplay::Forget(m_id, this);
 }
 
+void Peer::TakeFocus()
+{
+    Widget()->setFocus(Qt::OtherFocusReason);
+}
+
 void Peer::Report(uint32 what) const
 {
     BMessage message(what);

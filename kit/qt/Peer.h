@@ -20,6 +20,8 @@ public:
     virtual QWidget* Widget() = 0;
     // Shows the state; called with every change.
     virtual void Apply(const ViewState& state) = 0;
+    // The program gives the view the keyboard focus.
+    virtual void TakeFocus();
 
     PeerId Id() const { return m_id; }
     // The window this view reports to.

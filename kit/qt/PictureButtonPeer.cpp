@@ -11,6 +11,7 @@ namespace kit::qt {
 PictureButtonPeer::PictureButtonPeer(PeerId id, Messenger window, QWidget* parent)
     : QAbstractButton(parent)
     , Peer(id, std::move(window))
+    , m_scaled(id)
 {
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { Report(kControlInvoked); });
@@ -51,11 +52,14 @@ void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& pictur
 {
     for (const PictureOp& op : picture) {
         if (op.bitmap) {
-            // Scaled only when the rectangle asks for another size; drawn at
-            // its own size, each pixel lands on one of the screen.
-            const BitmapData& bitmap = *op.bitmap;
-            QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
-            painter.drawImage(ToQRect(op.destination), image);
+            // Drawn at its own size, each pixel lands on one of the screen;
+            // at another, the pixels are scaled to it once, and painted as
+            // they then stand.
+            QRect destination = ToQRect(op.destination);
+            if (destination.isEmpty())
+                continue;
+            if (QImage scaled = m_scaled.At(op.bitmap, destination.size()); !scaled.isNull())
+                painter.drawImage(destination.topLeft(), scaled);
             continue;
         }
         QFont font = painter.font();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/qt/Peer.h"
+#include "kit/qt/ScaledBitmap.h"
 
 #include <QAbstractButton>
 
@@ -25,6 +26,7 @@ private:
     void DrawFocus(QPainter& painter);
 
     ViewState m_state;
+    ScaledBitmap m_scaled;
 };
 
 }

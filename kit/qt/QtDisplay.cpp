@@ -383,6 +383,14 @@ void QtDisplay::UpdateView(PeerId view, const ViewState& state)
     });
 }
 
+void QtDisplay::FocusView(PeerId view)
+{
+    Post([this, view] {
+        if (Peer* peer = FindPeer(view))
+            peer->TakeFocus();
+    });
+}
+
 void QtDisplay::ShowAlert(PeerId alert, const AlertState& state)
 {
     Post([this, alert, state] {
@@ -417,6 +425,14 @@ void QtDisplay::SetPanelNameFilters(PeerId panel, const std::vector<std::string>
     Post([this, panel, filters] {
         if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
             peer->SetNameFilters(filters);
+    });
+}
+
+void QtDisplay::SetPanelTitle(PeerId panel, const std::string& title)
+{
+    Post([this, panel, title] {
+        if (auto* peer = dynamic_cast<FilePanelPeer*>(FindPeer(panel)))
+            peer->setWindowTitle(ToQString(title));
     });
 }
 

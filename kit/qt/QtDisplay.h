@@ -50,12 +50,14 @@ public:
     void DestroyView(PeerId view) override;
     void SetViewFrame(PeerId view, BRect frame) override;
     void UpdateView(PeerId view, const ViewState& state) override;
+    void FocusView(PeerId view) override;
 
     void ShowAlert(PeerId alert, const AlertState& state) override;
 
     void CreateFilePanel(PeerId panel, const FilePanelState& state) override;
     void SetPanelDirectory(PeerId panel, const std::string& directory) override;
     void SetPanelNameFilters(PeerId panel, const std::vector<std::string>& filters) override;
+    void SetPanelTitle(PeerId panel, const std::string& title) override;
     void ShowFilePanel(PeerId panel) override;
     void HideFilePanel(PeerId panel) override;
     void DestroyFilePanel(PeerId panel) override;

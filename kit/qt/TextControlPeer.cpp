@@ -34,7 +34,22 @@ void TextControlPeer::Apply(const ViewState& state)
     m_editor->setAccessibleName(ToQString(state.label));
     m_label->setText(LiteralLabel(ToQString(state.label)));
     m_label->setAlignment(ToQtAlignment(state.labelAlignment));
+    // The text alone takes a size of its own: the label stays flush with
+    // its neighbours'.
+    if (int pixels = static_cast<int>(std::lround(state.fontSize)); pixels > 0 && pixels != m_editor->font().pixelSize()) {
+        QFont font = m_editor->font();
+        font.setPixelSize(pixels);
+        m_editor->setFont(font);
+    }
     PlaceEditor();
+}
+
+void TextControlPeer::TakeFocus()
+{
+    // Set while the window is hidden, the focus is where it comes back to
+    // when the window is next shown.
+    m_editor->setFocus(Qt::OtherFocusReason);
+    m_editor->selectAll();
 }
 
 void TextControlPeer::PlaceEditor()

@@ -13,6 +13,8 @@ public:
     TextControlPeer(PeerId id, Messenger window, QWidget* parent);
 
     void Apply(const ViewState& state) override;
+    // The text is selected, to be typed over.
+    void TakeFocus() override;
     QLineEdit* Editor() const { return m_editor; }
 
 protected:

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr uint32 EntryFlags = B_WILL_DRAW | B_NAVIGABLE;
+// The entries' 50 pixels of text show seven digits, the longest side
+// POV-Ray renders (1000000), at this size.
+constexpr float EntryFontSize = 10;
 
 }
 
@@ -39,6 +42,7 @@ RDImgSizeWin::RDImgSizeWin(BWindow* target)
         EntryFlags);
     widthControl->SetDivider(50);
     widthControl->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_CENTER);
+    widthControl->SetFontSize(EntryFontSize);
     box->AddChild(widthControl);
 
     frame.OffsetBy(0, 25);
@@ -46,6 +50,7 @@ RDImgSizeWin::RDImgSizeWin(BWindow* target)
         B_FOLLOW_LEFT | B_FOLLOW_TOP, EntryFlags);
     heightControl->SetDivider(50);
     heightControl->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_CENTER);
+    heightControl->SetFontSize(EntryFontSize);
     box->AddChild(heightControl);
 
     // Two buttons with a margin of 7 on each side and 5 between them.
@@ -69,6 +74,8 @@ RDImgSizeWin::RDImgSizeWin(BWindow* target)
     m_problemLine = new BStringView(frame, "problem line", "");
     m_problemLine->SetAlignment(B_ALIGN_CENTER);
     box->AddChild(m_problemLine);
+    // The dialog opens on the width, ready to be typed over.
+    widthControl->MakeFocus(true);
 }
 
 RDImgSizeWin::~RDImgSizeWin() = default;
@@ -100,8 +107,10 @@ bool RDImgSizeWin::QuitRequested()
 
 void RDImgSizeWin::HideAndClear()
 {
-    // The next showing starts without the last complaint.
+    // The next showing starts without the last complaint, and in the
+    // width with its text selected, wherever the focus was left.
     m_problemLine->SetText("");
+    widthControl->MakeFocus(true);
     Hide();
 }
 

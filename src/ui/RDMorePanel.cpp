@@ -15,6 +15,7 @@
 #include "kit/interface/Picture.h"
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/PopUpMenu.h"
+#include "kit/interface/Screen.h"
 #include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 #include "kit/interface/Window.h"
@@ -25,10 +26,12 @@
 #include "render/SlurmTools.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
+#include "ui/PictureFit.h"
 #include "ui/RDImageLoader.h"
 #include "ui/RDRenderOn.h"
 #include "ui/TypedNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -37,26 +40,44 @@ namespace {
 
 constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 
 // Inside the panel's border, the rows' labels end flush at the divider, as
 // the menus' above do. The picture of the last image and its lines stand
-// at the top, the option rows below it, one under the other.
+// at the top, the option rows below it, one under the other, as tall as
+// the least panel leaves them.
 constexpr float Left = 5;
 constexpr float Divider = 76;
 constexpr float RowHeight = 20;
 constexpr float RowPitch = 22;
 constexpr float FirstRow = 56;
-// The More.../Less... button stands in the panel's bottom right corner,
-// from this far down in the open panel: a row that comes low enough to
-// meet it ends this far from the right.
-constexpr float CornerTop = 174;
-constexpr float CornerRoom = 50;
+// The least panel's width, the rows' then, and what they may grow to.
+constexpr float LeastWidth = 282;
+constexpr float NarrowRowsRight = LeastWidth - Left;
+constexpr float WidestRows = 520;
+// The picture's lines: a column this wide on the picture's right.
+constexpr float LinesWidth = 201;
+constexpr float LinesGap = 7;
+constexpr float PictureTop = 6;
+constexpr float PictureGap = 6;
 
-BRect Row(int32 row, float left, float right)
+// Row row's rectangle, from left to right, below rowsTop.
+BRect Row(float rowsTop, int32 row, float left, float right)
 {
-    float top = FirstRow + RowPitch * static_cast<float>(row);
+    float top = rowsTop + RowPitch * static_cast<float>(row);
     return { left, top, right, top + RowHeight };
+}
+
+// The largest width and height of the screens: the picture of an image is
+// never drawn larger, so it need not be decoded larger either.
+void LargestScreen(int32* width, int32* height)
+{
+    *width = 0;
+    *height = 0;
+    for (BScreen screen; screen.IsValid(); screen.SetToNext()) {
+        BRect frame = screen.Frame();
+        *width = std::max(*width, static_cast<int32>(frame.Width()) + 1);
+        *height = std::max(*height, static_cast<int32>(frame.Height()) + 1);
+    }
 }
 
 struct ImageType {
@@ -133,18 +154,18 @@ RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choice
     // POV-Ray.
     m_renderOn = std::make_unique<RDRenderOn>(cluster, m_runner, SlurmTools::FromPath().MissingText());
     AddImageLines();
-    // The option rows, top to bottom; a row of its own is one more method
-    // here, given the next number.
-    AddFormatRow(0, choices);
-    AddThreadsRow(1, choices);
-    AddClusterTasks(1);
-    AddFramesRow(2, choices);
-    AddFolderRow(3, choices);
-    AddOptionsRow(4, choices);
-    AddRenderOnRow(5);
+    // The option rows, top to bottom.
+    AddFormatRow(choices);
+    AddThreadsRow(choices);
+    AddClusterTasks();
+    AddFramesRow(choices);
+    AddFolderRow(choices);
+    AddOptionsRow(choices);
+    AddRenderOnRow();
     SetViewColor(color);
     for (int32 index = 0; index < CountChildren(); ++index)
         ChildAt(index)->SetViewColor(color);
+    Layout();
     HandChoicesToRunner(choices);
 }
 
@@ -153,46 +174,90 @@ RDMorePanel::~RDMorePanel()
     delete m_folderPanel;
 }
 
-BRect RDMorePanel::PictureFrame()
+float RDMorePanel::RowsRight() const
 {
-    return { Left, 6, Left + 64, 50 };
+    return std::clamp(Bounds().right - Left, NarrowRowsRight, Left + WidestRows);
 }
 
-float RDMorePanel::RowRight(int32 row) const
+void RDMorePanel::FrameResized(float newWidth, float newHeight)
 {
-    // Measured from the top, which stays put: the panel may be built
-    // closed, before it has its height.
-    bool meetsTheCorner = Row(row, 0, 0).bottom > CornerTop;
-    return Bounds().right - (meetsTheCorner ? CornerRoom : Left);
+    BBox::FrameResized(newWidth, newHeight);
+    Layout();
+}
+
+void RDMorePanel::Layout()
+{
+    BRect bounds = Bounds();
+    // The rows keep their place from the panel's bottom: the height the
+    // panel gains goes to the picture above them. A closed panel, which has
+    // no height, keeps them where the least open one has them.
+    float rowsTop = FirstRow + std::max(0.0f, bounds.Height() - LeastHeight);
+    float rowsRight = RowsRight();
+    m_typeField->MoveTo(Left, rowsTop);
+    m_typeField->ResizeTo(Divider + 135, RowHeight);
+    m_alphaBox->MoveTo(Left + Divider + 141, rowsTop);
+    m_alphaBox->ResizeTo(NarrowRowsRight - (Left + Divider + 141), RowHeight);
+    BRect threads = Row(rowsTop, 1, Left, Left + Divider + 100);
+    m_threadsField->MoveTo(threads.LeftTop());
+    m_threadsField->ResizeTo(threads.Width(), threads.Height());
+    BRect first = Row(rowsTop, 2, Left, Left + Divider + 46);
+    m_firstFrame->MoveTo(first.LeftTop());
+    m_firstFrame->ResizeTo(first.Width(), first.Height());
+    BRect last = Row(rowsTop, 2, Left + Divider + 52, Left + 2 * Divider + 98);
+    m_lastFrame->MoveTo(last.LeftTop());
+    m_lastFrame->ResizeTo(last.Width(), last.Height());
+    // A folder and free text read better the more of them shows.
+    BRect folder = Row(rowsTop, 3, Left, rowsRight);
+    m_folderField->MoveTo(folder.LeftTop());
+    m_folderField->ResizeTo(folder.Width(), folder.Height());
+    BRect options = Row(rowsTop, 4, Left, rowsRight);
+    m_options->MoveTo(options.LeftTop());
+    m_options->ResizeTo(options.Width(), options.Height());
+    m_renderOn->Place(Row(rowsTop, 1, Left + Divider + 106, NarrowRowsRight),
+        Row(rowsTop, 5, Left, Left + Divider + 135));
+
+    // The picture takes what is left above the rows, but for its lines on
+    // the right.
+    float pictureRight = std::max(Left + 64, bounds.right - Left - LinesWidth - LinesGap);
+    m_picture->MoveTo(Left, PictureTop);
+    m_picture->ResizeTo(pictureRight - Left, rowsTop - PictureGap - PictureTop);
+    float textLeft = pictureRight + LinesGap;
+    float textRight = textLeft + LinesWidth;
+    m_name->MoveTo(textLeft, 6);
+    m_name->ResizeTo(LinesWidth, 14);
+    m_size->MoveTo(textLeft, 21);
+    m_size->ResizeTo(LinesWidth - 86, 14);
+    m_status->MoveTo(textLeft, 36);
+    m_status->ResizeTo(LinesWidth - 86, 14);
+    m_openButton->MoveTo(textRight - 80, 26);
+    m_openButton->ResizeTo(80, 24);
+    FitThePicture();
 }
 
 void RDMorePanel::AddImageLines()
 {
-    BRect bounds = Bounds();
     // Nothing is shown before the first render: an empty, disabled picture
     // and no text.
     BPicture empty;
-    m_picture = new BPictureButton(PictureFrame(), "last image", &empty, &empty, new BMessage(ZV_OPEN_IMAGE),
+    m_picture = new BPictureButton(BRect(), "last image", &empty, &empty, new BMessage(ZV_OPEN_IMAGE),
         B_ONE_STATE_BUTTON, LeftTop, ControlFlags);
     m_picture->SetLabel("Last image");
     m_picture->SetEnabled(false);
     AddChild(m_picture);
 
-    float textLeft = PictureFrame().right + 7;
-    float textRight = bounds.right - Left;
-    m_name = new BStringView(BRect(textLeft, 6, textRight, 20), "image name", "", Across);
+    m_name = new BStringView(BRect(), "image name", "", LeftTop);
     AddChild(m_name);
-    m_size = new BStringView(BRect(textLeft, 21, textRight - 86, 35), "image size", "", Across);
+    m_size = new BStringView(BRect(), "image size", "", LeftTop);
     AddChild(m_size);
-    m_status = new BStringView(BRect(textLeft, 36, textRight - 86, 50), "render status", "", Across);
+    m_status = new BStringView(BRect(), "render status", "", LeftTop);
     AddChild(m_status);
-    m_openButton = new BButton(BRect(textRight - 80, 26, textRight, 50), "open image button", "Open Image",
-        new BMessage(ZV_OPEN_IMAGE), B_FOLLOW_RIGHT | B_FOLLOW_TOP, ControlFlags);
+    m_openButton = new BButton(BRect(), "open image button", "Open Image", new BMessage(ZV_OPEN_IMAGE), LeftTop,
+        ControlFlags);
     m_openButton->SetEnabled(false);
     AddChild(m_openButton);
 }
 
-void RDMorePanel::AddFormatRow(int32 row, const MoreChoices& choices)
+void RDMorePanel::AddFormatRow(const MoreChoices& choices)
 {
     auto* types = new BPopUpMenu("Format");
     for (int32 index = 0; index < static_cast<int32>(std::size(ImageTypes)); ++index) {
@@ -202,15 +267,14 @@ void RDMorePanel::AddFormatRow(int32 row, const MoreChoices& choices)
     }
     m_type = choices.imageType >= 0 && choices.imageType < MoreChoices::ImageTypes ? choices.imageType : 0;
     types->ItemAt(m_type)->SetMarked(true);
-    m_typeField = MenuField(Row(row, Left, Left + Divider + 135), "format control", "Format:", types, LeftTop);
+    m_typeField = MenuField(BRect(), "format control", "Format:", types, LeftTop);
     AddChild(m_typeField);
-    m_alphaBox = new BCheckBox(Row(row, Left + Divider + 141, RowRight(row)), "alpha control", "Alpha",
-        new BMessage(ZV_ALPHA), LeftTop, ControlFlags);
+    m_alphaBox = new BCheckBox(BRect(), "alpha control", "Alpha", new BMessage(ZV_ALPHA), LeftTop, ControlFlags);
     m_alphaBox->SetValue(choices.alpha ? 1 : 0);
     AddChild(m_alphaBox);
 }
 
-void RDMorePanel::AddThreadsRow(int32 row, const MoreChoices& choices)
+void RDMorePanel::AddThreadsRow(const MoreChoices& choices)
 {
     auto* threads = new BPopUpMenu("Threads");
     auto* all = new BMessage(ZV_THREADS);
@@ -226,21 +290,21 @@ void RDMorePanel::AddThreadsRow(int32 row, const MoreChoices& choices)
     // its cores.
     m_threads = choices.threads >= 0 && choices.threads <= processors ? choices.threads : 0;
     threads->ItemAt(m_threads)->SetMarked(true);
-    m_threadsField = MenuField(Row(row, Left, Left + Divider + 100), "threads control", "Threads:", threads, LeftTop);
+    m_threadsField = MenuField(BRect(), "threads control", "Threads:", threads, LeftTop);
     AddChild(m_threadsField);
 }
 
-void RDMorePanel::AddFramesRow(int32 row, const MoreChoices& choices)
+void RDMorePanel::AddFramesRow(const MoreChoices& choices)
 {
-    m_firstFrame = TextField(Row(row, Left, Left + Divider + 46), "first frame control", "First Frame:",
-        FrameText(choices.firstFrame).c_str(), LeftTop);
+    m_firstFrame = TextField(BRect(), "first frame control", "First Frame:", FrameText(choices.firstFrame).c_str(),
+        LeftTop);
     AddChild(m_firstFrame);
-    m_lastFrame = TextField(Row(row, Left + Divider + 52, Left + 2 * Divider + 98), "last frame control",
-        "Last Frame:", FrameText(choices.lastFrame).c_str(), LeftTop);
+    m_lastFrame = TextField(BRect(), "last frame control", "Last Frame:", FrameText(choices.lastFrame).c_str(),
+        LeftTop);
     AddChild(m_lastFrame);
 }
 
-void RDMorePanel::AddFolderRow(int32 row, const MoreChoices& choices)
+void RDMorePanel::AddFolderRow(const MoreChoices& choices)
 {
     auto* menu = new BPopUpMenu("Output Folder");
     auto* beside = new BMessage(ZV_OUTPUT_FOLDER);
@@ -249,26 +313,25 @@ void RDMorePanel::AddFolderRow(int32 row, const MoreChoices& choices)
     menu->AddSeparatorItem();
     menu->AddItem(new BMenuItem("Choose Folder...", new BMessage(ZV_CHOOSE_FOLDER)));
     menu->ItemAt(0)->SetMarked(true);
-    m_folderField = MenuField(Row(row, Left, RowRight(row)), "folder control", "Folder:", menu, Across);
+    m_folderField = MenuField(BRect(), "folder control", "Folder:", menu, LeftTop);
     AddChild(m_folderField);
     ChooseFolder(choices.outputFolder);
 }
 
-void RDMorePanel::AddOptionsRow(int32 row, const MoreChoices& choices)
+void RDMorePanel::AddOptionsRow(const MoreChoices& choices)
 {
-    m_options = TextField(Row(row, Left, RowRight(row)), "options control", "Options:", choices.povRayOptions.c_str(),
-        Across);
+    m_options = TextField(BRect(), "options control", "Options:", choices.povRayOptions.c_str(), LeftTop);
     AddChild(m_options);
 }
 
-void RDMorePanel::AddClusterTasks(int32 row)
+void RDMorePanel::AddClusterTasks()
 {
-    m_renderOn->AddTasks(this, Row(row, Left + Divider + 106, RowRight(row)));
+    m_renderOn->AddTasks(this, BRect());
 }
 
-void RDMorePanel::AddRenderOnRow(int32 row)
+void RDMorePanel::AddRenderOnRow()
 {
-    m_renderOn->AddChoice(this, Row(row, Left, Left + Divider + 135));
+    m_renderOn->AddChoice(this, BRect());
 }
 
 void RDMorePanel::HandChoicesToRunner(const MoreChoices& choices)
@@ -378,6 +441,7 @@ void RDMorePanel::ShowFolderPanel()
     if (m_folderPanel == nullptr) {
         BMessenger answer(this, Window());
         m_folderPanel = new BFilePanel(B_OPEN_PANEL, &answer, nullptr, B_DIRECTORY_NODE, false);
+        m_folderPanel->SetTitle("Choose Output Folder");
     }
     // Where the images go now: the chosen folder, or the scene's.
     std::string start = m_folder;
@@ -448,8 +512,12 @@ void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
     // An animation's last "Frame n of m" stays, beside the frame it names.
     if (!m_loader)
         m_loader = std::make_unique<RDImageLoader>(BMessenger(Window()));
-    BRect room = PictureFrame();
-    m_loading = m_loader->Load(image, static_cast<int32>(room.Width()) + 1, static_cast<int32>(room.Height()) + 1);
+    // Decoded once, no larger than a screen, and drawn from those pixels at
+    // whatever size the panel is given afterwards.
+    int32 width = 0;
+    int32 height = 0;
+    LargestScreen(&width, &height);
+    m_loading = m_loader->Load(image, width, height);
 }
 
 void RDMorePanel::ShowPicture(BMessage* message)
@@ -467,26 +535,45 @@ void RDMorePanel::ShowPicture(BMessage* message)
     FormatInto(label, sizeof label, "Last image: %s", leaf);
     m_picture->SetLabel(label);
 
-    BPicture shown;
-    if (picture->bitmap) {
-        // Centred in its room, each pixel on one of the screen.
-        BRect room = PictureFrame();
-        BRect bounds = picture->bitmap->Bounds();
-        float left = std::floor((room.Width() - bounds.Width()) / 2);
-        float top = std::floor((room.Height() - bounds.Height()) / 2);
-        BeginPicture(&shown);
-        DrawBitmap(picture->bitmap.get(), BRect(left, top, left + bounds.Width(), top + bounds.Height()));
-        EndPicture();
+    m_bitmap = std::move(picture->bitmap);
+    if (m_bitmap) {
         char size[64];
         FormatInto(size, sizeof size, "%d \xC3\x97 %d pixels", picture->width, picture->height);
         m_size->SetText(size);
     } else {
         m_size->SetText("No preview");
     }
-    m_picture->SetEnabledOff(&shown);
-    m_picture->SetEnabledOn(&shown);
+    m_pictureShown = BRect();
+    FitThePicture();
+    if (!m_bitmap) {
+        BPicture none;
+        m_picture->SetEnabledOff(&none);
+        m_picture->SetEnabledOn(&none);
+    }
     m_picture->SetEnabled(true);
     m_openButton->SetEnabled(true);
+}
+
+void RDMorePanel::FitThePicture()
+{
+    if (!m_bitmap)
+        return;
+    // Centred in the button, as large as it allows; the display scales the
+    // pixels to that size, once for each size.
+    BRect own = m_bitmap->Bounds();
+    BRect shown = FitPicture(m_picture->Bounds(), static_cast<int32>(own.Width()) + 1,
+        static_cast<int32>(own.Height()) + 1);
+    if (shown == m_pictureShown)
+        return;
+    m_pictureShown = shown;
+    BPicture picture;
+    if (shown.IsValid()) {
+        BeginPicture(&picture);
+        DrawBitmap(m_bitmap.get(), shown);
+        EndPicture();
+    }
+    m_picture->SetEnabledOff(&picture);
+    m_picture->SetEnabledOn(&picture);
 }
 
 void RDMorePanel::SetStatus(const char* text)

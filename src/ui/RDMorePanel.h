@@ -26,8 +26,14 @@ class Scenecaster;
 // format, alpha, the threads, an animation's frames, the output folder and
 // options of the user's own. The window grows by 200 pixels for it, inside
 // its box, which follows every side of the window; the panel follows too,
-// so it fills what the box gains, below the menus, the More.../Less...
-// button standing in its bottom right corner.
+// so it fills what the box gains, below the menus.
+//
+// The rows of options stand at the panel's bottom, at the width of the
+// least panel but for the fields that take a folder or free text, which
+// grow with the panel up to a width that still reads as one row; the
+// More.../Less... button stands at their right end. What the panel gains
+// above that goes to the picture, which is drawn as large as its room
+// allows, with the picture's lines beside it on the right.
 //
 // Like the menus above it, every control sends its message to the window,
 // which hands the panel's to Handle; the panel sets the runner's options
@@ -68,29 +74,38 @@ public:
     // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }
 
-    // Where the picture of the last image stands in the panel, and its
-    // room.
-    static BRect PictureFrame();
+    // The panel's height in a window of the least height it keeps while the
+    // panel is open, where every row just fits.
+    static constexpr float LeastHeight = 202;
+    // Where the rows end on the right, in the panel's coordinates: the
+    // More.../Less... button belongs there.
+    float RowsRight() const;
+    // Where the picture of the last image is drawn, in the coordinates of
+    // the picture button ("last image"); invalid while none is.
+    BRect PictureShown() const { return m_pictureShown; }
+
+    void FrameResized(float newWidth, float newHeight) override;
 
 private:
     // The picture of the last image, its lines and "Open Image", at the top.
     void AddImageLines();
-    // One row of options each, at the row's number from the top. A new row
-    // is one more such method, called from the constructor with the next
-    // number (5 is free, and the last that fits); a row that comes as low
-    // as the More.../Less... button ends at RowRight, short of it.
-    void AddFormatRow(int32 row, const MoreChoices& choices);
-    void AddThreadsRow(int32 row, const MoreChoices& choices);
-    void AddFramesRow(int32 row, const MoreChoices& choices);
-    void AddFolderRow(int32 row, const MoreChoices& choices);
-    void AddOptionsRow(int32 row, const MoreChoices& choices);
+    // The rows of options, each with the controls of one row, in the order
+    // of their rows from the top: the order Tab goes through them. Layout
+    // places them; a new row is one more such method, and one more row in
+    // Layout (which then needs the least height to grow by a row).
+    void AddFormatRow(const MoreChoices& choices);
+    void AddThreadsRow(const MoreChoices& choices);
+    void AddFramesRow(const MoreChoices& choices);
+    void AddFolderRow(const MoreChoices& choices);
+    void AddOptionsRow(const MoreChoices& choices);
     // A cluster job's tasks, beside the threads; "Render on", a row of its
     // own.
-    void AddClusterTasks(int32 row);
-    void AddRenderOnRow(int32 row);
-    // Where a row may reach on the right: a row low enough to meet the
-    // More.../Less... button in the corner stops short of it.
-    float RowRight(int32 row) const;
+    void AddClusterTasks();
+    void AddRenderOnRow();
+    // Every control where the panel's size puts it, and the picture as
+    // large as its room then is.
+    void Layout();
+    void FitThePicture();
     void HandChoicesToRunner(const MoreChoices& choices);
     void ChooseType(int32 type);
     void ChooseFolder(const std::string& folder);
@@ -120,4 +135,8 @@ private:
     std::unique_ptr<RDImageLoader> m_loader;
     int32 m_loading = 0;  // the serial of the picture asked for
     std::string m_imagePath;  // of the image shown, empty before the first
+    // The picture of the image shown, as decoded: each new size of the
+    // panel draws it anew from these pixels.
+    std::unique_ptr<BBitmap> m_bitmap;
+    BRect m_pictureShown;
 };

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32 ControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 constexpr uint32 LeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint32 Across = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 // As the panel's other rows: labels end flush at the divider.
 constexpr float Divider = 76;
 constexpr float TasksLabel = 40;
@@ -70,11 +69,12 @@ RDRenderOn::RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::
     : m_runner(runner)
     , m_missing(std::move(missing))
     , m_available(m_missing.empty())
+    , m_wantsCluster(choices.onCluster)
     , m_partition(choices.partition)
     , m_savedTasks(choices.tasks)
 {
-    // A cluster remembered from a computer that had Slurm is not one here.
-    m_onCluster = choices.onCluster && m_available;
+    // A cluster remembered from a start that had Slurm is not one here.
+    m_onCluster = m_wantsCluster && m_available;
 }
 
 RDRenderOn::~RDRenderOn() = default;
@@ -82,7 +82,7 @@ RDRenderOn::~RDRenderOn() = default;
 void RDRenderOn::AddTasks(BView* panel, BRect frame)
 {
     std::string tasks = m_savedTasks > 0 ? std::to_string(m_savedTasks) : std::string();
-    m_tasks = new BTextControl(frame, "tasks control", "Tasks:", tasks.c_str(), nullptr, Across, ControlFlags);
+    m_tasks = new BTextControl(frame, "tasks control", "Tasks:", tasks.c_str(), nullptr, LeftTop, ControlFlags);
     m_tasks->SetDivider(TasksLabel);
     m_tasks->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
     panel->AddChild(m_tasks);
@@ -117,6 +117,14 @@ void RDRenderOn::AddChoice(BView* panel, BRect frame)
     m_runner->SetClusterTasks(m_savedTasks);
 }
 
+void RDRenderOn::Place(BRect tasks, BRect choice)
+{
+    m_tasks->MoveTo(tasks.LeftTop());
+    m_tasks->ResizeTo(tasks.Width(), tasks.Height());
+    m_where->MoveTo(choice.LeftTop());
+    m_where->ResizeTo(choice.Width(), choice.Height());
+}
+
 void RDRenderOn::Choose(bool onCluster)
 {
     m_onCluster = onCluster;
@@ -131,7 +139,8 @@ bool RDRenderOn::Handle(BMessage* message)
 {
     switch (message->what) {
     case ZV_RENDER_ON:
-        Choose(message->FindInt32(ZV_FIELD_WHERE) == 1 && m_available);
+        m_wantsCluster = message->FindInt32(ZV_FIELD_WHERE) == 1;
+        Choose(m_wantsCluster && m_available);
         return true;
     case ZV_CHOOSE_PARTITION:
         // The menu marked the item; the place in force stays marked.
@@ -192,7 +201,7 @@ bool RDRenderOn::PrepareRender()
 ClusterChoices RDRenderOn::Choices() const
 {
     ClusterChoices choices;
-    choices.onCluster = m_onCluster;
+    choices.onCluster = m_wantsCluster;
     choices.partition = m_partition;
     if (!ReadTasks(m_tasks ? m_tasks->Text() : "", &choices.tasks))
         choices.tasks = 0;

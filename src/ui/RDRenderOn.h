@@ -17,7 +17,9 @@ class Scenecaster;
 // the partition, which its menu's last item shows and opens a small dialog
 // for (the panel has no room left for a field of it). Where Slurm's
 // commands are not on PATH the cluster item cannot be chosen, and the menu
-// says why in the words the runner would use.
+// says why in the words the runner would use; renders then run here for
+// the session, and a cluster the user chose before stays chosen for the
+// next start, where Slurm may be found again.
 //
 // Its messages (ZV_RENDER_ON, ZV_CHOOSE_PARTITION, ZV_PARTITION_CHOSEN) go
 // to the window, which hands them to the panel and the panel to Handle; the
@@ -35,6 +37,8 @@ public:
     void AddTasks(BView* panel, BRect frame);
     // The menu; then the runner is told the choices.
     void AddChoice(BView* panel, BRect frame);
+    // Where the panel's layout puts the tasks and the menu.
+    void Place(BRect tasks, BRect choice);
 
     bool Handle(BMessage* message);
     // Hands the tasks to the runner; false, with the reason in an alert,
@@ -56,6 +60,9 @@ private:
     Scenecaster* m_runner;
     std::string m_missing;
     bool m_available;
+    // Where the user wants renders to run, which is kept; and where they
+    // run, which is here while Slurm is missing.
+    bool m_wantsCluster;
     bool m_onCluster = false;
     std::string m_partition;
     int32 m_savedTasks;

@@ -31,6 +31,7 @@
 #include "ui/SceneRefusal.h"
 #include "ui/WindowPlacement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <cstdio>
@@ -95,6 +96,20 @@ enum CloseAnswer : int32 {
 // Where the window opens without settings, and how large it may be made.
 constexpr BRect FirstFrame(50, 50, 350, 225);
 constexpr SizeLimits WindowLimits { 300, 10000, 100, 10000 };
+// What More... adds to the window's height.
+constexpr float PanelHeight = 200;
+
+// While the panel is open the window is never lower than the first height
+// with the panel's added: every row of the panel then stays whole, however
+// low the user made the window before opening it, or the settings say it
+// was.
+SizeLimits LimitsFor(bool moreShown)
+{
+    SizeLimits limits = WindowLimits;
+    if (moreShown)
+        limits.minHeight = FirstFrame.Height() + PanelHeight;
+    return limits;
+}
 
 std::vector<BRect> ScreenFrames()
 {
@@ -242,11 +257,12 @@ RDWin::RDWin()
     BRect stored(static_cast<float>(prefs->GetXPos()), static_cast<float>(prefs->GetYPos()),
         static_cast<float>(prefs->GetXPos()) + static_cast<float>(prefs->GetWidth()),
         static_cast<float>(prefs->GetYPos()) + static_cast<float>(prefs->GetHeight()));
-    BRect opening = UsableFrame(stored, WindowLimits, ScreenFrames(), FirstFrame.LeftTop());
+    SizeLimits limits = LimitsFor(prefs->more.panelShown);
+    BRect opening = UsableFrame(stored, limits, ScreenFrames(), FirstFrame.LeftTop());
     MoveTo(opening.left, opening.top);
     ResizeTo(opening.Width(), opening.Height());
     // After the stored frame.
-    SetSizeLimits(WindowLimits.minWidth, WindowLimits.maxWidth, WindowLimits.minHeight, WindowLimits.maxHeight);
+    SetSizeLimits(limits.minWidth, limits.maxWidth, limits.minHeight, limits.maxHeight);
 
     backView = new BView(Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     backView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -395,6 +411,7 @@ void RDWin::BuildMoreButton()
     moreButton->SetValue(moreShown ? 1 : 0);
     if (!moreShown)
         m_morePanel->Hide();
+    PlaceMoreButton();
 }
 
 void RDWin::BuildButtons()
@@ -456,9 +473,10 @@ void RDWin::AskAboutTheRender()
     auto* alert = new BAlert("",
         "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it running until POV-Ray has "
         "finished the image.",
-        "Cancel", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+        "Don't Close", "Stop the render", "Keep it running", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     // Enter keeps the render going, as closing the window always has; Escape
-    // keeps the window.
+    // keeps the window. The first button is no "Cancel": beside "Stop the
+    // render" that would read as cancelling the render.
     alert->SetShortcut(CancelClose, B_ESCAPE);
     alert->Go(new BInvoker(new BMessage(ZV_CLOSE_ANSWERED), this));
 }
@@ -848,10 +866,35 @@ void RDWin::ToggleMore()
     // it too, so that it always offers what a click does.
     moreButton->SetValue(moreShown ? 1 : 0);
     // The panel comes into the height the window gains, and goes before
-    // the window loses it.
+    // the window loses it. The limits change first: the window then grows
+    // to at least the height the panel needs, and shrinks below it.
     if (!moreShown)
         m_morePanel->Hide();
-    ResizeBy(0, moreShown ? 200 : -200);
+    SizeLimits limits = LimitsFor(moreShown);
+    SetSizeLimits(limits.minWidth, limits.maxWidth, limits.minHeight, limits.maxHeight);
+    ResizeBy(0, moreShown ? PanelHeight : -PanelHeight);
+    PlaceMoreButton();
     if (moreShown)
         m_morePanel->Show();
+}
+
+void RDWin::FrameResized(float, float)
+{
+    PlaceMoreButton();
+}
+
+void RDWin::PlaceMoreButton()
+{
+    // The stored frame is applied before there is a box.
+    if (m_morePanel == nullptr)
+        return;
+    // In the box's bottom right corner; while the panel is open, at the
+    // right end of its rows, which stop short of a wide window's edge.
+    BRect inside = box->Bounds();
+    float right = inside.right - 6;
+    if (moreShown)
+        right = std::min(right, m_morePanel->Frame().left + m_morePanel->RowsRight() + 2);
+    BRect frame = moreButton->Frame();
+    if (frame.right != right || frame.bottom != inside.bottom - 6)
+        moreButton->MoveTo(right - frame.Width(), inside.bottom - 6 - frame.Height());
 }

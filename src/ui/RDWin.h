@@ -40,6 +40,7 @@ public:
     // to stop with it, go on without it, or the window to stay; the
     // application's own quit asks nothing.
     bool QuitRequested() override;
+    void FrameResized(float newWidth, float newHeight) override;
 
 private:
     // Building.
@@ -73,10 +74,11 @@ private:
     void ChooseAntiAlias(BMessage* message);
     void ChooseDisplay(BMessage* message);
     void ToggleMore();
+    void PlaceMoreButton();
     void ShowSceneInTitle(const char* name);
 
     BView* backView;
-    BBox* box;
+    BBox* box = nullptr;
     BMenuField* fileMenuField;
     BMenuField* sizeMenuField;
     BFilePanel* filePanel;
@@ -86,13 +88,13 @@ private:
     BMenuField* antialiasMenuField;
     BMenuField* displayMenuField;
     // In the box's bottom right corner: shows and hides the More panel.
-    BPictureButton* moreButton;
+    BPictureButton* moreButton = nullptr;
     bool moreShown;
     RDImgSizeWin* sizeWindow;
     // How far the render has got, in the bottom margin.
     RDProgressLine* m_progressLine;
     // Below the menus, shown while moreShown is.
-    RDMorePanel* m_morePanel;
+    RDMorePanel* m_morePanel = nullptr;
     // The question about a render that goes on is up; and has been answered
     // with a close.
     bool m_askingToClose = false;

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 
+#include <cstring>
 #include <memory>
 
 using namespace interface_testing;
@@ -220,6 +222,75 @@ TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
     OnDisplay([&] { PeerOf<kit::qt::PictureButtonPeer>(button->Token())->click(); });
     ASSERT_TRUE(window->WaitFor(1));
     EXPECT_EQ(window->Messages()[0].what, static_cast<uint32>('open'));
+    CloseWindow(window);
+}
+
+TEST(Pictures, ABitmapDrawnAtAnotherSizeIsScaledAsQtScalesItEachTimeTheSizeChanges)
+{
+    Watchdog watchdog("PictureButtonScaled");
+    auto* window = new RecordingWindow(BRect(100, 100, 600, 500), "pictures");
+    auto* back = new BView(window->Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
+    window->AddChild(back);
+    auto* button = new BPictureButton(BRect(0, 0, 450, 350), "image button", nullptr, nullptr, new BMessage('open'));
+    back->AddChild(button);
+    window->Show();
+    window->Sync();
+    struct Case {
+        const char* what;
+        QSize size;
+        bool transparent;
+    };
+    // A small bitmap is ready at its first paint; a large one is prepared
+    // aside and shown once it is.
+    const Case cases[] = {
+        { "small, opaque", QSize(300, 200), false },
+        { "small, transparent", QSize(300, 200), true },
+        { "large, opaque", QSize(2400, 1800), false },
+        { "large, transparent", QSize(2400, 1800), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage pixels = Pattern(c.size.width(), c.size.height()).convertToFormat(QImage::Format_ARGB32);
+        if (c.transparent) {
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x)
+                    pixels.setPixel(x, y, (pixels.pixel(x, y) & 0xffffff) | (static_cast<QRgb>((x + y) % 256) << 24));
+        }
+        BBitmap bitmap(BRect(0, 0, c.size.width() - 1, c.size.height() - 1), B_RGBA32);
+        std::memcpy(bitmap.Bits(), pixels.constBits(), static_cast<size_t>(pixels.sizeInBytes()));
+        for (QSize drawn : { QSize(150, 100), QSize(420, 280) }) {
+            SCOPED_TRACE(std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()));
+            BPicture picture;
+            {
+                WindowLock lock(window);
+                back->BeginPicture(&picture);
+                back->DrawBitmap(&bitmap, BRect(2, 2, drawn.width() + 1, drawn.height() + 1));
+                back->EndPicture();
+                button->SetEnabledOff(&picture);
+            }
+            window->Sync();
+            // What Qt's own smooth scaling makes of the pixels, over the
+            // button's colour.
+            QImage expected(drawn, QImage::Format_RGB32);
+            QImage scaled = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QImage shown;
+            OnDisplay([&] {
+                auto* peer = PeerOf<kit::qt::PictureButtonPeer>(button->Token());
+                QImage backdrop = peer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                expected.fill(backdrop.pixel(0, 0));
+                QPainter painter(&expected);
+                painter.drawImage(0, 0, c.transparent ? scaled : scaled.convertToFormat(QImage::Format_RGB32));
+            });
+            EXPECT_TRUE(Eventually([&] {
+                OnDisplay([&] {
+                    shown = PeerOf<kit::qt::PictureButtonPeer>(button->Token())->grab().toImage().convertToFormat(
+                        QImage::Format_RGB32);
+                });
+                return shown.copy(2, 2, drawn.width(), drawn.height()) == expected;
+            }));
+        }
+    }
     CloseWindow(window);
 }
 

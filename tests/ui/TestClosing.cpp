@@ -96,11 +96,19 @@ TEST_F(Closing, TheMoreMessageTogglesTwoHundredPixelsOfHeight)
     WaitUntilHandled(Window());
     EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 175));
     // The change is relative to the height of the moment, within the
-    // window's limits.
-    Window()->PostMessage(ZV_MORE);
-    WaitUntilHandled(Window());
+    // window's limits; while the panel is open they keep the height it
+    // needs, so that it never opens, nor stays, cut off.
+    auto more = [&](float height) {
+        Window()->PostMessage(ZV_MORE);
+        WaitUntilHandled(Window());
+        EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, height));
+    };
+    Window()->ResizeTo(300, 400);
+    more(600);
     Window()->ResizeTo(300, 150);
-    Window()->PostMessage(ZV_MORE);
-    WaitUntilHandled(Window());
-    EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 100));
+    EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 375));
+    more(175);
+    Window()->ResizeTo(300, 120);
+    more(375);
+    more(175);
 }

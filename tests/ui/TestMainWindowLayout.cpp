@@ -390,3 +390,34 @@ TEST_F(Layout, ResizingMovesTheButtonsWithTheCentreAndBottomAndStopsAtTheLimits)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(box->Bounds().Contains(Window()->FindView(fields[i])->Frame().RightBottom()), inside[i]) << fields[i];
 }
+
+TEST_F(Layout, WhileThePanelIsOpenTheWindowKeepsTheHeightThePanelNeeds)
+{
+    Start();
+    auto limits = [&] {
+        float values[4];
+        Window()->GetSizeLimits(&values[0], &values[1], &values[2], &values[3]);
+        return std::vector<float>(values, values + 4);
+    };
+    auto* more = Find<BPictureButton>(Window(), "more button");
+    Click(more);
+    EXPECT_EQ(limits(), std::vector<float>({ 300, 10000, 375, 10000 }));
+    Window()->ResizeTo(300, 100);
+    EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 375));
+    Click(more);
+    EXPECT_EQ(limits(), std::vector<float>({ 300, 10000, 100, 10000 }));
+    EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 175));
+    // From a window made as low as it goes, More... still opens the panel
+    // whole.
+    Window()->ResizeTo(300, 100);
+    Click(more);
+    EXPECT_EQ(Window()->Bounds(), BRect(0, 0, 300, 375));
+    // Wider, Less... moves in from the corner to the end of the rows.
+    Window()->ResizeTo(900, 500);
+    WindowLock lock(Window());
+    BRect button = more->Frame();
+    BRect options = Window()->FindView("options control")->Frame();
+    BRect panel = Window()->FindView("more panel")->Frame();
+    EXPECT_EQ(button.right, panel.left + options.right + 2);
+    EXPECT_LT(button.right, Box()->Bounds().right - 6);
+}

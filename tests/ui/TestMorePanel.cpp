@@ -27,6 +27,8 @@
 #include "TestScenes.h"
 #include "XvfbServer.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QPixmap>
 
@@ -176,14 +178,23 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     EXPECT_EQ(Says("render status"), "");
 
     // The image scaled into the picture's room with its aspect kept,
-    // centred: 60 by 45 of a room 65 by 45.
-    BRect room = RDMorePanel::PictureFrame();
+    // centred: 60 by 45 of a room 65 by 45, pixel for pixel as Qt itself
+    // scales the file.
+    BRect room;
+    BRect drawn;
+    {
+        WindowLock lock(Window());
+        room = Picture()->Bounds();
+        drawn = Find<RDMorePanel>(Window(), "more panel")->PictureShown();
+    }
     int roomWidth = static_cast<int>(room.Width()) + 1;
     int roomHeight = static_cast<int>(room.Height()) + 1;
+    ASSERT_EQ(QSize(roomWidth, roomHeight), QSize(65, 45));
     QImage expected = QImage(QString::fromStdString(image))
                           .scaled(roomWidth, roomHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                           .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(expected.size(), QSize(60, 45));
+    EXPECT_EQ(drawn, BRect(2, 0, 61, 44));
     QImage shown = PictureOnScreen();
     int left = (roomWidth - expected.width()) / 2;
     int top = (roomHeight - expected.height()) / 2;
@@ -482,4 +493,28 @@ TEST_F(MorePanelCommandLine, EveryControlOfThePanelIsNamedAndReachedWithTab)
     EXPECT_EQ(TabOrder(Window()), std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "First Frame:", "Last Frame:", "Folder:",
                            "Options:", "Render on:", "Less...", "Render", "Edit" }));
+}
+
+TEST_F(MorePanelCommandLine, TheFolderDialogSaysWhatItChoosesAndChoosesFolders)
+{
+    Start();
+    OpenThePanel();
+    Choose(Field("folder control"), "Choose Folder...");
+    QString title;
+    bool folders = false;
+    ASSERT_TRUE(Eventually([&] {
+        OnDisplay([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    folders = dialog->fileMode() == QFileDialog::Directory;
+                }
+            }
+        });
+        return !title.isEmpty();
+    }));
+    EXPECT_EQ(title.toStdString(), "Choose Output Folder");
+    EXPECT_TRUE(folders);
+    // The folder in force stays marked while the dialog is up.
+    EXPECT_EQ(Marked(Window(), Menu("folder control")), "Beside the scene");
 }

@@ -120,8 +120,31 @@ TEST_F(RenderOn, WithoutSlurmHereTheClusterCannotBeChosenAndTheMenuSaysWhy)
     Choose(Field("render on control"), "Slurm cluster");
     EXPECT_EQ(Marked(Window(), menu), "This computer");
     EXPECT_FALSE(Enabled(Text("tasks control")));
+    // This start's lack of Slurm is not the user's choice: the cluster, and
+    // its tasks, are there again at the next start that finds Slurm.
+    program->CloseWindow();
+    EXPECT_EQ(NumberSetting("renderon"), 1);
+    EXPECT_EQ(NumberSetting("clustertasks"), 8);
+    StartWithPath(nothing.Path());
+    EXPECT_EQ(Marked(Window(), Menu("render on control")), "This computer");
+    program->CloseWindow();
+    EXPECT_EQ(NumberSetting("renderon"), 1);
+    StartWithPath(slurm.Path());
+    EXPECT_EQ(Marked(Window(), Menu("render on control")), "Slurm cluster");
+    EXPECT_EQ(TextOf(Text("tasks control")), "8");
+    EXPECT_TRUE(Enabled(Text("tasks control")));
+    program->CloseWindow();
+}
+
+TEST_F(RenderOn, ThisComputerChosenWhereSlurmIsMissingIsWhatTheNextStartHas)
+{
+    GivenSettings({ { "renderon", Int32Bytes(1) } });
+    StartWithPath(nothing.Path());
+    Choose(Field("render on control"), "This computer");
     program->CloseWindow();
     EXPECT_EQ(NumberSetting("renderon"), 0);
+    StartWithPath(slurm.Path());
+    EXPECT_EQ(Marked(Window(), Menu("render on control")), "This computer");
 }
 
 TEST_F(RenderOn, TheChoiceTheTasksAndThePartitionAreKeptBetweenRuns)

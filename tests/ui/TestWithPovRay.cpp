@@ -239,7 +239,7 @@ TEST_F(WithPovRay, ClosingTheWindowDuringARenderAsksWhetherToStopItKeepItOrStay)
         bool povRayGoesOn;
     };
     const Case cases[] = {
-        { "Cancel", [] { AnswerAlert("Cancel"); }, false, true },
+        { "Don't Close", [] { AnswerAlert("Don't Close"); }, false, true },
         { "Escape", [] { PressKeyInAlert(Qt::Key_Escape); }, false, true },
         { "Stop the render", [] { AnswerAlert("Stop the render"); }, true, false },
         { "Enter, which keeps it running", [] { PressKeyInAlert(Qt::Key_Return); }, true, true },
@@ -271,6 +271,10 @@ TEST_F(WithPovRay, ClosingTheWindowDuringARenderAsksWhetherToStopItKeepItOrStay)
             ASSERT_TRUE(question.has_value());
             EXPECT_EQ(*question, "POV-Ray is still rendering. Closing Scenecaster can stop the render, or keep it "
                                  "running until POV-Ray has finished the image.");
+            // Each button says what it does: none reads as cancelling the
+            // render while it keeps the window.
+            EXPECT_EQ(AlertButtons(), std::vector<std::string>({ "Don't Close", "Stop the render", "Keep it running" }));
+            EXPECT_EQ(AlertDefaultButton(), "Keep it running");
             c.answer();
             if (c.closes)
                 program->WaitForEnd();
