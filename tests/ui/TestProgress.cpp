@@ -66,6 +66,10 @@ TEST_F(Progress, ARenderFillsTheLineAndItGoesAtTheEnd)
     std::string scene = Scene("progress/progress.pov", testing_support::GlassScene);
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "1280x1024");
+    // On one thread the render takes seconds, not the second or less that
+    // all of a big machine's cores make of it, in which POV-Ray's status
+    // lines may come as one report.
+    App().runner->SetThreads(1);
     BButton* render = Button("render button");
     std::vector<float> widths;
     Captured([&] {
