@@ -56,5 +56,5 @@ enum class PovRayValueType : uint8 {
     IniFile,       // Include_Ini: an INI file POV-Ray reads on the spot
     LibraryPath,   // +L, Library_Path: one more folder to look in
     TestAbort,     // +X<count>
-    Retired,       // accepted with a warning; does nothing any more
+    Retired,       // in an INI file, taken with a warning; on the command line, refused
 };

@@ -172,16 +172,6 @@ void ReadSettingValue(PovRayOption& option)
             Refuse(option, option.name + " takes a number above 0 or sRGB, not \"" + option.value + "\".");
         break;
     }
-    case PovRayValueType::Declare: {
-        // Name=Value: the name is what comes before the next "=" after any
-        // leading ones, and something must follow that "=".
-        std::string_view text = option.value;
-        size_t name = text.find_first_not_of('=');
-        size_t equals = name == std::string_view::npos ? name : text.find('=', name);
-        if (equals == std::string_view::npos || equals + 1 >= text.size())
-            Refuse(option, "Declare takes a name, \"=\" and a value, not \"" + option.value + "\".");
-        break;
-    }
     default:
         ReadNumeric(option);
         break;
@@ -311,8 +301,14 @@ PovRayOption ReadPovRayOption(std::string_view word)
         return PovRayFileOption(word);
     // POV-Ray tries a setting only on a word that starts like a name.
     auto first = static_cast<unsigned char>(word[0]);
-    if ((std::isalnum(first) || first == '_') && FindPovRaySetting(word.substr(0, equals)) != nullptr)
-        return PovRaySettingOption(word.substr(0, equals), word.substr(equals + 1));
+    if ((std::isalnum(first) || first == '_') && FindPovRaySetting(word.substr(0, equals)) != nullptr) {
+        PovRayOption option = PovRaySettingOption(word.substr(0, equals), word.substr(equals + 1));
+        // An INI file may still hold one, with a warning; the command line
+        // may not.
+        if (option.type == PovRayValueType::Retired)
+            Refuse(option, "POV-Ray no longer takes the option " + option.name + ".");
+        return option;
+    }
     PovRayOption option;
     option.kind = PovRayOptionKind::Setting;
     option.name = std::string(word.substr(0, equals));

@@ -18,7 +18,6 @@ constexpr PovRaySwitch Switches[] = {
     { "BM", V::Integer, K::Other, K::Other },
     { "BS", V::Integer, K::Other, K::Other },
     { "B", V::None, K::Other, K::Other },
-    { "CC", V::None, K::Other, K::Other },
     { "C", V::None, K::Other, K::Other },
     { "D", V::DisplayMode, K::Other, K::Display },
     { "D", V::None, K::Other, K::Display },

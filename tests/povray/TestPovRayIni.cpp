@@ -131,7 +131,9 @@ TEST(PovRayIni, PovRayStopsAtTheFirstLineItRefuses)
 
 TEST(PovRayIni, FurtherInisAndCommandsAreWhatCannotBeForeseen)
 {
-    PovRayIni plain = ParsePovRayIni("Width=5\nFatal_Error_Command=\nFatal_Error_Return=I\n", "");
+    // An option POV-Ray no longer uses is passed over in an INI file.
+    PovRayIni plain = ParsePovRayIni("Width=5\nFatal_Error_Command=\nFatal_Error_Return=I\nBuffer_Output=on\n", "");
+    EXPECT_FALSE(plain.Refused()) << plain.refusal;
     EXPECT_FALSE(plain.settings.Unforeseeable());
     PovRayIni nested = ParsePovRayIni("Include_Ini=more\nother.ini[x]\n", "");
     EXPECT_EQ(nested.settings.iniFiles, std::vector<std::string>({ "more", "other.ini[x]" }));
