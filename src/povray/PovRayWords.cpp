@@ -28,8 +28,11 @@ std::vector<PovRayWord> SplitPovRayWords(const std::string& text)
         if (byte == '"' || byte == '\'') {
             size_t close = text.find(byte, at + 1);
             size_t end = close == std::string::npos ? text.size() : close;
-            word.text += text.substr(at + 1, end - at - 1);
-            word.typed += text.substr(at, close == std::string::npos ? std::string::npos : end - at + 1);
+            // No argument can hold a zero byte: it would end there.
+            std::string inside = text.substr(at + 1, end - at - 1);
+            std::erase(inside, '\0');
+            word.text += inside;
+            word.typed += byte + inside + (close == std::string::npos ? "" : std::string(1, byte));
             at = close == std::string::npos ? text.size() : close + 1;
             continue;
         }

@@ -9,8 +9,8 @@
 // word in double or single quotes may hold blanks and loses its quotes, so
 // "+O/tmp/my renders/x.png" and +O"/tmp/my renders/x.png" are the same word,
 // the one switch +O with a folder that has a blank. A quote left open is
-// closed at the end of the text. No shell ever sees the words, and nothing
-// in them is expanded.
+// closed at the end of the text; a zero byte, which no argument can hold, is
+// left out. No shell ever sees the words, and nothing in them is expanded.
 struct PovRayWord {
     std::string text;   // as meant: the quotes taken away
     std::string typed;  // as typed, quotes and all
