@@ -233,6 +233,7 @@ RDWin::RDWin()
     char title[64] = {};
     FormatInto(title, sizeof title, "Scenecaster %s", SCENECASTER_VERSION);
     SetTitle(title);
+    m_title = title;
 
     // A sound stored frame is applied as it was saved. Damaged settings
     // (a negative width, a place off every screen) would leave the window
@@ -282,6 +283,7 @@ RDWin::RDWin()
     m_progressLine = new RDProgressLine(Bounds());
     AddChild(m_progressLine);
     RestoreChoices();
+    ShowTitle();
 }
 
 void RDWin::RestoreChoices()
@@ -642,7 +644,16 @@ void RDWin::ShowSceneInTitle(const char* name)
 {
     char title[64];
     FormatInto(title, sizeof title, "Scenecaster : %s", name);
-    SetTitle(title);
+    m_title = title;
+    ShowTitle();
+}
+
+void RDWin::ShowTitle()
+{
+    // What the closed panel hides would otherwise be in force unseen: the
+    // next render would follow it all the same.
+    std::string hidden = moreShown ? std::string() : m_morePanel->InForce();
+    SetTitle(hidden.empty() ? m_title.c_str() : (m_title + " \u2014 " + hidden).c_str());
 }
 
 void RDWin::ShowSizeWindow()
@@ -854,4 +865,5 @@ void RDWin::ToggleMore()
     ResizeBy(0, moreShown ? 200 : -200);
     if (moreShown)
         m_morePanel->Show();
+    ShowTitle();
 }
