@@ -23,7 +23,8 @@ struct PovRayIniOption {
 // setting (a ";" or "#" ends it, a "," gives the key a further value), or
 // switches (+W320 -D), or file names standing alone; ";" and "#" start a
 // comment. A value with blanks should be quoted, but POV-Ray guesses where an
-// unquoted one ends (Output_File_Name=my image.png is the name "my image").
+// unquoted one ends: Output_File_Name=my image.png is that name, blank and
+// all, up to the line's end or a comment, blanks before the comment too.
 // It stops at the first option it refuses, and the render fails.
 //
 // Some of what an INI file does cannot be known from reading it: the further

@@ -7,9 +7,9 @@
 
 // Numbers and truths in option values, read as POV-Ray 3.7 reads them with
 // the C library: a number may follow blanks and be followed by anything,
-// which is ignored ("Width=40x" is 40). Read here without the C library's
-// locale, which a desktop program sets to the user's (a decimal comma
-// would make "0.5" read as 0).
+// which is ignored ("Width=40x" is 40). Read here in the C locale, as
+// POV-Ray reads them, whatever the program's own locale is: a desktop
+// program takes the user's, whose decimal comma would make "0.5" read as 0.
 
 // As "%d" reads it; nothing when no number leads the text. A number beyond
 // 32 bits wraps as glibc's does.
