@@ -226,30 +226,6 @@ std::span<const PovRaySetting> PovRaySettingNames()
     return Settings;
 }
 
-const PovRaySwitch* FindPovRaySwitch(std::string_view afterSign, size_t* valueAt)
-{
-    for (const PovRaySwitch& entry : Switches) {
-        std::string_view letters = entry.letters;
-        if (afterSign.size() < letters.size())
-            continue;
-        bool begins = true;
-        for (size_t at = 0; at < letters.size() && begins; ++at)
-            begins = SameLetter(afterSign[at], letters[at]);
-        if (!begins)
-            continue;
-        // POV-Ray looks at the byte after the letters as a signed char: a
-        // blank, a control character, and the first byte of any non-ASCII
-        // letter all count as no value at all.
-        bool valueFollows = afterSign.size() > letters.size()
-            && static_cast<signed char>(afterSign[letters.size()]) > ' ';
-        if (valueFollows == (entry.value != PovRayValueType::None)) {
-            *valueAt = letters.size();
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 const PovRaySetting* FindPovRaySetting(std::string_view name)
 {
     for (const PovRaySetting& entry : Settings) {

@@ -24,14 +24,12 @@ struct PovRaySetting {
 
 // Every switch, in the order POV-Ray tries them on a word: it takes the
 // first whose letters begin the word (in any case) and which wants a value
-// exactly when letters follow them. A switch comes before every shorter one
-// it begins with, so +KFI1 is Initial_Frame and not Final_Clock "I1", and
-// the value of +SF0.5 a fraction while +SF5 is a frame.
+// exactly when letters follow them (PovRaySwitchOption reads a switch so).
+// A switch comes before every shorter one it begins with, so +KFI1 is
+// Initial_Frame and not Final_Clock "I1", and the value of +SF0.5 a
+// fraction while +SF5 is a frame.
 std::span<const PovRaySwitch> PovRaySwitches();
 std::span<const PovRaySetting> PovRaySettingNames();
 
-// The switch POV-Ray takes for what follows the sign, and where its value
-// starts in it; null when POV-Ray knows no such switch.
-const PovRaySwitch* FindPovRaySwitch(std::string_view afterSign, size_t* valueAt);
 // The setting of that name, compared in any case; null when there is none.
 const PovRaySetting* FindPovRaySetting(std::string_view name);
