@@ -24,6 +24,7 @@
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
 #include "render/SlurmTools.h"
+#include "ui/ChoicesInForce.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
 #include "ui/PictureFit.h"
@@ -602,4 +603,13 @@ MoreChoices RDMorePanel::Choices(bool panelShown) const
         choices.lastFrame = -1;
     choices.povRayOptions = m_options->Text();
     return choices;
+}
+
+std::string RDMorePanel::InForce() const
+{
+    MoreChoices choices = Choices(false);
+    const char* label = choices.imageType >= 0 && choices.imageType < MoreChoices::ImageTypes
+        ? ImageTypes[choices.imageType].label
+        : nullptr;
+    return ChoicesInForce(choices, RenderOnChoices(), label);
 }

@@ -70,6 +70,9 @@ public:
     MoreChoices Choices(bool panelShown) const;
     // Where renders run, as the user leaves it.
     ClusterChoices RenderOnChoices() const;
+    // What of these differs from an untouched panel, in a few words, for
+    // the window to show while the panel is closed (ChoicesInForce).
+    std::string InForce() const;
 
     // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }

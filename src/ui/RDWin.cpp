@@ -248,6 +248,7 @@ RDWin::RDWin()
     char title[64] = {};
     FormatInto(title, sizeof title, "Scenecaster %s", SCENECASTER_VERSION);
     SetTitle(title);
+    m_title = title;
 
     // A sound stored frame is applied as it was saved. Damaged settings
     // (a negative width, a place off every screen) would leave the window
@@ -298,6 +299,7 @@ RDWin::RDWin()
     m_progressLine = new RDProgressLine(Bounds());
     AddChild(m_progressLine);
     RestoreChoices();
+    ShowTitle();
 }
 
 void RDWin::RestoreChoices()
@@ -660,7 +662,16 @@ void RDWin::ShowSceneInTitle(const char* name)
 {
     char title[64];
     FormatInto(title, sizeof title, "Scenecaster : %s", name);
-    SetTitle(title);
+    m_title = title;
+    ShowTitle();
+}
+
+void RDWin::ShowTitle()
+{
+    // What the closed panel hides would otherwise be in force unseen: the
+    // next render would follow it all the same.
+    std::string hidden = moreShown ? std::string() : m_morePanel->InForce();
+    SetTitle(hidden.empty() ? m_title.c_str() : (m_title + " \u2014 " + hidden).c_str());
 }
 
 void RDWin::ShowSizeWindow()
@@ -876,6 +887,7 @@ void RDWin::ToggleMore()
     PlaceMoreButton();
     if (moreShown)
         m_morePanel->Show();
+    ShowTitle();
 }
 
 void RDWin::FrameResized(float, float)

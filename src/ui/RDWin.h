@@ -2,6 +2,8 @@
 
 #include "kit/interface/Window.h"
 
+#include <string>
+
 class BBox;
 class BButton;
 class BFilePanel;
@@ -76,6 +78,9 @@ private:
     void ToggleMore();
     void PlaceMoreButton();
     void ShowSceneInTitle(const char* name);
+    // The title, followed while the More panel is closed by what its
+    // choices hold in force ("Scenecaster : glass.pov — frames 8–12").
+    void ShowTitle();
 
     BView* backView;
     BBox* box = nullptr;
@@ -99,4 +104,6 @@ private:
     // with a close.
     bool m_askingToClose = false;
     bool m_closeAgreed = false;
+    // The title of the scene, or of the program before one is chosen.
+    std::string m_title;
 };

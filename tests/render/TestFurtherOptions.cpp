@@ -1,7 +1,7 @@
 // The options beyond the twelve arguments: the image type, alpha, the
 // output folder, threads, an animation's frames and the user's own words;
 // each passed only once it is set, and what they make POV-Ray 3.7 write.
-#include "render/PovRayOptions.h"
+#include "povray/PovRayWords.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
@@ -176,8 +176,9 @@ TEST(PovRayOptionWords, BlanksSeparateWordsAndQuotedPartsKeepTheirBlanks)
         { "\"my.ini\" 'say \"hi\".ini'", { "my.ini", "'say \"hi\".ini'" } },
         { "\"\"", {} },
         { "+I\"open to the end", { "+I\"open to the end\"" } },
-        // Nothing is expanded: what a shell would run stays text.
-        { "$(touch pwned) `id` *.pov ~ a;b", { "$(touch", "pwned)", "`id`", "*.pov", "~", "a;b" } },
+        // Nothing is expanded: what a shell would run stays text; a ";",
+        // which would start a comment for POV-Ray, is quoted for it.
+        { "$(touch pwned) `id` *.pov ~ a;b", { "$(touch", "pwned)", "`id`", "*.pov", "~", "\"a;b\"" } },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);
@@ -237,7 +238,7 @@ TEST_F(FurtherOptions, TheUsersWordsReachTheProgramEachAsOneArgumentAndNoShellRu
     runner.SetFilename(scene.c_str());
     runner.SetExtraOptions("+HI\"/tmp/my includes/a.inc\" $(touch pwned) `touch pwned`; Declare=X=1");
     EXPECT_EQ(Arguments(runner),
-        DefaultsAnd({ "+HI\"/tmp/my includes/a.inc\"", "$(touch", "pwned)", "`touch", "pwned`;", "Declare=X=1" }));
+        DefaultsAnd({ "+HI\"/tmp/my includes/a.inc\"", "$(touch", "pwned)", "`touch", "\"pwned`;\"", "Declare=X=1" }));
     EXPECT_FALSE(testing_support::Exists(scenes / "pwned"));
     EXPECT_FALSE(testing_support::Exists("pwned"));
 }
@@ -420,4 +421,17 @@ TEST_F(WithPovRay, AnOptionPovRayRefusesIsSaidInItsOwnWords)
     EXPECT_NE(said.find("Problem with option setting"), std::string::npos) << said;
     EXPECT_NE(said.find("+Zgarbage"), std::string::npos) << said;
     EXPECT_NE(said.find("Failed to parse command-line option"), std::string::npos) << said;
+}
+
+TEST_F(WithPovRay, AWordWhollyInQuotesReachesPovRayAsTheOneOptionItHolds)
+{
+    // Typed as the README says, a word in quotes to keep its blank: POV-Ray
+    // gets +O"<folder>/x.png", not the quotes, and writes the image there.
+    TemporaryFolder out;
+    std::string folder = out / "out dir";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    runner.SetExtraOptions(("\"+O" + folder + "/x.png\"").c_str());
+    EXPECT_EQ(Render(), 0) << runner.GetLastErrorMsg() << runner.GetConsoleTail();
+    EXPECT_TRUE(testing_support::Exists(folder + "/x.png"));
+    EXPECT_FALSE(testing_support::Exists(scenes / "ball.png"));
 }
