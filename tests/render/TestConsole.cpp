@@ -230,9 +230,12 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtPovRaysLa
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    // A render of a few seconds.
+    // A render of a few seconds: on one thread, since all the cores of a
+    // big machine make a second or less of it, which POV-Ray's status lines
+    // may fill as one report.
     runner.SetWidth(1280);
     runner.SetHeight(960);
+    runner.SetThreads(1);
     auto output = RenderToTheEnd(runner, recorder.get(), scene);
     std::vector<int32> percents = recorder->Percents();
     ASSERT_GE(percents.size(), 3u);
