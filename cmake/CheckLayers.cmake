@@ -5,7 +5,10 @@
 # build, not only by habit. Lowest first:
 #
 #   kit:      support, kernel, storage, app, interface, translation, qt
-#   program:  base, then settings and render, then ui and app
+#   program:  base, then image, then settings and render, then ui and app
+#
+# image (the image files) sees only the kit's support, kernel and storage:
+# it reads and writes files, and knows no messages or windows.
 #
 # The program sees the whole kit except its Qt backend; only main installs
 # that backend, through its one Qt-free header. Qt itself is fenced by the
@@ -29,16 +32,18 @@ endfunction()
 
 # The kit a program area may use: the lower areas know no windows.
 set(kit_for_base support kernel storage app)
+set(kit_for_image support kernel storage)
 set(kit_for_settings ${kit_for_base})
 set(kit_for_render ${kit_for_base})
 set(kit_for_ui ${kit_for_base} interface translation)
 set(kit_for_app ${kit_for_ui})
 set(allowed_base "")
+set(allowed_image base)
 set(allowed_settings base)
-set(allowed_render base)
-set(allowed_ui base settings render ui app)
-set(allowed_app base settings render ui app)
-set(program_areas base settings render ui app)
+set(allowed_render base image)
+set(allowed_ui base image settings render ui app)
+set(allowed_app base image settings render ui app)
+set(program_areas base image settings render ui app)
 
 set(problems "")
 

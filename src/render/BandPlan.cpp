@@ -1,5 +1,7 @@
 #include "render/BandPlan.h"
 
+#include "image/JoinBands.h"
+
 BandPlan::BandPlan(int32 imageHeight, int32 wantedTasks)
 {
     if (imageHeight < 1)
@@ -24,17 +26,5 @@ BandPlan::BandPlan(int32 imageHeight, int32 wantedTasks)
 
 bool BandPlan::CanJoin(OutputFormat format)
 {
-    switch (format) {
-    case OutputFormat::Png:
-    case OutputFormat::TargaRle:
-    case OutputFormat::Targa:
-    case OutputFormat::Ppm:
-    case OutputFormat::RadianceHdr:
-    case OutputFormat::Bmp:
-        return true;
-    case OutputFormat::Jpeg:
-    case OutputFormat::OpenExr:
-        break;
-    }
-    return false;
+    return CanJoinBands(format);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/OutputFormat.h"
-#include "render/RowBand.h"
+#include "image/OutputFormat.h"
+#include "image/RowBand.h"
 
 #include <vector>
 

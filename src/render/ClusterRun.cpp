@@ -3,7 +3,7 @@
 #include "render/BandPlan.h"
 #include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
-#include "render/JoinBands.h"
+#include "image/JoinBands.h"
 
 #include "base/Messages.h"
 #include "kit/app/Message.h"

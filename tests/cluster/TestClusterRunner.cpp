@@ -1,7 +1,7 @@
 // The runner with "Render on: Slurm cluster", on a real single-node cluster
 // with the real POV-Ray: the same options as a render on this computer give
 // the same images, under the same names, and the end is reported as one.
-#include "render/OutputFormat.h"
+#include "image/OutputFormat.h"
 #include "render/Scenecaster.h"
 
 #include "ClusterTesting.h"

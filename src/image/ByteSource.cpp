@@ -1,4 +1,4 @@
-#include "render/ByteSource.h"
+#include "image/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>

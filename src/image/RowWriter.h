@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ByteSink.h"
+#include "image/ByteSink.h"
 
 #include "kit/support/SupportDefs.h"
 

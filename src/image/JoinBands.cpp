@@ -1,13 +1,12 @@
-#include "render/JoinBands.h"
+#include "image/JoinBands.h"
 
-#include "render/BandPlan.h"
-#include "render/BmpRowReader.h"
-#include "render/ByteSink.h"
-#include "render/HdrRowReader.h"
-#include "render/PngRowReader.h"
-#include "render/PpmRowReader.h"
-#include "render/RowWriter.h"
-#include "render/TargaRowReader.h"
+#include "image/BmpRowReader.h"
+#include "image/ByteSink.h"
+#include "image/HdrRowReader.h"
+#include "image/PngRowReader.h"
+#include "image/PpmRowReader.h"
+#include "image/RowWriter.h"
+#include "image/TargaRowReader.h"
 
 #include "kit/kernel/OS.h"
 #include "kit/storage/Entry.h"
@@ -147,7 +146,7 @@ private:
 
 JoinResult Join::Run()
 {
-    if (!BandPlan::CanJoin(m_format))
+    if (!CanJoinBands(m_format))
         return Failure(B_NOT_SUPPORTED, Unjoinable(m_format));
     if (JoinResult covered = CheckCover(m_bands); covered.status != B_OK)
         return covered;
@@ -232,6 +231,23 @@ JoinResult Join::CopyBand(const BandFile& band, RowReader& reader, bool opened)
     return {};
 }
 
+}
+
+bool CanJoinBands(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Png:
+    case OutputFormat::TargaRle:
+    case OutputFormat::Targa:
+    case OutputFormat::Ppm:
+    case OutputFormat::RadianceHdr:
+    case OutputFormat::Bmp:
+        return true;
+    case OutputFormat::Jpeg:
+    case OutputFormat::OpenExr:
+        break;
+    }
+    return false;
 }
 
 JoinResult JoinBands(OutputFormat format, const std::vector<BandFile>& bands, const std::string& imagePath)

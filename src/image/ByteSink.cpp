@@ -1,4 +1,4 @@
-#include "render/ByteSink.h"
+#include "image/ByteSink.h"
 
 #include <algorithm>
 #include <cstring>

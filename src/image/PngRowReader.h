@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 #include <zlib.h>
 

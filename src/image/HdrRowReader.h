@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 // Rows of a Radiance HDR (RGBE) file. A row is given as a scanline record
 // that can be written as it is: a new-style run-length scanline (it starts

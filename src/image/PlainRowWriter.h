@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowWriter.h"
+#include "image/RowWriter.h"
 
 // The writer of the types whose rows are kept as they are read: PPM, BMP,
 // uncompressed Targa, and Radiance HDR, whose reader gives each row as a

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/BandFile.h"
-#include "render/OutputFormat.h"
+#include "image/BandFile.h"
+#include "image/OutputFormat.h"
 
 #include "kit/support/SupportDefs.h"
 
@@ -13,6 +13,11 @@ struct JoinResult {
     // What went wrong, and with which file, as a sentence; empty on success.
     std::string reason;
 };
+
+// Whether bands of this type can be joined into the whole image. JPEG is
+// lossy (a band's pixels differ from its source rows' decoded pixels) and
+// POV-Ray's OpenEXR is compressed in blocks of rows of its own.
+bool CanJoinBands(OutputFormat format);
 
 // Joins the band files of one still into the image at imagePath, in the
 // same type: each row is taken from the band that holds it, and everything

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ByteSource.h"
+#include "image/ByteSource.h"
 
 #include "kit/support/SupportDefs.h"
 

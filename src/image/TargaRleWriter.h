@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowWriter.h"
+#include "image/RowWriter.h"
 
 // Writes a run-length encoded Targa file: the first file's header, each row
 // encoded on its own (no packet runs on into the next row, as Targa 2.0

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/PlainRowReader.h"
+#include "image/PlainRowReader.h"
 
 // Rows of a binary PPM (P6) or PGM (P5) file: a row is its samples as
 // stored, one byte each, or two for a maximum above 255. The header is the

@@ -1,6 +1,6 @@
-#include "render/TargaRleWriter.h"
+#include "image/TargaRleWriter.h"
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "render/PpmRowReader.h"
+#include "image/PpmRowReader.h"
 
 namespace {
 

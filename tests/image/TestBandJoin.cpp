@@ -3,8 +3,8 @@
 // Every test of the suite uses one set of renders, made once: a whole image
 // and its bands for each type. The suite runs in one process (see
 // CMakeLists.txt), so POV-Ray runs about fifty times, not fifty times a test.
+#include "image/JoinBands.h"
 #include "render/BandPlan.h"
-#include "render/JoinBands.h"
 
 #include "kit/kernel/OS.h"
 

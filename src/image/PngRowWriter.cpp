@@ -1,6 +1,6 @@
-#include "render/PngRowWriter.h"
+#include "image/PngRowWriter.h"
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowWriter.h"
+#include "image/RowWriter.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 // A reader of a file whose rows lie one after the other as they are, each
 // m_rowBytes long, after a header its subclass reads in Open; rows are

@@ -1,6 +1,6 @@
-#include "render/PngRowReader.h"
+#include "image/PngRowReader.h"
 
-#include "render/PngRowWriter.h"
+#include "image/PngRowWriter.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "render/PlainRowReader.h"
+#include "image/PlainRowReader.h"
 
-#include "render/PlainRowWriter.h"
+#include "image/PlainRowWriter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "render/HdrRowReader.h"
+#include "image/HdrRowReader.h"
 
-#include "render/PlainRowWriter.h"
+#include "image/PlainRowWriter.h"
 
 #include <cstdio>
 #include <cstring>

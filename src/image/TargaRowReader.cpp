@@ -1,7 +1,7 @@
-#include "render/TargaRowReader.h"
+#include "image/TargaRowReader.h"
 
-#include "render/PlainRowWriter.h"
-#include "render/TargaRleWriter.h"
+#include "image/PlainRowWriter.h"
+#include "image/TargaRleWriter.h"
 
 #include <cstring>
 

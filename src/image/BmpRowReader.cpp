@@ -1,4 +1,4 @@
-#include "render/BmpRowReader.h"
+#include "image/BmpRowReader.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 // Rows of a Targa file, uncompressed or run-length encoded: a row is the
 // bytes of its pixels, decoded. The header is the 18-byte header with the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/PlainRowReader.h"
+#include "image/PlainRowReader.h"
 
 // Rows of a BMP file: a row is its pixels with the padding to four bytes,
 // as stored. The header is every byte before the pixel data (file header,

@@ -1,6 +1,6 @@
-#include "render/PlainRowWriter.h"
+#include "image/PlainRowWriter.h"
 
-#include "render/RowReader.h"
+#include "image/RowReader.h"
 
 status_t PlainRowWriter::Begin(ByteSink& sink, const RowReader& first)
 {
