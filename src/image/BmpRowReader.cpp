@@ -1,5 +1,7 @@
 #include "image/BmpRowReader.h"
 
+#include "image/ByteOrder.h"
+
 #include <cstring>
 
 namespace {
@@ -8,16 +10,6 @@ constexpr uint32 HeaderLimit = 64 * 1024 * 1024;
 // Rows of more than this are refused, not allocated: POV-Ray's widest
 // (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
 constexpr uint64 RowLimit = 64 * 1024 * 1024;
-
-uint16 LittleEndian16(const uint8* bytes)
-{
-    return static_cast<uint16>(bytes[0] | bytes[1] << 8);
-}
-
-uint32 LittleEndian32(const uint8* bytes)
-{
-    return uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
-}
 
 }
 
@@ -33,7 +25,9 @@ status_t BmpRowReader::Open(const std::string& path)
     uint32 infoSize = LittleEndian32(start + 14);
     if (infoSize != 12 && infoSize < 40)
         return Fail("is not a BMP image");
-    if (dataOffset < 14 + infoSize || dataOffset > HeaderLimit)
+    // In 64 bits: an information header said to be nearly 4 GB long must
+    // not wrap around to a few bytes and pass.
+    if (dataOffset < 14 + uint64(infoSize) || dataOffset > HeaderLimit)
         return Fail("is damaged: its pixel data is not where its header says");
     m_header.assign(start, start + sizeof start);
     m_header.resize(dataOffset);

@@ -1,5 +1,6 @@
 #include "image/TargaRleWriter.h"
 
+#include "image/ByteOrder.h"
 #include "image/RowReader.h"
 
 #include <cstring>
@@ -9,17 +10,6 @@ namespace {
 constexpr char Signature[] = "TRUEVISION-XFILE.";  // and its NUL: 18 bytes
 constexpr size_t FooterSize = 26;
 constexpr size_t ExtensionSize = 495;
-
-uint32 LittleEndian32(const uint8* bytes)
-{
-    return uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
-}
-
-void PutLittleEndian32(uint8* into, uint32 value)
-{
-    for (int i = 0; i < 4; i++)
-        into[i] = static_cast<uint8>(value >> (8 * i));
-}
 
 }
 

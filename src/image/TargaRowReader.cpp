@@ -1,5 +1,6 @@
 #include "image/TargaRowReader.h"
 
+#include "image/ByteOrder.h"
 #include "image/PlainRowWriter.h"
 #include "image/TargaRleWriter.h"
 
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr size_t TrailerLimit = 64 * 1024 * 1024;
-
-uint16 LittleEndian16(const uint8* bytes)
-{
-    return static_cast<uint16>(bytes[0] | bytes[1] << 8);
-}
 
 const char* Kind(uint8 imageType)
 {
