@@ -1,7 +1,9 @@
 #include "image/HdrRowReader.h"
 
 #include "image/PlainRowWriter.h"
+#include "image/ShownPixels.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -76,10 +78,9 @@ status_t HdrRowReader::ReadLine(std::string& line)
     }
 }
 
-status_t HdrRowReader::Open(const std::string& path)
+status_t HdrRowReader::Open(const std::string& path, RowForm form)
 {
-    m_reason.clear();
-    m_header.clear();
+    Reset(form);
     if (status_t opened = m_source.Open(path); opened != B_OK)
         return opened;
     std::string line;
@@ -128,12 +129,30 @@ status_t HdrRowReader::ReadRow(std::vector<uint8>& row)
     if (status_t read = m_source.Read(start, sizeof start); read != B_OK)
         return read;
     bool runLength = RunLengthWidth(m_width) && start[0] == 2 && start[1] == 2 && (start[2] & 0x80) == 0;
-    status_t read = runLength ? ReadRunLengthRecord(start, row) : ReadFlatRecord(start, row);
+    std::vector<uint8>& record = m_form == RowForm::Stored ? row : m_record;
+    status_t read = runLength ? ReadRunLengthRecord(start, record) : ReadFlatRecord(start, record);
     if (read != B_OK)
         return read;
     m_rowsRead++;
     m_havePrevious = true;
+    if (m_form == RowForm::Shown)
+        Show(row);
     return B_OK;
+}
+
+void HdrRowReader::Show(std::vector<uint8>& row) const
+{
+    // A pixel's three mantissas share its exponent, taken as Radiance
+    // takes it: the middle of each mantissa's step.
+    row.resize(size_t(m_width) * 4);
+    for (size_t x = 0; x < size_t(m_width); x++) {
+        const uint8* rgbe = &m_pixels[x * 4];
+        uint8* shown = &row[x * 4];
+        float scale = rgbe[3] == 0 ? 0.0f : std::ldexp(1.0f, int(rgbe[3]) - (128 + 8));
+        for (int c = 0; c < 3; c++)
+            shown[c] = rgbe[3] == 0 ? 0 : ShownLinear((float(rgbe[c]) + 0.5f) * scale);
+        shown[3] = 255;
+    }
 }
 
 status_t HdrRowReader::ReadRunLengthRecord(const uint8* start, std::vector<uint8>& record)
@@ -220,15 +239,15 @@ status_t HdrRowReader::ReadFlatRecord(const uint8* start, std::vector<uint8>& re
     return B_OK;
 }
 
-status_t HdrRowReader::ReadRest(std::vector<uint8>& trailer, uint64& trailerOffset)
+status_t HdrRowReader::ReadRest()
 {
     std::vector<uint8> row;
     while (m_rowsRead < m_height) {
         if (status_t read = ReadRow(row); read != B_OK)
             return read;
     }
-    trailerOffset = m_source.Offset();
-    return m_source.ReadToEnd(trailer, TrailerLimit);
+    m_trailerOffset = m_source.Offset();
+    return m_source.ReadToEnd(m_trailer, TrailerLimit);
 }
 
 std::unique_ptr<RowWriter> HdrRowReader::MakeWriter() const

@@ -140,8 +140,9 @@ private:
     std::unique_ptr<RowReader> m_first;
     std::string m_layout;
     std::unique_ptr<RowWriter> m_writer;
-    std::vector<uint8> m_trailer;
-    uint64 m_trailerOffset = 0;
+    // The reader of the band that holds row 1, read to its end: the
+    // trailer of the image is its file's.
+    std::unique_ptr<RowReader> m_top;
 };
 
 JoinResult Join::Run()
@@ -182,9 +183,11 @@ JoinResult Join::Run()
         std::unique_ptr<RowReader> reader = useFirst ? std::move(m_first) : ReaderFor(m_format);
         if (JoinResult copied = CopyBand(band, *reader, useFirst); copied.status != B_OK)
             return copied;
+        if (band.rows.first == 1)
+            m_top = std::move(reader);
     }
 
-    if (status_t finished = m_writer->Finish(m_trailer, m_trailerOffset); finished != B_OK)
+    if (status_t finished = m_writer->Finish(*m_top); finished != B_OK)
         return SinkFailure(finished, m_writer->Reason());
     if (status_t finished = m_sink.Finish(); finished != B_OK)
         return SinkFailure(finished, m_sink.Reason());
@@ -209,25 +212,27 @@ JoinResult Join::CopyBand(const BandFile& band, RowReader& reader, bool opened)
 
     int32 height = reader.Height();
     int32 before = reader.BottomUp() ? height - band.rows.last : band.rows.first - 1;
-    std::vector<uint8> row;
-    for (int32 i = 0; i < before + band.rows.Rows(); i++) {
-        if (status_t read = reader.ReadRow(row); read != B_OK)
+    int32 end = before + band.rows.Rows();
+    // A file that compresses its rows in blocks gives and takes them only
+    // whole: the band must begin with a block and end with one, or with
+    // the image.
+    int32 perRead = reader.RowsPerRead();
+    if (perRead > 1 && (before % perRead != 0 || (end % perRead != 0 && end != height)))
+        return BandFailure(band, B_NOT_SUPPORTED, "keeps its rows in blocks of " + std::to_string(perRead)
+            + ", and the band does not begin and end with one");
+    std::vector<uint8> rows;
+    for (int32 at = 0; at < end; at += perRead) {
+        if (status_t read = reader.ReadRow(rows); read != B_OK)
             return BandFailure(band, read, reader.Reason());
-        if (i < before)
+        if (at < before)
             continue;
-        if (status_t written = m_writer->WriteRow(row); written != B_OK)
+        if (status_t written = m_writer->WriteRow(rows); written != B_OK)
             return SinkFailure(written, m_writer->Reason());
     }
     // Every file is read to its end, so a damaged one is noticed even
     // where its rows are not taken.
-    std::vector<uint8> trailer;
-    uint64 trailerOffset = 0;
-    if (status_t rest = reader.ReadRest(trailer, trailerOffset); rest != B_OK)
+    if (status_t rest = reader.ReadRest(); rest != B_OK)
         return BandFailure(band, rest, reader.Reason());
-    if (band.rows.first == 1) {
-        m_trailer = std::move(trailer);
-        m_trailerOffset = trailerOffset;
-    }
     return {};
 }
 

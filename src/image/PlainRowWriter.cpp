@@ -13,7 +13,7 @@ status_t PlainRowWriter::WriteRow(const std::vector<uint8>& row)
     return m_sink->Write(row);
 }
 
-status_t PlainRowWriter::Finish(const std::vector<uint8>& trailer, uint64)
+status_t PlainRowWriter::Finish(const RowReader& top)
 {
-    return m_sink->Write(trailer);
+    return m_sink->Write(top.Trailer());
 }

@@ -12,5 +12,5 @@ class PlainRowWriter : public RowWriter {
 public:
     status_t Begin(ByteSink& sink, const RowReader& first) override;
     status_t WriteRow(const std::vector<uint8>& row) override;
-    status_t Finish(const std::vector<uint8>& trailer, uint64 trailerOffset) override;
+    status_t Finish(const RowReader& top) override;
 };

@@ -1,148 +1,151 @@
 #include "image/PngRowWriter.h"
 
-#include "image/RowReader.h"
+#include "image/PngRowReader.h"
 
-#include <cstdlib>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
 
 namespace {
 
-// libpng's size for the IDAT chunks it writes.
-constexpr size_t ChunkSize = 8192;
-
-void PutBigEndian32(uint8* into, uint32 value)
+void WriteToSink(png_structp png, png_bytep data, size_t length)
 {
-    into[0] = static_cast<uint8>(value >> 24);
-    into[1] = static_cast<uint8>(value >> 16);
-    into[2] = static_cast<uint8>(value >> 8);
-    into[3] = static_cast<uint8>(value);
+    auto* writer = static_cast<PngRowWriter*>(png_get_io_ptr(png));
+    if (writer->Drain(data, length) != B_OK)
+        png_error(png, "");
 }
 
-uint8 Paeth(uint8 left, uint8 up, uint8 upLeft)
-{
-    int estimate = left + up - upLeft;
-    int toLeft = std::abs(estimate - left);
-    int toUp = std::abs(estimate - up);
-    int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return left;
-    return toUp <= toUpLeft ? up : upLeft;
-}
-
-}
-
-PngRowWriter::PngRowWriter(size_t rowBytes, size_t pixelBytes)
-    : m_rowBytes(rowBytes)
-    , m_pixelBytes(pixelBytes)
-    , m_previous(rowBytes, 0)
-    , m_filtered(rowBytes + 1)
-    , m_trial(rowBytes + 1)
-    , m_chunk(ChunkSize)
+// The sink is flushed once, when the whole file is written.
+void Flush(png_structp)
 {
 }
+
+void OnError(png_structp png, png_const_charp message)
+{
+    static_cast<PngRowWriter*>(png_get_error_ptr(png))->NoteError(message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp)
+{
+}
+
+// The chunks as libpng takes them to write, pointing into kept.
+std::vector<png_unknown_chunk> Unknowns(const std::vector<PngRowReader::Chunk>& kept, uint8 location)
+{
+    std::vector<png_unknown_chunk> chunks;
+    for (const PngRowReader::Chunk& chunk : kept) {
+        png_unknown_chunk unknown {};
+        std::memcpy(unknown.name, chunk.name, 5);
+        unknown.data = const_cast<png_bytep>(chunk.data.data());
+        unknown.size = chunk.data.size();
+        unknown.location = location ? location : chunk.location;
+        chunks.push_back(unknown);
+    }
+    return chunks;
+}
+
+}
+
+PngRowWriter::PngRowWriter() = default;
 
 PngRowWriter::~PngRowWriter()
 {
-    if (m_deflating)
-        deflateEnd(&m_zip);
+    if (m_png)
+        png_destroy_write_struct(&m_png, &m_info);
+}
+
+template <typename Step> bool PngRowWriter::Guarded(Step step)
+{
+    if (setjmp(png_jmpbuf(m_png)) != 0)
+        return false;
+    step();
+    return true;
+}
+
+status_t PngRowWriter::Drain(const uint8* bytes, size_t size)
+{
+    m_sinkStatus = m_sink->Write(bytes, size);
+    return m_sinkStatus;
+}
+
+void PngRowWriter::NoteError(const char* message)
+{
+    m_libpngError = message ? message : "";
+}
+
+status_t PngRowWriter::Failed()
+{
+    if (m_sinkStatus != B_OK)
+        return m_sinkStatus;
+    return Fail("cannot be written: libpng says " + m_libpngError);
 }
 
 status_t PngRowWriter::Begin(ByteSink& sink, const RowReader& first)
 {
     m_sink = &sink;
-    if (deflateInit(&m_zip, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return Fail("cannot be compressed: zlib cannot be set up", B_NO_MEMORY);
-    m_deflating = true;
-    m_zip.next_out = m_chunk.data();
-    m_zip.avail_out = static_cast<uInt>(m_chunk.size());
-    return m_sink->Write(first.Header());
-}
-
-void PngRowWriter::Filter(const std::vector<uint8>& row)
-{
-    const uint8* up = m_previous.data();
-    const uint8* in = row.data();
-    size_t bpp = m_pixelBytes;
-    uint64 best = UINT64_MAX;
-    for (uint8 filter = 0; filter <= 4; filter++) {
-        uint8* out = m_trial.data() + 1;
-        m_trial[0] = filter;
-        uint64 sum = 0;
-        for (size_t i = 0; i < m_rowBytes; i++) {
-            uint8 left = i >= bpp ? in[i - bpp] : 0;
-            uint8 upLeft = i >= bpp ? up[i - bpp] : 0;
-            uint8 predicted = 0;
-            switch (filter) {
-            case 1: predicted = left; break;
-            case 2: predicted = up[i]; break;
-            case 3: predicted = static_cast<uint8>((left + up[i]) / 2); break;
-            case 4: predicted = Paeth(left, up[i], upLeft); break;
-            }
-            out[i] = static_cast<uint8>(in[i] - predicted);
-            sum += out[i] < 128 ? out[i] : 256 - out[i];
-        }
-        if (sum < best) {
-            best = sum;
-            m_filtered.swap(m_trial);
-        }
-    }
+    const auto* png = dynamic_cast<const PngRowReader*>(&first);
+    if (!png)
+        return Fail("cannot be written: its first band is no PNG image", B_BAD_VALUE);
+    m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+    if (m_png)
+        m_info = png_create_info_struct(m_png);
+    if (!m_png || !m_info)
+        return Fail("cannot be written: libpng cannot be set up", B_NO_MEMORY);
+    const PngRowReader::Description& described = png->Described();
+    std::vector<png_color> palette;
+    for (size_t i = 0; i + 2 < described.palette.size(); i += 3)
+        palette.push_back({ described.palette[i], described.palette[i + 1], described.palette[i + 2] });
+    png_color_16 transparent {};
+    transparent.gray = described.transparentGrey;
+    transparent.red = described.transparentRed;
+    transparent.green = described.transparentGreen;
+    transparent.blue = described.transparentBlue;
+    std::vector<png_unknown_chunk> chunks = Unknowns(described.chunks, 0);
+    const png_color* colours = palette.data();
+    bool written = Guarded([&] {
+        png_set_write_fn(m_png, this, WriteToSink, Flush);
+        png_set_IHDR(m_png, m_info, described.width, described.height, described.depth, described.colourType,
+            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!palette.empty())
+            png_set_PLTE(m_png, m_info, colours, static_cast<int>(palette.size()));
+        if (described.hasTransparency)
+            png_set_tRNS(m_png, m_info, described.transparentAlpha.data(),
+                static_cast<int>(described.transparentAlpha.size()), &transparent);
+        // Chunks libpng does not know are written too, whether or not they
+        // are safe to copy: they are the same image's.
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+        if (!chunks.empty())
+            png_set_unknown_chunks(m_png, m_info, chunks.data(), static_cast<int>(chunks.size()));
+        png_write_info(m_png, m_info);
+    });
+    if (!written)
+        return Failed();
+    m_rowBytes = png_get_rowbytes(m_png, m_info);
+    return B_OK;
 }
 
 status_t PngRowWriter::WriteRow(const std::vector<uint8>& row)
 {
     if (row.size() != m_rowBytes)
         return Fail("cannot be written: a row has the wrong size");
-    Filter(row);
-    m_previous = row;
-    m_zip.next_in = m_filtered.data();
-    m_zip.avail_in = static_cast<uInt>(m_filtered.size());
-    return Deflate(Z_NO_FLUSH);
+    const uint8* bytes = row.data();
+    if (!Guarded([this, bytes] { png_write_row(m_png, bytes); }))
+        return Failed();
+    return B_OK;
 }
 
-status_t PngRowWriter::Deflate(int flush)
+status_t PngRowWriter::Finish(const RowReader& top)
 {
-    for (;;) {
-        int deflated = deflate(&m_zip, flush);
-        if (deflated == Z_STREAM_ERROR)
-            return Fail("cannot be compressed: zlib failed");
-        if (m_zip.avail_out == 0) {
-            if (status_t written = WriteChunk(m_chunk.data(), m_chunk.size()); written != B_OK)
-                return written;
-            m_zip.next_out = m_chunk.data();
-            m_zip.avail_out = static_cast<uInt>(m_chunk.size());
-            continue;
-        }
-        if (flush == Z_FINISH ? deflated == Z_STREAM_END : m_zip.avail_in == 0)
-            return B_OK;
-    }
-}
-
-status_t PngRowWriter::WriteChunk(const uint8* data, size_t size)
-{
-    uint8 head[8];
-    PutBigEndian32(head, static_cast<uint32>(size));
-    head[4] = 'I';
-    head[5] = 'D';
-    head[6] = 'A';
-    head[7] = 'T';
-    uLong crc = crc32(0, head + 4, 4);
-    crc = crc32(crc, data, static_cast<uInt>(size));
-    uint8 tail[4];
-    PutBigEndian32(tail, static_cast<uint32>(crc));
-    if (status_t written = m_sink->Write(head, sizeof head); written != B_OK)
-        return written;
-    if (status_t written = m_sink->Write(data, size); written != B_OK)
-        return written;
-    return m_sink->Write(tail, sizeof tail);
-}
-
-status_t PngRowWriter::Finish(const std::vector<uint8>& trailer, uint64)
-{
-    if (status_t deflated = Deflate(Z_FINISH); deflated != B_OK)
-        return deflated;
-    size_t left = m_chunk.size() - m_zip.avail_out;
-    if (left > 0) {
-        if (status_t written = WriteChunk(m_chunk.data(), left); written != B_OK)
-            return written;
-    }
-    return m_sink->Write(trailer);
+    const auto* png = dynamic_cast<const PngRowReader*>(&top);
+    if (!png)
+        return Fail("cannot be written: its top band is no PNG image", B_BAD_VALUE);
+    std::vector<png_unknown_chunk> chunks = Unknowns(png->Described().chunksAfter, PNG_AFTER_IDAT);
+    bool written = Guarded([&] {
+        if (!chunks.empty())
+            png_set_unknown_chunks(m_png, m_info, chunks.data(), static_cast<int>(chunks.size()));
+        png_write_end(m_png, m_info);
+    });
+    return written ? B_OK : Failed();
 }

@@ -2,32 +2,37 @@
 
 #include "image/RowWriter.h"
 
-#include <zlib.h>
+struct png_struct_def;
+struct png_info_def;
 
-// Writes a PNG file: the first file's header chunks as they were, the rows
-// filtered and deflated into new IDAT chunks, then the first file's trailer
-// chunks. Each row gets the filter that libpng's heuristic would pick, the
-// one whose bytes have the smallest sum taken as signed values.
+// Writes a PNG file through libpng from the rows a PngRowReader gives in
+// the stored form: the first file's IHDR values, palette and chunks before
+// the image data as they were, the rows filtered and compressed as libpng
+// does by default, then the top file's chunks after the image data.
 class PngRowWriter : public RowWriter {
 public:
-    PngRowWriter(size_t rowBytes, size_t pixelBytes);
+    PngRowWriter();
     ~PngRowWriter() override;
+    PngRowWriter(const PngRowWriter&) = delete;
+    PngRowWriter& operator=(const PngRowWriter&) = delete;
 
     status_t Begin(ByteSink& sink, const RowReader& first) override;
     status_t WriteRow(const std::vector<uint8>& row) override;
-    status_t Finish(const std::vector<uint8>& trailer, uint64 trailerOffset) override;
+    status_t Finish(const RowReader& top) override;
+
+    // libpng's side, for its callbacks.
+    status_t Drain(const uint8* bytes, size_t size);
+    void NoteError(const char* message);
 
 private:
-    void Filter(const std::vector<uint8>& row);
-    status_t Deflate(int flush);
-    status_t WriteChunk(const uint8* data, size_t size);
+    // As PngRowReader's: libpng leaves a call through a long jump back
+    // into this frame.
+    template <typename Step> bool Guarded(Step step);
+    status_t Failed();
 
-    size_t m_rowBytes;
-    size_t m_pixelBytes;
-    z_stream m_zip {};
-    bool m_deflating = false;
-    std::vector<uint8> m_previous;
-    std::vector<uint8> m_filtered;  // filter byte and row
-    std::vector<uint8> m_trial;
-    std::vector<uint8> m_chunk;  // deflated bytes not yet in a chunk
+    png_struct_def* m_png = nullptr;
+    png_info_def* m_info = nullptr;
+    size_t m_rowBytes = 0;
+    std::string m_libpngError;
+    status_t m_sinkStatus = B_OK;
 };

@@ -1,5 +1,7 @@
 #include "image/PpmRowReader.h"
 
+#include "image/ShownPixels.h"
+
 namespace {
 
 constexpr size_t HeaderLimit = 1024 * 1024;
@@ -55,10 +57,9 @@ status_t PpmRowReader::ReadNumber(uint32& value)
     return B_OK;
 }
 
-status_t PpmRowReader::Open(const std::string& path)
+status_t PpmRowReader::Open(const std::string& path, RowForm form)
 {
-    m_reason.clear();
-    m_header.clear();
+    Reset(form);
     if (status_t opened = m_source.Open(path); opened != B_OK)
         return opened;
     uint8 magic[2];
@@ -78,14 +79,15 @@ status_t PpmRowReader::Open(const std::string& path)
         return Fail("is damaged: its header holds no valid size");
     int channels = magic[1] == '6' ? 3 : 1;
     uint64 rowBytes = uint64(width) * channels * (maximum > 255 ? 2 : 1);
+    m_channels = channels;
+    m_maximum = maximum;
     if (rowBytes > RowLimit)
         return Fail("is too wide to be joined", B_NOT_SUPPORTED);
 
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height);
     m_bottomUp = false;
-    m_rowBytes = static_cast<size_t>(rowBytes);
-    m_rowsRead = 0;
+    StartRows(static_cast<size_t>(rowBytes));
     m_layout = std::to_string(width) + " x " + std::to_string(height);
     const char* kind = channels == 3 ? "PPM" : "PGM";
     if (maximum == 255 || maximum == 65535)
@@ -93,4 +95,20 @@ status_t PpmRowReader::Open(const std::string& path)
     else
         m_layout += std::string(" ") + kind + " with samples up to " + std::to_string(maximum);
     return B_OK;
+}
+
+void PpmRowReader::Show(const uint8* stored, uint8* shown) const
+{
+    bool wide = m_maximum > 255;
+    auto sample = [&](size_t at) {
+        uint32 value = wide ? uint32(stored[at * 2]) << 8 | stored[at * 2 + 1] : stored[at];
+        return ShownSample(value, m_maximum);
+    };
+    for (int32 x = 0; x < m_width; x++, shown += 4) {
+        size_t at = size_t(x) * m_channels;
+        shown[0] = sample(at);
+        shown[1] = m_channels == 3 ? sample(at + 1) : shown[0];
+        shown[2] = m_channels == 3 ? sample(at + 2) : shown[0];
+        shown[3] = 255;
+    }
 }

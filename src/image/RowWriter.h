@@ -9,10 +9,10 @@
 
 class RowReader;
 
-// Writes an image file of one type from the header of one file of that
-// type, rows in the file's order as its reader gives them, and the trailer.
-// A failure leaves Reason() saying what went wrong, in words that follow
-// the file's name.
+// Writes an image file of one type from the header of one file, rows in
+// the file's order as its reader gives them in the stored form, and the
+// trailer of the file that holds the top row. A failure leaves Reason()
+// saying what went wrong, in words that follow the file's name.
 class RowWriter {
 public:
     virtual ~RowWriter() = default;
@@ -20,9 +20,8 @@ public:
     // Writes the header of the file that first was read from.
     virtual status_t Begin(ByteSink& sink, const RowReader& first) = 0;
     virtual status_t WriteRow(const std::vector<uint8>& row) = 0;
-    // Ends the image with the trailer of the first file, which started at
-    // trailerOffset in that file.
-    virtual status_t Finish(const std::vector<uint8>& trailer, uint64 trailerOffset) = 0;
+    // Ends the image with the trailer of top, read to its end.
+    virtual status_t Finish(const RowReader& top) = 0;
 
     const std::string& Reason() const { return m_reason.empty() && m_sink ? m_sink->Reason() : m_reason; }
 

@@ -52,9 +52,10 @@ status_t TargaRleWriter::WriteRow(const std::vector<uint8>& row)
     return m_sink->Write(m_encoded);
 }
 
-status_t TargaRleWriter::Finish(const std::vector<uint8>& source, uint64 oldOffset)
+status_t TargaRleWriter::Finish(const RowReader& top)
 {
-    std::vector<uint8> trailer = source;
+    std::vector<uint8> trailer = top.Trailer();
+    uint64 oldOffset = top.TrailerOffset();
     uint64 newOffset = m_sink->Offset();
     uint64 oldEnd = oldOffset + trailer.size();
     bool tooFar = false;

@@ -13,7 +13,7 @@ public:
 
     status_t Begin(ByteSink& sink, const RowReader& first) override;
     status_t WriteRow(const std::vector<uint8>& row) override;
-    status_t Finish(const std::vector<uint8>& trailer, uint64 trailerOffset) override;
+    status_t Finish(const RowReader& top) override;
 
 private:
     size_t m_pixelBytes;
