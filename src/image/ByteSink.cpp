@@ -43,6 +43,34 @@ status_t ByteSink::Write(const void* bytes, size_t size)
     return B_OK;
 }
 
+status_t ByteSink::WriteAt(uint64 offset, const void* bytes, size_t size)
+{
+    if (offset >= m_offset) {
+        static const uint8 zeros[4096] = {};
+        while (m_offset < offset) {
+            size_t gap = static_cast<size_t>(std::min<uint64>(offset - m_offset, sizeof zeros));
+            if (status_t written = Write(zeros, gap); written != B_OK)
+                return written;
+        }
+        return Write(bytes, size);
+    }
+    if (offset + size > m_offset)
+        return Fail(B_BAD_VALUE, "cannot be written: a part of it would run past where it has got to");
+    if (status_t flushed = Flush(); flushed != B_OK)
+        return flushed;
+    const auto* in = static_cast<const uint8*>(bytes);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t count = m_file.WriteAt(static_cast<off_t>(offset + done), in + done, size - done);
+        if (count <= 0) {
+            status_t status = count < 0 ? static_cast<status_t>(count) : B_IO_ERROR;
+            return Fail(status, std::string("cannot be written: ") + status_text(status));
+        }
+        done += static_cast<size_t>(count);
+    }
+    return B_OK;
+}
+
 status_t ByteSink::Flush()
 {
     size_t done = 0;

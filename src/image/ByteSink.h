@@ -19,6 +19,10 @@ public:
     status_t Open(const std::string& path);
     status_t Write(const void* bytes, size_t size);
     status_t Write(const std::vector<uint8>& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Writes at offset: where the file has got to (any gap before it
+    // zeros) through the buffer, or earlier, over what was written, as a
+    // table that the end of a file fills in.
+    status_t WriteAt(uint64 offset, const void* bytes, size_t size);
     // Writes out what is buffered and waits until the file is on the disk.
     status_t Finish();
     void Close() { m_file.Unset(); }

@@ -2,6 +2,7 @@
 
 #include "image/BmpRowReader.h"
 #include "image/ByteSink.h"
+#include "image/ExrRowReader.h"
 #include "image/HdrRowReader.h"
 #include "image/PngRowReader.h"
 #include "image/PpmRowReader.h"
@@ -25,8 +26,8 @@ std::unique_ptr<RowReader> ReaderFor(OutputFormat format)
     case OutputFormat::Ppm: return std::make_unique<PpmRowReader>();
     case OutputFormat::RadianceHdr: return std::make_unique<HdrRowReader>();
     case OutputFormat::Bmp: return std::make_unique<BmpRowReader>();
-    case OutputFormat::Jpeg:
-    case OutputFormat::OpenExr: break;
+    case OutputFormat::OpenExr: return std::make_unique<ExrRowReader>();
+    case OutputFormat::Jpeg: break;
     }
     return nullptr;
 }
@@ -35,8 +36,6 @@ const char* Unjoinable(OutputFormat format)
 {
     switch (format) {
     case OutputFormat::Jpeg: return "JPEG images cannot be joined from bands, since their pixels change when saved again.";
-    case OutputFormat::OpenExr:
-        return "OpenEXR images cannot be joined from bands, since they are compressed in blocks of rows.";
     default: return "Images of this type cannot be joined from bands.";
     }
 }
@@ -247,9 +246,9 @@ bool CanJoinBands(OutputFormat format)
     case OutputFormat::Ppm:
     case OutputFormat::RadianceHdr:
     case OutputFormat::Bmp:
+    case OutputFormat::OpenExr:
         return true;
     case OutputFormat::Jpeg:
-    case OutputFormat::OpenExr:
         break;
     }
     return false;

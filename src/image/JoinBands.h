@@ -15,8 +15,7 @@ struct JoinResult {
 };
 
 // Whether bands of this type can be joined into the whole image. JPEG is
-// lossy (a band's pixels differ from its source rows' decoded pixels) and
-// POV-Ray's OpenEXR is compressed in blocks of rows of its own.
+// lossy: a band's pixels differ from its source rows' decoded pixels.
 bool CanJoinBands(OutputFormat format);
 
 // Joins the band files of one still into the image at imagePath, in the

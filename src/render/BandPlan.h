@@ -33,9 +33,9 @@ public:
     int32 Count() const { return static_cast<int32>(m_bands.size()); }
 
     // Whether bands of this type can be joined into the whole image. JPEG is
-    // lossy (a band's pixels differ from its source rows' decoded pixels)
-    // and POV-Ray's OpenEXR is compressed in blocks of rows of its own; such
-    // a still is rendered as a single task.
+    // lossy (a band's pixels differ from its source rows' decoded pixels);
+    // such a still is rendered as a single task. OpenEXR's blocks of 16 or
+    // 32 rows begin and end with the bands'.
     static bool CanJoin(OutputFormat format);
 
 private:

@@ -13,6 +13,9 @@
 
 #include <zlib.h>
 
+#include <ImfArray.h>
+#include <ImfRgbaFile.h>
+
 namespace band_testing {
 
 using testing_support::ChildProcess;
@@ -438,6 +441,57 @@ int PngColourType(const std::string& file)
     if (chunks.empty() || chunks.front().type != "IHDR" || chunks.front().bytes.size() < 25)
         return -1;
     return uint8_t(chunks.front().bytes[17]);
+}
+
+}
+
+namespace band_testing {
+
+std::vector<uint16_t> ExrPixels(const std::string& file, std::string* error)
+{
+    try {
+        Imf::RgbaInputFile input(file.c_str());
+        Imath::Box2i window = input.dataWindow();
+        int width = window.max.x - window.min.x + 1;
+        int height = window.max.y - window.min.y + 1;
+        Imf::Array2D<Imf::Rgba> pixels(height, width);
+        input.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, width);
+        input.readPixels(window.min.y, window.max.y);
+        std::vector<uint16_t> bits;
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                const Imf::Rgba& pixel = pixels[y][x];
+                bits.insert(bits.end(), { pixel.r.bits(), pixel.g.bits(), pixel.b.bits(), pixel.a.bits() });
+            }
+        }
+        return bits;
+    } catch (const std::exception& failure) {
+        if (error)
+            *error = failure.what();
+        return {};
+    }
+}
+
+std::vector<std::string> ExrHeader(const std::string& file)
+{
+    // The magic number and version, then attributes (name, type, size,
+    // value) up to an empty name.
+    std::string bytes = testing_support::ReadFile(file);
+    if (bytes.size() < 8)
+        return {};
+    std::vector<std::string> header = { bytes.substr(4, 4) };
+    size_t at = 8;
+    while (at < bytes.size() && bytes[at] != '\0') {
+        size_t name = bytes.find('\0', at);
+        size_t type = name == std::string::npos ? name : bytes.find('\0', name + 1);
+        if (type == std::string::npos || type + 5 > bytes.size())
+            return {};
+        uint32_t size = uint32_t(uint8_t(bytes[type + 1])) | uint32_t(uint8_t(bytes[type + 2])) << 8
+            | uint32_t(uint8_t(bytes[type + 3])) << 16 | uint32_t(uint8_t(bytes[type + 4])) << 24;
+        header.push_back(bytes.substr(at, type + 5 + size - at));
+        at = type + 5 + size;
+    }
+    return at < bytes.size() ? header : std::vector<std::string> {};
 }
 
 }

@@ -82,4 +82,13 @@ std::string ConvertAll(const std::vector<std::vector<std::string>>& runs);
 // A PNG file's colour type, from its IHDR chunk; -1 when it has none.
 int PngColourType(const std::string& file);
 
+// An OpenEXR file's pixels, read by OpenEXR's own C++ library: red, green,
+// blue and alpha as half floats' bits, top row first; empty when it
+// cannot read the file, with why in error.
+std::vector<uint16_t> ExrPixels(const std::string& file, std::string* error = nullptr);
+// An OpenEXR file's header: its version and flags, then each attribute
+// whole (name, type, size and value), in the file's order; empty when the
+// file has none.
+std::vector<std::string> ExrHeader(const std::string& file);
+
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -120,6 +121,9 @@ const Variant Variants[] = {
     { "hdr", { "+FH" }, OutputFormat::RadianceHdr, "hdr", 96, 4, HdrData },
     // Too narrow for run-length scanlines: POV-Ray writes them flat.
     { "hdr-narrow", { "+FH" }, OutputFormat::RadianceHdr, "hdr", 6, 3, HdrData },
+    // Compressed in blocks of 16 rows, which the bands begin and end with.
+    { "exr", { "+FE" }, OutputFormat::OpenExr, "exr", 96, 4, nullptr },
+    { "exr-alpha", { "+FE", "+UA" }, OutputFormat::OpenExr, "exr", 96, 3, nullptr },
 };
 
 const Variant& VariantNamed(const std::string& name)
@@ -242,10 +246,18 @@ TEST_F(RealPovRayBands, JoinedBandsHaveTheWholeRendersPixelsAndTheFirstBandsEver
         EXPECT_EQ(result.reason, "");
         EXPECT_EQ(EntryNames(output), std::vector<std::string> { std::string("band.") + variant.extension });
 
-        EXPECT_EQ(DifferingPixels(whole, joined), "0");
-        std::vector<std::string> properties = PropertiesOf({ joined, whole });
-        ASSERT_EQ(properties.size(), 2u);
-        EXPECT_EQ(properties[0], properties[1]);
+        if (variant.format == OutputFormat::OpenExr) {
+            // ImageMagick reads no OpenEXR here; OpenEXR's own library does.
+            std::string error;
+            std::vector<uint16_t> pixels = ExrPixels(joined, &error);
+            EXPECT_FALSE(pixels.empty()) << error;
+            EXPECT_TRUE(pixels == ExrPixels(whole));
+        } else {
+            EXPECT_EQ(DifferingPixels(whole, joined), "0");
+            std::vector<std::string> properties = PropertiesOf({ joined, whole });
+            ASSERT_EQ(properties.size(), 2u);
+            EXPECT_EQ(properties[0], properties[1]);
+        }
 
         std::string joinedBytes = ReadFile(joined);
         std::string firstBytes = ReadFile(first);
@@ -263,6 +275,26 @@ TEST_F(RealPovRayBands, JoinedBandsHaveTheWholeRendersPixelsAndTheFirstBandsEver
             EXPECT_TRUE(pixels(joinedBytes, inJoined) == pixels(wholeBytes, inWhole));
             EXPECT_EQ(joinedBytes.substr(0, inJoined.start), firstBytes.substr(0, inFirst.start));
             EXPECT_TRUE(joinedBytes.substr(inJoined.end) == firstBytes.substr(inFirst.end));
+        } else if (variant.format == OutputFormat::OpenExr) {
+            // The first band's header, every attribute as it was (and the
+            // part's type, which OpenEXR's library always writes), then the
+            // blocks of the bands: the very bytes of the whole render's,
+            // compressed alike.
+            std::vector<std::string> header = ExrHeader(joined);
+            ASSERT_FALSE(header.empty());
+            auto size = [](const std::vector<std::string>& parts) {
+                size_t bytes = 8 + 1;
+                for (size_t i = 1; i < parts.size(); i++)
+                    bytes += parts[i].size();
+                return bytes;
+            };
+            size_t joinedHeader = size(header);
+            header.erase(std::remove_if(header.begin(), header.end(),
+                             [](const std::string& part) { return part.rfind(std::string("type\0", 5), 0) == 0; }),
+                header.end());
+            EXPECT_EQ(header, ExrHeader(first));
+            size_t table = (Height + 15) / 16 * 8;
+            EXPECT_TRUE(joinedBytes.substr(joinedHeader + table) == wholeBytes.substr(size(ExrHeader(whole)) + table));
         } else if (variant.format == OutputFormat::Png) {
             std::vector<PngChunk> chunks = PngChunks(joined);
             ASSERT_FALSE(chunks.empty());
@@ -562,6 +594,7 @@ TEST_F(RealPovRayBands, BandsThatDoNotMakeOneImageAreRefused)
     std::vector<BandFile> png = BandsOf(VariantNamed("png"));  // 1-32, 33-64, 65-96, 97-100
     std::vector<BandFile> png16 = BandsOf(VariantNamed("png16"));  // 1-32, 33-64, 65-100
     std::string ppm = BandsOf(VariantNamed("ppm"))[1].path;
+    std::vector<BandFile> exr = BandsOf(VariantNamed("exr"));  // 1-32, 33-64, 65-96, 97-100
     auto in = [](const BandFile& band, int32 first, int32 last) { return BandFile { band.path, { first, last } }; };
     auto quoted = [](const std::string& path) { return "\"" + path + "\""; };
     std::string output = folder / "out";
@@ -594,8 +627,11 @@ TEST_F(RealPovRayBands, BandsThatDoNotMakeOneImageAreRefused)
             "The band file " + quoted(ppm) + " (rows 33 to 64) is not a PNG image." },
         { "jpeg", OutputFormat::Jpeg, png, output + "/band.jpg", B_NOT_SUPPORTED,
             "JPEG images cannot be joined from bands, since their pixels change when saved again." },
-        { "openexr", OutputFormat::OpenExr, png, output + "/band.exr", B_NOT_SUPPORTED,
-            "OpenEXR images cannot be joined from bands, since they are compressed in blocks of rows." },
+        { "openexr from png", OutputFormat::OpenExr, png, output + "/band.exr", B_BAD_DATA,
+            "The band file " + quoted(png[0].path) + " (rows 1 to 32) is not an OpenEXR image." },
+        { "openexr between its blocks", OutputFormat::OpenExr, { in(exr[0], 1, 40), in(exr[1], 41, 64), exr[2], exr[3] },
+            output + "/band.exr", B_NOT_SUPPORTED, "The band file " + quoted(exr[0].path) + " (rows 1 to 40) keeps "
+                "its rows in blocks of 16, and the band does not begin and end with one." },
         { "no folder", OutputFormat::Png, png, folder / "gone/band.png", B_ENTRY_NOT_FOUND,
             "The image " + quoted(folder / "gone/band.png") + " cannot be joined: its temporary file "
                 + "\"" + folder / "gone/.band.png.joining-" },

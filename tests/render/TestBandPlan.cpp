@@ -89,7 +89,7 @@ TEST(BandPlan, OnlyLosslessRowByRowFormatsCanBeJoined)
         { OutputFormat::RadianceHdr, true },
         { OutputFormat::Bmp, true },
         { OutputFormat::Jpeg, false },
-        { OutputFormat::OpenExr, false },
+        { OutputFormat::OpenExr, true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(BandPlan::CanJoin(c.format), c.joinable) << static_cast<int>(c.format);

@@ -128,9 +128,9 @@ TEST(ClusterRunRequest, AnimationsGoByFramesAndStillsByBandsOfWholeBlocks)
              Case { OutputFormat::Bmp, 120, 4, { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } } },
              // Never more bands than blocks.
              Case { OutputFormat::Targa, 64, 8, { { 1, 32 }, { 33, 64 } } },
-             // Bands of these cannot be joined: the whole image, one task.
+             Case { OutputFormat::OpenExr, 240, 4, { { 1, 64 }, { 65, 128 }, { 129, 192 }, { 193, 240 } } },
+             // Bands of JPEG cannot be joined: the whole image, one task.
              Case { OutputFormat::Jpeg, 240, 4, { { 1, 240 } } },
-             Case { OutputFormat::OpenExr, 240, 4, { { 1, 240 } } },
          }) {
         SCOPED_TRACE(std::to_string(static_cast<int>(given.type)) + " " + std::to_string(given.height));
         launch.type = given.type;
