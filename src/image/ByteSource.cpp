@@ -64,6 +64,24 @@ status_t ByteSource::ReadByte(uint8& byte)
     return Read(&byte, 1);
 }
 
+status_t ByteSource::ReadSome(void* into, size_t size, size_t& got)
+{
+    got = 0;
+    if (size == 0)
+        return B_OK;
+    if (m_start == m_end) {
+        if (status_t filled = Fill(); filled != B_OK)
+            return filled;
+        if (m_end == 0)
+            return Fail(B_BAD_DATA, "ends too early");
+    }
+    got = std::min(size, m_end - m_start);
+    std::memcpy(into, m_buffer.data() + m_start, got);
+    m_start += got;
+    m_offset += got;
+    return B_OK;
+}
+
 status_t ByteSource::Skip(uint64 size)
 {
     while (size > 0) {

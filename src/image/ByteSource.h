@@ -20,6 +20,9 @@ public:
     // Exactly size bytes; B_BAD_DATA when the file ends first.
     status_t Read(void* into, size_t size);
     status_t ReadByte(uint8& byte);
+    // At least one byte and at most size, as many as come at once; got
+    // says how many. B_BAD_DATA at the end of the file.
+    status_t ReadSome(void* into, size_t size, size_t& got);
     status_t Skip(uint64 size);
     // Everything from here to the end of the file, which must not be more
     // than limit bytes.

@@ -3,6 +3,7 @@
 #include "image/BmpRowReader.h"
 #include "image/ByteSink.h"
 #include "image/ExrRowReader.h"
+#include "image/JpegRowWriter.h"
 #include "image/HdrRowReader.h"
 #include "image/PngRowReader.h"
 #include "image/PpmRowReader.h"
@@ -27,17 +28,17 @@ std::unique_ptr<RowReader> ReaderFor(OutputFormat format)
     case OutputFormat::RadianceHdr: return std::make_unique<HdrRowReader>();
     case OutputFormat::Bmp: return std::make_unique<BmpRowReader>();
     case OutputFormat::OpenExr: return std::make_unique<ExrRowReader>();
-    case OutputFormat::Jpeg: break;
+    case OutputFormat::Jpeg: return std::make_unique<PngRowReader>();
     }
     return nullptr;
 }
 
-const char* Unjoinable(OutputFormat format)
+// The writer of an image of the type from the bands' rows.
+std::unique_ptr<RowWriter> WriterFor(OutputFormat format, const RowReader& first)
 {
-    switch (format) {
-    case OutputFormat::Jpeg: return "JPEG images cannot be joined from bands, since their pixels change when saved again.";
-    default: return "Images of this type cannot be joined from bands.";
-    }
+    if (format == OutputFormat::Jpeg)
+        return std::make_unique<JpegRowWriter>();
+    return first.MakeWriter();
 }
 
 std::string RowsText(const RowBand& rows)
@@ -146,8 +147,6 @@ private:
 
 JoinResult Join::Run()
 {
-    if (!CanJoinBands(m_format))
-        return Failure(B_NOT_SUPPORTED, Unjoinable(m_format));
     if (JoinResult covered = CheckCover(m_bands); covered.status != B_OK)
         return covered;
 
@@ -159,6 +158,11 @@ JoinResult Join::Run()
         return Failure(B_BAD_VALUE, "The band files hold rows 1 to " + std::to_string(m_bands.back().rows.last)
             + ", but the image " + Quoted(top.path) + " has " + std::to_string(m_first->Height()) + " rows.");
 
+    if (m_format == OutputFormat::Jpeg) {
+        if (std::string refused = JpegRowWriter::Refusal(*m_first); !refused.empty())
+            return BandFailure(top, B_MISMATCHED_VALUES, refused);
+    }
+
     status_t created = B_FILE_EXISTS;
     for (int attempt = 0; created == B_FILE_EXISTS && attempt < TemporaryAttempts; attempt++) {
         m_temporaryPath = TemporaryPathFor(m_imagePath, attempt);
@@ -168,7 +172,7 @@ JoinResult Join::Run()
         return SinkFailure(created, m_sink.Reason());
     m_created = true;
     m_layout = m_first->Layout();
-    m_writer = m_first->MakeWriter();
+    m_writer = WriterFor(m_format, *m_first);
     if (status_t begun = m_writer->Begin(m_sink, *m_first); begun != B_OK)
         return SinkFailure(begun, m_writer->Reason());
 
@@ -237,21 +241,9 @@ JoinResult Join::CopyBand(const BandFile& band, RowReader& reader, bool opened)
 
 }
 
-bool CanJoinBands(OutputFormat format)
+OutputFormat BandType(OutputFormat image)
 {
-    switch (format) {
-    case OutputFormat::Png:
-    case OutputFormat::TargaRle:
-    case OutputFormat::Targa:
-    case OutputFormat::Ppm:
-    case OutputFormat::RadianceHdr:
-    case OutputFormat::Bmp:
-    case OutputFormat::OpenExr:
-        return true;
-    case OutputFormat::Jpeg:
-        break;
-    }
-    return false;
+    return image == OutputFormat::Jpeg ? OutputFormat::Png : image;
 }
 
 JoinResult JoinBands(OutputFormat format, const std::vector<BandFile>& bands, const std::string& imagePath)

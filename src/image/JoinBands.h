@@ -14,15 +14,16 @@ struct JoinResult {
     std::string reason;
 };
 
-// Whether bands of this type can be joined into the whole image. JPEG is
-// lossy: a band's pixels differ from its source rows' decoded pixels.
-bool CanJoinBands(OutputFormat format);
+// The type the bands of an image of this type are in: its own, but for
+// JPEG, which is lossy (a band's pixels would differ from its source rows'
+// decoded pixels): its bands are 8-bit RGB PNG, joined and encoded once.
+OutputFormat BandType(OutputFormat image);
 
-// Joins the band files of one still into the image at imagePath, in the
-// same type: each row is taken from the band that holds it, and everything
-// else (the header, chunks such as gAMA, sRGB and tEXt, comments, the Targa
-// extension area) from the file of the band that holds row 1, so the image
-// reads like POV-Ray's own.
+// Joins the band files of one still, of BandType(format), into the image
+// at imagePath, of the type format: each row is taken from the band that
+// holds it, and everything else (the header, chunks such as gAMA, sRGB and
+// tEXt, comments, the Targa extension area, OpenEXR's attributes) from the
+// file of the band that holds row 1, so the image reads like POV-Ray's own.
 //
 // The bands must cover the rows from 1 to the image's last row, each once,
 // in any order. The image is written to a temporary file beside imagePath

@@ -124,6 +124,9 @@ const Variant Variants[] = {
     // Compressed in blocks of 16 rows, which the bands begin and end with.
     { "exr", { "+FE" }, OutputFormat::OpenExr, "exr", 96, 4, nullptr },
     { "exr-alpha", { "+FE", "+UA" }, OutputFormat::OpenExr, "exr", 96, 3, nullptr },
+    // Rendered in bands as PNG, and encoded once.
+    { "jpeg", { "+FJ" }, OutputFormat::Jpeg, "jpg", 96, 4, nullptr },
+    { "jpeg-alpha", { "+FJ", "+UA" }, OutputFormat::Jpeg, "jpg", 96, 3, nullptr },
 };
 
 const Variant& VariantNamed(const std::string& name)
@@ -147,6 +150,41 @@ std::string BandFolder(const std::string& base, const RowBand& rows)
 std::string ImageIn(const std::string& folder, const char* extension)
 {
     return folder + "/band." + extension;
+}
+
+// The extension of a variant's band files: a JPEG's bands are PNG.
+const char* BandExtension(const Variant& variant)
+{
+    return variant.format == OutputFormat::Jpeg ? "png" : variant.extension;
+}
+
+// A JPEG file without its comment segments (which hold the render's date).
+std::string WithoutComments(const std::string& bytes)
+{
+    std::string kept = bytes.substr(0, 2);
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && uint8_t(bytes[at]) == 0xff) {
+        uint8_t marker = uint8_t(bytes[at + 1]);
+        size_t length = size_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+        if (marker == 0xda)
+            return kept + bytes.substr(at);  // the scan, to the end
+        if (marker != 0xfe)
+            kept += bytes.substr(at, 2 + length);
+        at += 2 + length;
+    }
+    return "";
+}
+
+std::string CommentOf(const std::string& bytes)
+{
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && uint8_t(bytes[at]) == 0xff && uint8_t(bytes[at + 1]) != 0xda) {
+        size_t length = size_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+        if (uint8_t(bytes[at + 1]) == 0xfe)
+            return bytes.substr(at + 4, length - 2);
+        at += 2 + length;
+    }
+    return "";
 }
 
 std::string WithoutIdat(const std::vector<PngChunk>& chunks)
@@ -196,6 +234,9 @@ protected:
         run.options = { "+W" + std::to_string(variant.width), "+H" + std::to_string(Height), "+A0.3" };
         run.options.insert(run.options.end(), variant.options.begin(), variant.options.end());
         if (rows) {
+            // As a cluster task renders its band.
+            for (const std::string& option : BandPlan::BandOptions(variant.format))
+                run.options.push_back(option);
             run.options.push_back(rows->StartOption());
             run.options.push_back(rows->EndOption());
         }
@@ -212,7 +253,7 @@ protected:
     {
         std::vector<BandFile> bands;
         for (const RowBand& rows : BandPlan(Height, variant.tasks).Bands())
-            bands.push_back({ ImageIn(BandFolder(*renders / variant.name, rows), variant.extension), rows });
+            bands.push_back({ ImageIn(BandFolder(*renders / variant.name, rows), BandExtension(variant)), rows });
         return bands;
     }
 
@@ -275,6 +316,15 @@ TEST_F(RealPovRayBands, JoinedBandsHaveTheWholeRendersPixelsAndTheFirstBandsEver
             EXPECT_TRUE(pixels(joinedBytes, inJoined) == pixels(wholeBytes, inWhole));
             EXPECT_EQ(joinedBytes.substr(0, inJoined.start), firstBytes.substr(0, inFirst.start));
             EXPECT_TRUE(joinedBytes.substr(inJoined.end) == firstBytes.substr(inFirst.end));
+        } else if (variant.format == OutputFormat::Jpeg) {
+            // The very file POV-Ray wrote for the whole image, but for the
+            // render's date in the comment, which is the first band's.
+            EXPECT_TRUE(WithoutComments(joinedBytes) == WithoutComments(wholeBytes));
+            EXPECT_NE(WithoutComments(joinedBytes), "");
+            std::string comment = CommentOf(joinedBytes);
+            std::string wholeComment = CommentOf(wholeBytes);
+            EXPECT_EQ(comment.substr(0, 13), "Render Date: ");
+            EXPECT_EQ(comment.substr(comment.find('\n')), wholeComment.substr(wholeComment.find('\n')));
         } else if (variant.format == OutputFormat::OpenExr) {
             // The first band's header, every attribute as it was (and the
             // part's type, which OpenEXR's library always writes), then the
@@ -625,8 +675,9 @@ TEST_F(RealPovRayBands, BandsThatDoNotMakeOneImageAreRefused)
                 + quoted(png[0].path) + ", which is 96 x 100, 8-bit RGB PNG." },
         { "other type", OutputFormat::Png, { png[0], in({ ppm, {} }, 33, 64), png[2], png[3] }, joined, B_BAD_DATA,
             "The band file " + quoted(ppm) + " (rows 33 to 64) is not a PNG image." },
-        { "jpeg", OutputFormat::Jpeg, png, output + "/band.jpg", B_NOT_SUPPORTED,
-            "JPEG images cannot be joined from bands, since their pixels change when saved again." },
+        { "jpeg of 16-bit bands", OutputFormat::Jpeg, png16, output + "/band.jpg", B_MISMATCHED_VALUES,
+            "The band file " + quoted(png16[0].path) + " (rows 1 to 32) is 96 x 100, 16-bit RGB PNG, and a JPEG image "
+                "is made of 8-bit RGB PNG bands." },
         { "openexr from png", OutputFormat::OpenExr, png, output + "/band.exr", B_BAD_DATA,
             "The band file " + quoted(png[0].path) + " (rows 1 to 32) is not an OpenEXR image." },
         { "openexr between its blocks", OutputFormat::OpenExr, { in(exr[0], 1, 40), in(exr[1], 41, 64), exr[2], exr[3] },
