@@ -53,9 +53,7 @@ void PictureButtonPeer::DrawPicture(QPainter& painter, const PictureData& pictur
         if (op.bitmap) {
             // Scaled only when the rectangle asks for another size; drawn at
             // its own size, each pixel lands on one of the screen.
-            const BitmapData& bitmap = *op.bitmap;
-            QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
-            painter.drawImage(ToQRect(op.destination), image);
+            painter.drawImage(ToQRect(op.destination), ToQImage(*op.bitmap));
             continue;
         }
         QFont font = painter.font();

@@ -67,7 +67,7 @@ status_t BmpRowReader::Open(const std::string& path, RowForm form)
         return Fail("is compressed, and the rows of a compressed BMP image cannot be joined", B_NOT_SUPPORTED);
     uint64 rowBytes = (uint64(width) * m_bits + 31) / 32 * 4;
     if (rowBytes > RowLimit)
-        return Fail("is too wide to be joined", B_NOT_SUPPORTED);
+        return Fail("is too wide to be read", B_NOT_SUPPORTED);
 
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height < 0 ? -height : height);

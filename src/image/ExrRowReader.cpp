@@ -297,10 +297,12 @@ status_t ExrRowReader::DecodeBlock(int32 y)
         return Fail("is damaged: the block of row " + std::to_string(y - m_firstRow + 1) + " has no valid size");
     m_blockFirst = block.start_y;
     m_blockHeight = 0;
+    // Each channel a plane of its own: the library's routines for samples
+    // laid side by side take them in the file's order of channels, which
+    // is by name (A, B, G, R), not red first.
     size_t pixels = size_t(block.width) * size_t(block.height);
     m_block.assign(pixels * 4, 0.0f);
-    for (size_t i = 0; i < pixels; i++)
-        m_block[i * 4 + 3] = 1.0f;
+    std::fill(m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 3), m_block.end(), 1.0f);
 
     exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
     int decoded = exr_decoding_initialize(m_exr, 0, &block, &decoder);
@@ -316,9 +318,9 @@ status_t ExrRowReader::DecodeBlock(int32 y)
                 channel.decode_to_ptr = nullptr;
                 continue;
             }
-            channel.decode_to_ptr = reinterpret_cast<uint8_t*>(m_block.data() + slot);
-            channel.user_pixel_stride = 4 * sizeof(float);
-            channel.user_line_stride = static_cast<int32_t>(block.width * 4 * sizeof(float));
+            channel.decode_to_ptr = reinterpret_cast<uint8_t*>(m_block.data() + size_t(slot) * pixels);
+            channel.user_pixel_stride = sizeof(float);
+            channel.user_line_stride = static_cast<int32_t>(block.width * sizeof(float));
             channel.user_bytes_per_element = sizeof(float);
             channel.user_data_type = EXR_PIXEL_FLOAT;
         }
@@ -336,15 +338,16 @@ status_t ExrRowReader::DecodeBlock(int32 y)
 void ExrRowReader::Show(int32 y, std::vector<uint8>& row) const
 {
     row.resize(size_t(m_width) * 4);
-    const float* in = m_block.data() + size_t(y - m_blockFirst) * size_t(m_width) * 4;
-    for (size_t x = 0; x < size_t(m_width); x++, in += 4) {
-        float alpha = std::clamp(std::isnan(in[3]) ? 0.0f : in[3], 0.0f, 1.0f);
+    size_t plane = size_t(m_width) * size_t(m_blockHeight);
+    const float* in = m_block.data() + size_t(y - m_blockFirst) * size_t(m_width);
+    for (size_t x = 0; x < size_t(m_width); x++, in++) {
+        float alpha = std::clamp(std::isnan(in[3 * plane]) ? 0.0f : in[3 * plane], 0.0f, 1.0f);
         // Colours are kept multiplied by alpha; shown, they stand alone.
         float divide = alpha > 0.0f ? alpha : 1.0f;
         uint8* out = &row[x * 4];
         out[0] = ShownLinear(in[0] / divide);
-        out[1] = m_grey ? out[0] : ShownLinear(in[1] / divide);
-        out[2] = m_grey ? out[0] : ShownLinear(in[2] / divide);
+        out[1] = m_grey ? out[0] : ShownLinear(in[plane] / divide);
+        out[2] = m_grey ? out[0] : ShownLinear(in[2 * plane] / divide);
         out[3] = static_cast<uint8>(std::lround(alpha * 255.0f));
     }
 }

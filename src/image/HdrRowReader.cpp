@@ -108,7 +108,7 @@ status_t HdrRowReader::Open(const std::string& path, RowForm form)
     if (width < 1 || height < 1 || height > 0x7fffffff)
         return Fail("is damaged: its resolution line gives no valid size");
     if (width > WidthLimit)
-        return Fail("is too wide to be joined", B_NOT_SUPPORTED);
+        return Fail("is too wide to be read", B_NOT_SUPPORTED);
 
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height);

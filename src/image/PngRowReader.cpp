@@ -138,7 +138,7 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
     if (width > 0x7fffffffu || height > 0x7fffffffu)
         return Fail("is damaged: its IHDR chunk gives no valid size");
     if (png_get_rowbytes(m_png, m_info) > RowLimit || uint64(width) * 4 > RowLimit)
-        return Fail("is too wide to be joined", B_NOT_SUPPORTED);
+        return Fail("is too wide to be read", B_NOT_SUPPORTED);
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height);
     m_layout = std::to_string(width) + " x " + std::to_string(height) + ", " + std::to_string(depth) + "-bit "

@@ -82,7 +82,7 @@ status_t PpmRowReader::Open(const std::string& path, RowForm form)
     m_channels = channels;
     m_maximum = maximum;
     if (rowBytes > RowLimit)
-        return Fail("is too wide to be joined", B_NOT_SUPPORTED);
+        return Fail("is too wide to be read", B_NOT_SUPPORTED);
 
     m_width = static_cast<int32>(width);
     m_height = static_cast<int32>(height);

@@ -67,6 +67,9 @@ public:
 
     // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }
+    // Whether the picture shown is that of the last image the panel was
+    // told of: none is on its way.
+    bool PictureIsCurrent() const { return m_shown == m_loading; }
 
     // Where the picture of the last image stands in the panel, and its
     // room.
@@ -119,5 +122,6 @@ private:
     BFilePanel* m_folderPanel = nullptr;
     std::unique_ptr<RDImageLoader> m_loader;
     int32 m_loading = 0;  // the serial of the picture asked for
+    int32 m_shown = 0;  // and of the one shown
     std::string m_imagePath;  // of the image shown, empty before the first
 };

@@ -435,6 +435,29 @@ std::string ConvertAll(const std::vector<std::vector<std::string>>& runs)
     return complaints;
 }
 
+MagickImage MagickRgba(const std::string& file)
+{
+    MagickImage image;
+    ChildProcess identify({ "/usr/bin/identify", "-format", "%w %h", file + "[0]" });
+    identify.Wait(std::chrono::seconds(30));
+    identify.WaitForStreamsToClose();
+    if (std::sscanf(identify.Output().c_str(), "%d %d", &image.width, &image.height) != 2) {
+        image.error = identify.Errors();
+        return image;
+    }
+    ChildProcess convert({ "/usr/bin/convert", file + "[0]", "-depth", "8", "rgba:-" });
+    int status = convert.Wait(std::chrono::seconds(30));
+    convert.WaitForStreamsToClose();
+    std::string bytes = convert.Output();
+    if (status != 0 || bytes.size() != size_t(image.width) * size_t(image.height) * 4) {
+        image.error = "convert: " + convert.Errors();
+        return image;
+    }
+    image.rgba.assign(bytes.begin(), bytes.end());
+    image.ok = true;
+    return image;
+}
+
 int PngColourType(const std::string& file)
 {
     std::vector<PngChunk> chunks = PngChunks(file);

@@ -82,6 +82,17 @@ std::string ConvertAll(const std::vector<std::vector<std::string>>& runs);
 // A PNG file's colour type, from its IHDR chunk; -1 when it has none.
 int PngColourType(const std::string& file);
 
+// An image as ImageMagick decodes it: red, green, blue and alpha bytes,
+// top row first; ok false when it cannot, with its complaint in error.
+struct MagickImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool ok = false;
+    std::string error;
+};
+MagickImage MagickRgba(const std::string& file);
+
 // An OpenEXR file's pixels, read by OpenEXR's own C++ library: red, green,
 // blue and alpha as half floats' bits, top row first; empty when it
 // cannot read the file, with why in error.
