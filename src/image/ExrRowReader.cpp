@@ -31,12 +31,33 @@ int64_t SizeOfFile(exr_const_context_t, void* reader)
     return static_cast<ExrRowReader*>(reader)->Size();
 }
 
-void OnError(exr_const_context_t context, exr_result_t, const char* message)
+// The reader whose call into the library this thread is in. The library
+// calls its error handler holding the context's lock, so the handler must
+// not ask the context for its user data (which takes the lock again, and
+// waits for good); it asks this.
+thread_local ExrRowReader* t_reader = nullptr;
+
+void OnError(exr_const_context_t, exr_result_t, const char* message)
 {
-    void* reader = nullptr;
-    if (exr_get_user_data(context, &reader) == EXR_ERR_SUCCESS && reader)
-        static_cast<ExrRowReader*>(reader)->NoteError(message);
+    if (t_reader)
+        t_reader->NoteError(message);
 }
+
+// Marks the reader's calls into the library for as long as it lives.
+class Calling {
+public:
+    explicit Calling(ExrRowReader* reader)
+        : m_before(t_reader)
+    {
+        t_reader = reader;
+    }
+    ~Calling() { t_reader = m_before; }
+    Calling(const Calling&) = delete;
+    Calling& operator=(const Calling&) = delete;
+
+private:
+    ExrRowReader* m_before;
+};
 
 // The block has been read already; the pipeline only decompresses it.
 exr_result_t AlreadyRead(exr_decode_pipeline_t*)
@@ -97,6 +118,7 @@ ExrRowReader::~ExrRowReader()
 
 void ExrRowReader::Close()
 {
+    Calling calling(this);
     if (m_exr)
         exr_finish(&m_exr);
     m_exr = nullptr;
@@ -136,6 +158,7 @@ status_t ExrRowReader::Failed(int result, const std::string& doing)
 
 status_t ExrRowReader::Open(const std::string& path, RowForm form)
 {
+    Calling calling(this);
     Reset(form);
     Close();
     m_exrError.clear();
@@ -239,13 +262,14 @@ status_t ExrRowReader::FindShownChannels()
             return Fail("keeps its colours at less than one sample a pixel, which is not shown", B_NOT_SUPPORTED);
         m_channels[slot] = i;
     }
-    if (uint64(m_width) * m_blockRows * 4 * sizeof(float) > ShownBlockLimit)
+    if (uint64(m_width) * m_blockRows * 5 * sizeof(float) > ShownBlockLimit)
         return Fail("is too wide to be shown", B_NOT_SUPPORTED);
     return B_OK;
 }
 
 status_t ExrRowReader::ReadRow(std::vector<uint8>& row)
 {
+    Calling calling(this);
     if (m_rowsRead >= m_height)
         return Fail("has no more rows", B_ERROR);
     int32 y = m_firstRow + m_rowsRead;
@@ -299,10 +323,13 @@ status_t ExrRowReader::DecodeBlock(int32 y)
     m_blockHeight = 0;
     // Each channel a plane of its own: the library's routines for samples
     // laid side by side take them in the file's order of channels, which
-    // is by name (A, B, G, R), not red first.
+    // is by name (A, B, G, R), not red first. The channels not shown all
+    // go to a fifth plane, thrown away: some of the library's routines
+    // take every channel to have somewhere to go.
     size_t pixels = size_t(block.width) * size_t(block.height);
-    m_block.assign(pixels * 4, 0.0f);
-    std::fill(m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 3), m_block.end(), 1.0f);
+    m_block.assign(pixels * 5, 0.0f);
+    std::fill(m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 3),
+        m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 4), 1.0f);
 
     exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
     int decoded = exr_decoding_initialize(m_exr, 0, &block, &decoder);
@@ -314,10 +341,8 @@ status_t ExrRowReader::DecodeBlock(int32 y)
                 if (m_channels[s] == i)
                     slot = s;
             }
-            if (slot < 0) {
-                channel.decode_to_ptr = nullptr;
-                continue;
-            }
+            if (slot < 0)
+                slot = 4;
             channel.decode_to_ptr = reinterpret_cast<uint8_t*>(m_block.data() + size_t(slot) * pixels);
             channel.user_pixel_stride = sizeof(float);
             channel.user_line_stride = static_cast<int32_t>(block.width * sizeof(float));
@@ -354,6 +379,7 @@ void ExrRowReader::Show(int32 y, std::vector<uint8>& row) const
 
 status_t ExrRowReader::ReadRest()
 {
+    Calling calling(this);
     // Every block left is looked up, not read: the table of blocks must
     // point into the file.
     for (int32 at = m_rowsRead; at < m_height; at += m_blockRows) {

@@ -55,7 +55,8 @@ private:
     int32 m_rowsRead = 0;
     std::vector<uint8> m_packed;
 
-    // The shown form's block, decoded to floats: red, green, blue, alpha.
+    // The shown form's block, decoded to planes of floats: red, green,
+    // blue, alpha, and the channels not shown.
     int m_channels[4] = { -1, -1, -1, -1 };  // indices in the channel list; -1 for none
     bool m_grey = false;  // red is the luminance Y
     std::vector<float> m_block;

@@ -12,12 +12,33 @@ int64_t WriteToSink(exr_const_context_t, void* writer, const void* bytes, uint64
     return static_cast<ExrRowWriter*>(writer)->WriteAt(offset, bytes, size);
 }
 
-void OnError(exr_const_context_t context, exr_result_t, const char* message)
+// The writer whose call into the library this thread is in. The library
+// calls its error handler holding the context's lock, so the handler must
+// not ask the context for its user data (which takes the lock again, and
+// waits for good); it asks this.
+thread_local ExrRowWriter* t_writer = nullptr;
+
+void OnError(exr_const_context_t, exr_result_t, const char* message)
 {
-    void* writer = nullptr;
-    if (exr_get_user_data(context, &writer) == EXR_ERR_SUCCESS && writer)
-        static_cast<ExrRowWriter*>(writer)->NoteError(message);
+    if (t_writer)
+        t_writer->NoteError(message);
 }
+
+// Marks the writer's calls into the library for as long as it lives.
+class Calling {
+public:
+    explicit Calling(ExrRowWriter* writer)
+        : m_before(t_writer)
+    {
+        t_writer = writer;
+    }
+    ~Calling() { t_writer = m_before; }
+    Calling(const Calling&) = delete;
+    Calling& operator=(const Calling&) = delete;
+
+private:
+    ExrRowWriter* m_before;
+};
 
 }
 
@@ -25,6 +46,7 @@ ExrRowWriter::ExrRowWriter() = default;
 
 ExrRowWriter::~ExrRowWriter()
 {
+    Calling calling(this);
     // A join that failed half-way: the library frees its context, and
     // what it writes then goes into a file that is removed.
     if (m_exr)
@@ -52,6 +74,7 @@ status_t ExrRowWriter::Failed(int result, const std::string& doing)
 
 status_t ExrRowWriter::Begin(ByteSink& sink, const RowReader& first)
 {
+    Calling calling(this);
     m_sink = &sink;
     const auto* exr = dynamic_cast<const ExrRowReader*>(&first);
     if (!exr)
@@ -79,6 +102,7 @@ status_t ExrRowWriter::Begin(ByteSink& sink, const RowReader& first)
 
 status_t ExrRowWriter::WriteRow(const std::vector<uint8>& block)
 {
+    Calling calling(this);
     if (int written = exr_write_scanline_chunk(m_exr, 0, m_nextRow, block.data(), block.size());
         written != EXR_ERR_SUCCESS)
         return Failed(written, "a block of rows cannot be written");
@@ -88,6 +112,7 @@ status_t ExrRowWriter::WriteRow(const std::vector<uint8>& block)
 
 status_t ExrRowWriter::Finish(const RowReader&)
 {
+    Calling calling(this);
     int finished = exr_finish(&m_exr);
     m_exr = nullptr;
     if (finished != EXR_ERR_SUCCESS)

@@ -12,6 +12,9 @@ namespace {
 // Rows of more than this are refused, not allocated: POV-Ray's widest
 // (a PNG of a million pixels, 16-bit RGBA) take 8 MB.
 constexpr size_t RowLimit = 64 * 1024 * 1024;
+// More than any chunk of a real image holds; it keeps a damaged length
+// from asking for gigabytes before the file is seen to be shorter.
+constexpr png_alloc_size_t ChunkLimit = 64 * 1024 * 1024;
 
 const char* ColourName(int colourType)
 {
@@ -115,12 +118,17 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
     bool read = Guarded([this, stored] {
         png_set_read_fn(m_png, this, ReadFromSource);
         png_set_sig_bytes(m_png, 8);
+        png_set_chunk_malloc_max(m_png, ChunkLimit);
         if (stored) {
             // Every chunk but the few libpng needs comes to the writer as
             // it was, and none that is damaged is let pass.
             png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, -1);
             png_set_crc_action(m_png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
             png_set_benign_errors(m_png, 0);
+        } else {
+            // The pixels are shown as stored: no chunk but those of the
+            // pixels is wanted, nor read into memory.
+            png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         }
         png_read_info(m_png, m_info);
     });
