@@ -19,3 +19,8 @@ inline void PutLittleEndian32(uint8* into, uint32 value)
     for (int i = 0; i < 4; i++)
         into[i] = static_cast<uint8>(value >> (8 * i));
 }
+
+inline uint32 BigEndian32(const uint8* bytes)
+{
+    return uint32(bytes[0]) << 24 | uint32(bytes[1]) << 16 | uint32(bytes[2]) << 8 | bytes[3];
+}

@@ -1,9 +1,12 @@
 #include "image/PngRowReader.h"
 
+#include "image/ByteOrder.h"
 #include "image/PngRowWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -58,9 +61,9 @@ PngRowReader::~PngRowReader()
 void PngRowReader::Close()
 {
     if (m_png)
-        png_destroy_read_struct(&m_png, &m_info, &m_end);
+        png_destroy_read_struct(&m_png, &m_info, nullptr);
     m_png = nullptr;
-    m_info = m_end = nullptr;
+    m_info = nullptr;
 }
 
 template <typename Step> bool PngRowReader::Guarded(Step step)
@@ -101,6 +104,7 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
     m_libpngError.clear();
     m_sourceStatus = B_OK;
     m_rowsRead = 0;
+    m_path = path;
     if (status_t opened = m_source.Open(path); opened != B_OK)
         return opened;
     uint8 signature[8];
@@ -108,11 +112,9 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
         return Fail("is not a PNG image");
 
     m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
-    if (m_png) {
+    if (m_png)
         m_info = png_create_info_struct(m_png);
-        m_end = png_create_info_struct(m_png);
-    }
-    if (!m_png || !m_info || !m_end)
+    if (!m_png || !m_info)
         return Fail("cannot be read: libpng cannot be set up", B_NO_MEMORY);
     bool stored = form == RowForm::Stored;
     bool read = Guarded([this, stored] {
@@ -178,7 +180,7 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
                 m_described.transparentBlue = colour->blue;
             }
         }
-        KeepChunks(m_info, m_described.chunks, false);
+        KeepChunks(m_info, m_described.chunks);
     } else {
         read = Guarded([this] {
             png_set_expand(m_png);
@@ -196,14 +198,11 @@ status_t PngRowReader::Open(const std::string& path, RowForm form)
     return B_OK;
 }
 
-void PngRowReader::KeepChunks(png_info_def* info, std::vector<Chunk>& into, bool afterImage)
+void PngRowReader::KeepChunks(png_info_def* info, std::vector<Chunk>& into)
 {
     png_unknown_chunkp chunks = nullptr;
     int count = png_get_unknown_chunks(m_png, info, &chunks);
     for (int i = 0; i < count; i++) {
-        bool after = (chunks[i].location & PNG_AFTER_IDAT) != 0;
-        if (after != afterImage)
-            continue;
         Chunk chunk;
         std::memcpy(chunk.name, chunks[i].name, 4);
         chunk.data.assign(chunks[i].data, chunks[i].data + chunks[i].size);
@@ -226,17 +225,60 @@ status_t PngRowReader::ReadRow(std::vector<uint8>& row)
 
 status_t PngRowReader::ReadRest()
 {
-    // The rows that are left are inflated and their checksums checked, but
-    // not unfiltered: libpng calls the data it finds past the rows read
-    // "too much image data", which is no fault here.
-    if (!Guarded([this] {
-            png_set_benign_errors(m_png, 1);
-            png_read_end(m_png, m_end);
-        }))
-        return Failed();
+    // The rows that are left are not decoded, nor even inflated, as libpng
+    // would (most of a band's file is rows outside the band): the file is
+    // read again from its start, every chunk for its checksum only, a pass
+    // over its compressed bytes, and the chunks after the image data are
+    // kept for the writer.
+    Close();
     m_rowsRead = m_height;
-    KeepChunks(m_end, m_described.chunksAfter, true);
-    return B_OK;
+    if (status_t opened = m_source.Open(m_path); opened != B_OK)
+        return opened;
+    if (status_t skipped = m_source.Skip(8); skipped != B_OK)
+        return skipped;
+    std::vector<uint8> part(64 * 1024);
+    bool seenImageData = false;
+    bool afterImageData = false;
+    for (;;) {
+        uint8 head[8];
+        if (status_t read = m_source.Read(head, sizeof head); read != B_OK)
+            return read;
+        uint32 length = BigEndian32(head);
+        Chunk chunk;
+        std::memcpy(chunk.name, head + 4, 4);
+        if (length > 0x7fffffffu)
+            return Fail("is damaged: a chunk's head is not valid");
+        bool imageData = std::memcmp(chunk.name, "IDAT", 4) == 0;
+        bool end = std::memcmp(chunk.name, "IEND", 4) == 0;
+        if (imageData && afterImageData)
+            return Fail("is damaged: its IDAT chunks do not follow one another");
+        afterImageData |= seenImageData && !imageData;
+        seenImageData |= imageData;
+        bool kept = afterImageData && !end;
+        if (kept && length > ChunkLimit)
+            return Fail(std::string("is damaged: its ") + chunk.name + " chunk is too long");
+        uLong crc = crc32(0, head + 4, 4);
+        for (uint32 left = length; left > 0;) {
+            uint32 size = std::min<uint32>(left, static_cast<uint32>(part.size()));
+            if (status_t read = m_source.Read(part.data(), size); read != B_OK)
+                return read;
+            crc = crc32(crc, part.data(), size);
+            if (kept)
+                chunk.data.insert(chunk.data.end(), part.begin(), part.begin() + size);
+            left -= size;
+        }
+        uint8 stored[4];
+        if (status_t read = m_source.Read(stored, sizeof stored); read != B_OK)
+            return read;
+        if (BigEndian32(stored) != static_cast<uint32>(crc))
+            return Fail(std::string("is damaged: the checksum of its ") + chunk.name + " chunk is wrong");
+        if (end)
+            return B_OK;
+        if (kept) {
+            chunk.location = PNG_AFTER_IDAT;
+            m_described.chunksAfter.push_back(std::move(chunk));
+        }
+    }
 }
 
 std::string PngRowReader::Text(const std::string& keyword) const

@@ -14,6 +14,9 @@ struct png_info_def;
 // scales 16-bit samples to 8. Any bit depth and colour type will do;
 // interlaced files are refused, since their rows are not stored one after
 // the other.
+//
+// The stored form's ReadRest reads the file again for the chunks' checksums
+// instead of through libpng, which would inflate every row left.
 class PngRowReader : public RowReader {
 public:
     PngRowReader();
@@ -66,11 +69,11 @@ private:
     template <typename Step> bool Guarded(Step step);
     status_t Failed();
     void Close();
-    void KeepChunks(png_info_def* info, std::vector<Chunk>& into, bool afterImage);
+    void KeepChunks(png_info_def* info, std::vector<Chunk>& into);
 
+    std::string m_path;
     png_struct_def* m_png = nullptr;
     png_info_def* m_info = nullptr;
-    png_info_def* m_end = nullptr;
     Description m_described;
     size_t m_rowBytes = 0;
     int32 m_rowsRead = 0;
