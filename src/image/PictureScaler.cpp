@@ -42,17 +42,17 @@ PictureScaler::PictureScaler(int32 width, int32 height, int32 roomWidth, int32 r
     if (m_picture.width == width && m_picture.height == height)
         return;
     // Column x of the image covers [x * w, (x + 1) * w) in units of 1 / w
-    // of its own pixels, and column j of the picture [j * W, (j + 1) * W):
-    // each image column lies in one or two picture columns.
-    m_column.resize(size_t(width));
-    m_nextShare.resize(size_t(width));
+    // of its own pixels, and column j of the picture [j * W, (j + 1) * W).
     int64 w = m_picture.width;
-    for (int64 x = 0; x < width; x++) {
-        int64 start = x * w;
-        int64 column = start / width;
-        int64 end = (column + 1) * width;
-        m_column[size_t(x)] = static_cast<int32>(column);
-        m_nextShare[size_t(x)] = static_cast<uint32>(start + w > end ? start + w - end : 0);
+    m_spans.resize(size_t(m_picture.width));
+    for (int64 j = 0; j < w; j++) {
+        int64 start = j * width;
+        int64 end = (j + 1) * width;
+        Span& span = m_spans[size_t(j)];
+        span.first = static_cast<int32>(start / w);
+        span.last = static_cast<int32>((end - 1) / w);
+        span.firstShare = static_cast<uint32>(std::min<int64>((span.first + 1) * w, end) - start);
+        span.lastShare = static_cast<uint32>(end - int64(span.last) * w);
     }
     for (std::vector<uint64>& sums : m_sums)
         sums.assign(size_t(m_picture.width) * 4, 0);
@@ -65,32 +65,20 @@ void PictureScaler::Add(const uint8* row)
         return;
     int32 y = m_rowsAdded++;
     size_t width = size_t(m_picture.width);
-    if (m_column.empty()) {
+    if (m_spans.empty()) {
         size_t at = size_t(m_bottomUp ? m_height - 1 - y : y) * width * 4;
         std::memcpy(m_picture.rgba.data() + at, row, width * 4);
         return;
     }
 
-    // The row spread over the picture's columns: colour weighted by alpha
-    // and by the share of the column, and alpha by the share.
-    std::fill(m_rowSums.begin(), m_rowSums.end(), 0);
-    uint32 w = static_cast<uint32>(m_picture.width);
-    for (size_t x = 0; x < size_t(m_width); x++) {
-        const uint8* pixel = row + x * 4;
-        uint32 alpha = pixel[3];
-        uint32 next = m_nextShare[x];
-        uint64* sums = &m_rowSums[size_t(m_column[x]) * 4];
-        uint32 here = w - next;
-        for (int c = 0; c < 3; c++) {
-            uint32 value = pixel[c] * alpha;
-            sums[c] += uint64(value) * here;
-            if (next)
-                sums[c + 4] += uint64(value) * next;
-        }
-        sums[3] += uint64(alpha) * here;
-        if (next)
-            sums[7] += uint64(alpha) * next;
-    }
+    // A row of opaque pixels, as most are, needs no multiplying by alpha.
+    bool opaque = true;
+    for (size_t x = 3; x < size_t(m_width) * 4 && opaque; x += 4)
+        opaque = row[x] == 255;
+    if (opaque)
+        SpreadRow<true>(row);
+    else
+        SpreadRow<false>(row);
 
     // Row y covers [y * h, (y + 1) * h) in units of 1 / h of its own
     // height, and picture row i [i * H, (i + 1) * H).
@@ -105,6 +93,57 @@ void PictureScaler::Add(const uint8* row)
     // A row of the picture is done when the image's rows reach its end.
     if (start + h >= end)
         Emit(pictureRow);
+}
+
+template <bool Opaque> void PictureScaler::SpreadRow(const uint8* row)
+{
+    // Colour weighted by alpha and by the share of each image pixel in the
+    // picture's, and alpha by the share. The pixels between the two ends
+    // of a span count whole: they are summed first and weighed once.
+    uint64 whole = static_cast<uint64>(m_picture.width);
+    uint64 across = static_cast<uint64>(m_width);
+    for (size_t j = 0; j < m_spans.size(); j++) {
+        const Span& span = m_spans[j];
+        uint64* sums = &m_rowSums[j * 4];
+        auto value = [&](int32 x, int c) -> uint64 {
+            const uint8* pixel = row + size_t(x) * 4;
+            return Opaque ? pixel[c] : uint64(pixel[c]) * pixel[3];
+        };
+        if (span.first == span.last) {
+            for (int c = 0; c < 3; c++)
+                sums[c] = value(span.first, c) * across;
+            sums[3] = (Opaque ? 255 : uint64(row[size_t(span.first) * 4 + 3])) * across;
+        } else {
+            uint64 between[4] = {};
+            for (int32 x = span.first + 1; x < span.last; x++) {
+                const uint8* pixel = row + size_t(x) * 4;
+                if (Opaque) {
+                    between[0] += pixel[0];
+                    between[1] += pixel[1];
+                    between[2] += pixel[2];
+                } else {
+                    uint32 alpha = pixel[3];
+                    between[0] += pixel[0] * alpha;
+                    between[1] += pixel[1] * alpha;
+                    between[2] += pixel[2] * alpha;
+                    between[3] += alpha;
+                }
+            }
+            for (int c = 0; c < 3; c++)
+                sums[c] = between[c] * whole + value(span.first, c) * span.firstShare
+                    + value(span.last, c) * span.lastShare;
+            if (Opaque)
+                sums[3] = 255 * across;
+            else
+                sums[3] = between[3] * whole + uint64(row[size_t(span.first) * 4 + 3]) * span.firstShare
+                    + uint64(row[size_t(span.last) * 4 + 3]) * span.lastShare;
+        }
+        if (Opaque) {
+            // In the units of the rows with alpha: colour times 255.
+            for (int c = 0; c < 3; c++)
+                sums[c] *= 255;
+        }
+    }
 }
 
 void PictureScaler::AddRowTo(size_t pictureRow, uint64 weight)

@@ -34,10 +34,20 @@ private:
     bool m_bottomUp;
     Picture m_picture;
     int32 m_rowsAdded = 0;
-    // For each column of the image, the picture's column it goes to and
-    // how much of it goes to the next one, in units of 1 / picture width.
-    std::vector<int32> m_column;
-    std::vector<uint32> m_nextShare;
+    // Spreads a row over the picture's columns.
+    template <bool Opaque> void SpreadRow(const uint8* row);
+
+    // For each column of the picture, the first and last columns of the
+    // image it covers and how much of each of these two it covers, in units
+    // of 1 / picture width of an image pixel (the columns between it covers
+    // whole: picture width units).
+    struct Span {
+        int32 first = 0;
+        int32 last = 0;
+        uint32 firstShare = 0;
+        uint32 lastShare = 0;
+    };
+    std::vector<Span> m_spans;
     // The row being made and the one after, sums of alpha-weighted colour
     // and of alpha for each of the picture's pixels.
     std::vector<uint64> m_sums[2];
