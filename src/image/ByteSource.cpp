@@ -34,16 +34,21 @@ status_t ByteSource::Fill()
     return B_OK;
 }
 
+status_t ByteSource::Buffered()
+{
+    if (m_start < m_end)
+        return B_OK;
+    if (status_t filled = Fill(); filled != B_OK)
+        return filled;
+    return m_end == 0 ? Fail(B_BAD_DATA, "ends too early") : B_OK;
+}
+
 status_t ByteSource::Read(void* into, size_t size)
 {
     auto* out = static_cast<uint8*>(into);
     while (size > 0) {
-        if (m_start == m_end) {
-            if (status_t filled = Fill(); filled != B_OK)
-                return filled;
-            if (m_end == 0)
-                return Fail(B_BAD_DATA, "ends too early");
-        }
+        if (status_t buffered = Buffered(); buffered != B_OK)
+            return buffered;
         size_t part = std::min(size, m_end - m_start);
         std::memcpy(out, m_buffer.data() + m_start, part);
         m_start += part;
@@ -69,12 +74,8 @@ status_t ByteSource::ReadSome(void* into, size_t size, size_t& got)
     got = 0;
     if (size == 0)
         return B_OK;
-    if (m_start == m_end) {
-        if (status_t filled = Fill(); filled != B_OK)
-            return filled;
-        if (m_end == 0)
-            return Fail(B_BAD_DATA, "ends too early");
-    }
+    if (status_t buffered = Buffered(); buffered != B_OK)
+        return buffered;
     got = std::min(size, m_end - m_start);
     std::memcpy(into, m_buffer.data() + m_start, got);
     m_start += got;
@@ -85,12 +86,8 @@ status_t ByteSource::ReadSome(void* into, size_t size, size_t& got)
 status_t ByteSource::Skip(uint64 size)
 {
     while (size > 0) {
-        if (m_start == m_end) {
-            if (status_t filled = Fill(); filled != B_OK)
-                return filled;
-            if (m_end == 0)
-                return Fail(B_BAD_DATA, "ends too early");
-        }
+        if (status_t buffered = Buffered(); buffered != B_OK)
+            return buffered;
         size_t part = static_cast<size_t>(std::min<uint64>(size, m_end - m_start));
         m_start += part;
         m_offset += part;

@@ -35,6 +35,9 @@ public:
 private:
     // Refills the buffer; B_OK with nothing in it at the end of the file.
     status_t Fill();
+    // Makes sure the buffer holds a byte at least; B_BAD_DATA at the end of
+    // the file, which has ended too early.
+    status_t Buffered();
     status_t Fail(status_t status, std::string reason);
 
     BFile m_file;
