@@ -294,7 +294,7 @@ status_t ExrRowReader::ReadRow(std::vector<uint8>& row)
     if (block.packed_size != block.unpacked_size) {
         // Decompressed, but not unpacked: the block is copied as it is,
         // and must hold what it says.
-        exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
+        exr_decode_pipeline_t decoder {};
         int checked = exr_decoding_initialize(m_exr, 0, &block, &decoder);
         if (checked == EXR_ERR_SUCCESS) {
             decoder.packed_buffer = row.data();
@@ -331,7 +331,7 @@ status_t ExrRowReader::DecodeBlock(int32 y)
     std::fill(m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 3),
         m_block.begin() + static_cast<std::ptrdiff_t>(pixels * 4), 1.0f);
 
-    exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
+    exr_decode_pipeline_t decoder {};
     int decoded = exr_decoding_initialize(m_exr, 0, &block, &decoder);
     if (decoded == EXR_ERR_SUCCESS) {
         for (int16_t i = 0; i < decoder.channel_count; i++) {
