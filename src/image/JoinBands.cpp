@@ -1,14 +1,9 @@
 #include "image/JoinBands.h"
 
-#include "image/BmpRowReader.h"
 #include "image/ByteSink.h"
-#include "image/ExrRowReader.h"
 #include "image/JpegRowWriter.h"
-#include "image/HdrRowReader.h"
-#include "image/PngRowReader.h"
-#include "image/PpmRowReader.h"
+#include "image/RowReaderOf.h"
 #include "image/RowWriter.h"
-#include "image/TargaRowReader.h"
 
 #include "kit/kernel/OS.h"
 #include "kit/storage/Entry.h"
@@ -17,21 +12,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<RowReader> ReaderFor(OutputFormat format)
-{
-    switch (format) {
-    case OutputFormat::Png: return std::make_unique<PngRowReader>();
-    case OutputFormat::TargaRle:
-    case OutputFormat::Targa: return std::make_unique<TargaRowReader>();
-    case OutputFormat::Ppm: return std::make_unique<PpmRowReader>();
-    case OutputFormat::RadianceHdr: return std::make_unique<HdrRowReader>();
-    case OutputFormat::Bmp: return std::make_unique<BmpRowReader>();
-    case OutputFormat::OpenExr: return std::make_unique<ExrRowReader>();
-    case OutputFormat::Jpeg: return std::make_unique<PngRowReader>();
-    }
-    return nullptr;
-}
 
 // The writer of an image of the type from the bands' rows.
 std::unique_ptr<RowWriter> WriterFor(OutputFormat format, const RowReader& first)
@@ -151,7 +131,7 @@ JoinResult Join::Run()
         return covered;
 
     const BandFile& top = m_bands.front();
-    m_first = ReaderFor(m_format);
+    m_first = RowReaderOf(BandType(m_format));
     if (status_t opened = m_first->Open(top.path); opened != B_OK)
         return BandFailure(top, opened, m_first->Reason());
     if (m_first->Height() != m_bands.back().rows.last)
@@ -183,7 +163,7 @@ JoinResult Join::Run()
     for (size_t i = 0; i < m_bands.size(); i++) {
         const BandFile& band = bottomUp ? m_bands[m_bands.size() - 1 - i] : m_bands[i];
         bool useFirst = !bottomUp && i == 0;
-        std::unique_ptr<RowReader> reader = useFirst ? std::move(m_first) : ReaderFor(m_format);
+        std::unique_ptr<RowReader> reader = useFirst ? std::move(m_first) : RowReaderOf(BandType(m_format));
         if (JoinResult copied = CopyBand(band, *reader, useFirst); copied.status != B_OK)
             return copied;
         if (band.rows.first == 1)

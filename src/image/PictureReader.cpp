@@ -1,13 +1,7 @@
 #include "image/PictureReader.h"
 
-#include "image/BmpRowReader.h"
-#include "image/ExrRowReader.h"
-#include "image/HdrRowReader.h"
-#include "image/JpegRowReader.h"
 #include "image/PictureScaler.h"
-#include "image/PngRowReader.h"
-#include "image/PpmRowReader.h"
-#include "image/TargaRowReader.h"
+#include "image/RowReaderOf.h"
 
 #include "kit/storage/File.h"
 
@@ -46,21 +40,6 @@ std::optional<OutputFormat> PictureReader::TypeOf(const uint8* start, size_t siz
     return std::nullopt;
 }
 
-std::unique_ptr<RowReader> PictureReader::ReaderOf(OutputFormat type)
-{
-    switch (type) {
-    case OutputFormat::Png: return std::make_unique<PngRowReader>();
-    case OutputFormat::TargaRle:
-    case OutputFormat::Targa: return std::make_unique<TargaRowReader>();
-    case OutputFormat::Ppm: return std::make_unique<PpmRowReader>();
-    case OutputFormat::Jpeg: return std::make_unique<JpegRowReader>();
-    case OutputFormat::OpenExr: return std::make_unique<ExrRowReader>();
-    case OutputFormat::RadianceHdr: return std::make_unique<HdrRowReader>();
-    case OutputFormat::Bmp: return std::make_unique<BmpRowReader>();
-    }
-    return nullptr;
-}
-
 status_t PictureReader::Fail(std::string reason, status_t status)
 {
     m_reason = std::move(reason);
@@ -85,7 +64,7 @@ status_t PictureReader::Read(const std::string& path, int32 roomWidth, int32 roo
     if (!type)
         return Fail("is no image of a type POV-Ray writes", B_BAD_DATA);
 
-    std::unique_ptr<RowReader> reader = ReaderOf(*type);
+    std::unique_ptr<RowReader> reader = RowReaderOf(*type);
     if (status_t opened = reader->Open(path, RowForm::Shown); opened != B_OK)
         return Fail(reader->Reason(), opened);
     PictureScaler scaler(reader->Width(), reader->Height(), roomWidth, roomHeight, reader->BottomUp());

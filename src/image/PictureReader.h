@@ -5,11 +5,8 @@
 
 #include "kit/support/SupportDefs.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-
-class RowReader;
 
 // Reads the picture of an image file of any type POV-Ray writes, known by
 // its first bytes (Targa by elimination, having none of its own), through
@@ -26,8 +23,6 @@ public:
 
     // The type of the file whose first bytes these are, as far as they tell.
     static std::optional<OutputFormat> TypeOf(const uint8* start, size_t size);
-    // The reader of a file of that type.
-    static std::unique_ptr<RowReader> ReaderOf(OutputFormat type);
 
 private:
     status_t Fail(std::string reason, status_t status);

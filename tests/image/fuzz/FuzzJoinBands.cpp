@@ -4,8 +4,7 @@
 // it, which is removed again. Writers meet what the readers let through:
 // the Targa trailer's offsets, PNG's chunks, OpenEXR's attributes.
 #include "image/JoinBands.h"
-#include "image/PictureReader.h"
-#include "image/RowReader.h"
+#include "image/RowReaderOf.h"
 
 #include "FuzzedFile.h"
 
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The bands must hold the image's rows: its height comes from its
     // reader, as the cluster's plan knows it from the render.
-    std::unique_ptr<RowReader> reader = PictureReader::ReaderOf(BandType(type));
+    std::unique_ptr<RowReader> reader = RowReaderOf(BandType(type));
     if (reader->Open(band) != B_OK)
         return 0;
     int32 height = reader->Height();
