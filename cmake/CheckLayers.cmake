@@ -5,7 +5,12 @@
 # build, not only by habit. Lowest first:
 #
 #   kit:      support, kernel, storage, app, interface, translation, qt
-#   program:  base, povray, then settings and render, then ui and app
+#   program:  base, then povray and image, then settings and render, then ui
+#             and app
+#
+# povray (POV-Ray's language) and image (the image files) see only the
+# kit's support, kernel and storage: they read and write files, and know no
+# messages or windows.
 #
 # The program sees the whole kit except its Qt backend; only main installs
 # that backend, through its one Qt-free header. Qt itself is fenced by the
@@ -29,19 +34,20 @@ endfunction()
 
 # The kit a program area may use: the lower areas know no windows.
 set(kit_for_base support kernel storage app)
-# POV-Ray's language reads files and needs no loopers.
 set(kit_for_povray support kernel storage)
+set(kit_for_image support kernel storage)
 set(kit_for_settings ${kit_for_base})
 set(kit_for_render ${kit_for_base})
 set(kit_for_ui ${kit_for_base} interface translation)
 set(kit_for_app ${kit_for_ui})
 set(allowed_base "")
 set(allowed_povray base)
+set(allowed_image base)
 set(allowed_settings base)
-set(allowed_render base povray)
-set(allowed_ui base povray settings render ui app)
-set(allowed_app base povray settings render ui app)
-set(program_areas base povray settings render ui app)
+set(allowed_render base povray image)
+set(allowed_ui base povray image settings render ui app)
+set(allowed_app base povray image settings render ui app)
+set(program_areas base povray image settings render ui app)
 
 set(problems "")
 

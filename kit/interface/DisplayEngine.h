@@ -38,10 +38,12 @@ enum : uint32 {
     kAlertAnswered = '_KAA',   // "index": the button the user pressed
 };
 
-// Pixels in B_RGBA32 order, row by row without padding.
+// Pixels in the order of space (B_RGBA32 or B_RGBA32_BYTES), row by row
+// without padding.
 struct BitmapData {
     int32 width = 0;
     int32 height = 0;
+    color_space space = B_RGBA32;
     std::vector<uint8> pixels;
 };
 
@@ -174,14 +176,8 @@ public:
     // of it before. Never called on the display's own thread.
     virtual void Sync() = 0;
     virtual rgb_color PanelBackground() = 0;
+    // The application's own pictures (a JPEG, PNG icons), as B_RGBA32.
     virtual std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) = 0;
-    // Not waiting, and not on the display's thread: the picture in the file
-    // at path, decoded on the calling thread, scaled down to fit within
-    // maxWidth by maxHeight pixels with its aspect kept (never up; 0 for no
-    // bound), smoothly; the file's own size in width and height. Null when
-    // the file is no picture the display can read.
-    virtual std::shared_ptr<BitmapData> DecodeImageFile(const std::string& path, int32 maxWidth, int32 maxHeight,
-        int32* width, int32* height) = 0;
     // Where each screen lies in screen coordinates, the main screen first.
     virtual std::vector<BRect> ScreenFrames() = 0;
     // Whether a window goes where its frame says and reports where the user

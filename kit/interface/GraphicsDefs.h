@@ -22,9 +22,13 @@ constexpr rgb_color make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha =
 }
 
 // The pixel layouts of bitmaps. B_RGBA32 keeps each pixel as the bytes
-// blue, green, red, alpha, as on the platform.
+// blue, green, red, alpha, as on the platform. B_RGBA32_BYTES, the kit's
+// own, keeps them as the bytes red, green, blue, alpha, the order in which
+// image files and their decoders give pixels, so that a picture decoded
+// into rows becomes a bitmap without a pass over its pixels.
 enum color_space {
     B_NO_COLOR_SPACE = 0,
     B_RGB32 = 0x0008,
     B_RGBA32 = 0x2008,
+    B_RGBA32_BYTES = 0x2108,
 };

@@ -1,5 +1,7 @@
 #include "kit/qt/Conversions.h"
 
+#include "kit/interface/DisplayEngine.h"
+
 #include <cmath>
 
 namespace kit::qt {
@@ -52,6 +54,12 @@ Qt::Alignment ToQtAlignment(alignment flag)
     case B_ALIGN_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+QImage ToQImage(const BitmapData& bitmap)
+{
+    return QImage(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+        bitmap.space == B_RGBA32_BYTES ? QImage::Format_RGBA8888 : QImage::Format_ARGB32);
 }
 
 }

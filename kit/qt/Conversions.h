@@ -7,10 +7,15 @@
 #include "kit/support/Rect.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <string>
+
+namespace kit {
+struct BitmapData;
+}
 
 namespace kit::qt {
 
@@ -27,5 +32,10 @@ QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 
 Qt::Alignment ToQtAlignment(alignment flag);
+
+// The bitmap's pixels as an image, without a copy: the image is good while
+// the bitmap lives. Red, green, blue and alpha bytes are Qt's RGBA8888; the
+// platform's blue, green, red, alpha its ARGB32 on this little-endian machine.
+QImage ToQImage(const BitmapData& bitmap);
 
 }

@@ -17,11 +17,8 @@ void PlainViewPeer::Apply(const ViewState& newState)
 {
     if (newState.viewBitmap != m_state.viewBitmap) {
         m_tile = QPixmap();
-        if (const BitmapData* bitmap = newState.viewBitmap.get(); bitmap && bitmap->width > 0) {
-            QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width * 4,
-                QImage::Format_ARGB32);
-            m_tile = QPixmap::fromImage(image);
-        }
+        if (const BitmapData* bitmap = newState.viewBitmap.get(); bitmap && bitmap->width > 0)
+            m_tile = QPixmap::fromImage(ToQImage(*bitmap));
     }
     m_state = newState;
     ApplyCommon(this, m_state);

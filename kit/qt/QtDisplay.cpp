@@ -7,7 +7,6 @@
 #include "kit/qt/FilePanelPeer.h"
 #include "kit/qt/FocusStyle.h"
 #include "kit/qt/PlatformChoice.h"
-#include "kit/qt/RunLengthTarga.h"
 #include "kit/qt/ViewPeers.h"
 #include "kit/qt/WindowPeer.h"
 
@@ -18,9 +17,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
-#include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -512,49 +509,6 @@ bool QtDisplay::CanPlaceWindows()
     EnsureRunning();
     std::lock_guard guard(m_mutex);
     return m_placesWindows;
-}
-
-namespace {
-
-// A run-length Targa, known by its header before the whole file is read;
-// a null image for any other file.
-QImage ReadRunLengthTarga(const std::string& path)
-{
-    QFile file(ToQString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray header = file.peek(3);
-    if (header.size() < 3 || header[1] != 0 || header[2] != 10)
-        return {};
-    return DecodeRunLengthTarga(file.readAll());
-}
-
-}
-
-std::shared_ptr<BitmapData> QtDisplay::DecodeImageFile(const std::string& path, int32 maxWidth, int32 maxHeight,
-    int32* width, int32* height)
-{
-    // Images are Qt's reentrant classes, safe on any thread; but Qt takes
-    // the first thread that makes any of its objects for its main thread
-    // (the reader makes a file object), so the display thread goes first.
-    EnsureRunning();
-    // Qt's Targa reader refuses a run-length one, and says so on standard
-    // error: such a file is known by its header and read here first.
-    QImage image = ReadRunLengthTarga(path);
-    if (image.isNull()) {
-        QImageReader reader(ToQString(path));
-        image = reader.read();
-    }
-    if (image.isNull())
-        return nullptr;
-    if (width)
-        *width = image.width();
-    if (height)
-        *height = image.height();
-    QSize bound(maxWidth > 0 ? maxWidth : image.width(), maxHeight > 0 ? maxHeight : image.height());
-    if (image.width() > bound.width() || image.height() > bound.height())
-        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return ToBitmapData(std::move(image));
 }
 
 std::vector<BRect> QtDisplay::ScreenFrames()

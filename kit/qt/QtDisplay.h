@@ -66,8 +66,6 @@ public:
     void Sync() override;
     rgb_color PanelBackground() override;
     std::shared_ptr<BitmapData> DecodeImage(const void* data, size_t size) override;
-    std::shared_ptr<BitmapData> DecodeImageFile(const std::string& path, int32 maxWidth, int32 maxHeight, int32* width,
-        int32* height) override;
     std::vector<BRect> ScreenFrames() override;
     bool CanPlaceWindows() override;
     void Shutdown() override;

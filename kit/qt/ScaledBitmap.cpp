@@ -28,7 +28,7 @@ bool Opaque(const BitmapData& bitmap)
         std::memcpy(&pixel, bytes + i * 4, 4);
         all &= pixel;
     }
-    // B_RGBA32 keeps alpha in each pixel's last byte: the top of a
+    // Both pixel layouts keep alpha in each pixel's last byte: the top of a
     // little-endian word.
     return (all >> 24) == 0xffu;
 }
@@ -49,11 +49,17 @@ ScaledBitmap::~ScaledBitmap()
 
 QImage ScaledBitmap::Prepared(const BitmapData& bitmap)
 {
-    // B_RGBA32's bytes are Qt's ARGB32 on a little-endian machine. Images
-    // are Qt's reentrant classes, safe on any thread.
-    if (Opaque(bitmap))
-        return QImage(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_RGB32);
-    QImage pixels(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
+    // B_RGBA32's bytes are Qt's ARGB32 on a little-endian machine, and
+    // B_RGBA32_BYTES's (red, green, blue, alpha in that order) its
+    // RGBA8888; both keep alpha in the last byte. Images are Qt's reentrant
+    // classes, safe on any thread.
+    bool bytes = bitmap.space == B_RGBA32_BYTES;
+    if (Opaque(bitmap)) {
+        return QImage(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+            bytes ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
+    }
+    QImage pixels(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+        bytes ? QImage::Format_RGBA8888 : QImage::Format_ARGB32);
     return pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -83,6 +83,33 @@ ssize_t BFile::Write(const void* buffer, size_t size)
     return count.Ok() ? count.value : count.Status();
 }
 
+ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size) const
+{
+    if (m_status != B_OK)
+        return B_FILE_ERROR;
+    auto count = kit::sys::pread(m_fd, buffer, size, position);
+    return count.Ok() ? count.value : count.Status();
+}
+
+ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
+{
+    if (m_status != B_OK)
+        return B_FILE_ERROR;
+    auto count = kit::sys::pwrite(m_fd, buffer, size, position);
+    return count.Ok() ? count.value : count.Status();
+}
+
+status_t BFile::GetSize(off_t* size) const
+{
+    if (m_status != B_OK)
+        return B_FILE_ERROR;
+    auto described = kit::sys::fstat(m_fd);
+    if (!described.Ok())
+        return described.Status();
+    *size = described.value.st_size;
+    return B_OK;
+}
+
 status_t BFile::SetSize(off_t size)
 {
     if (m_status != B_OK)

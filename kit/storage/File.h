@@ -20,6 +20,11 @@ public:
     // stored and the result is 0.
     ssize_t Read(void* buffer, size_t size);
     ssize_t Write(const void* buffer, size_t size);
+    // Read and write at a position, leaving the current one as it is; safe
+    // from several threads at once.
+    ssize_t ReadAt(off_t position, void* buffer, size_t size) const;
+    ssize_t WriteAt(off_t position, const void* buffer, size_t size);
+    status_t GetSize(off_t* size) const;
     status_t SetSize(off_t size);
 
 private:

@@ -16,16 +16,6 @@ BBitmap* Decode(const void* data, size_t size)
 
 }
 
-BBitmap* BTranslationUtils::GetBitmap(const char* path, int32 maxWidth, int32 maxHeight, int32* imageWidth,
-    int32* imageHeight)
-{
-    if (path == nullptr || path[0] == '\0')
-        return nullptr;
-    std::shared_ptr<kit::BitmapData> pixels
-        = kit::Display().DecodeImageFile(path, maxWidth, maxHeight, imageWidth, imageHeight);
-    return pixels ? new BBitmap(std::move(pixels)) : nullptr;
-}
-
 BBitmap* BTranslationUtils::GetBitmap(type_code type, const char* name)
 {
     size_t size = 0;

@@ -1,5 +1,6 @@
 #include "app/DesktopEntry.h"
 
+#include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
 
 #include <utility>
@@ -99,7 +100,12 @@ std::optional<DesktopEntry> FindIn(const std::string& folder, const std::string&
     for (size_t dash = id.find('-'); dash != std::string::npos; dash = id.find('-', dash + 1)) {
         if (dash == 0)
             continue;
-        if (auto entry = FindIn(folder + "/" + id.substr(0, dash), id.substr(dash + 1), subfolders + 1))
+        // Only into folders that are there: an id of a hundred dashes would
+        // otherwise be tried in a hundred to the fourth folders.
+        std::string subfolder = folder + "/" + id.substr(0, dash);
+        if (!BEntry(subfolder.c_str()).IsDirectory())
+            continue;
+        if (auto entry = FindIn(subfolder, id.substr(dash + 1), subfolders + 1))
             return entry;
     }
     return std::nullopt;

@@ -22,19 +22,57 @@ BandPlan::BandPlan(int32 imageHeight, int32 wantedTasks)
     }
 }
 
-bool BandPlan::CanJoin(OutputFormat format)
+namespace {
+
+std::string Lower(std::string text)
 {
-    switch (format) {
-    case OutputFormat::Png:
-    case OutputFormat::TargaRle:
-    case OutputFormat::Targa:
-    case OutputFormat::Ppm:
-    case OutputFormat::RadianceHdr:
-    case OutputFormat::Bmp:
-        return true;
-    case OutputFormat::Jpeg:
-    case OutputFormat::OpenExr:
-        break;
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// Whether the option could make POV-Ray encode a JPEG otherwise than from
+// the 8-bit values of a PNG of the same render at quality 85.
+bool ChangesJpegEncoding(const std::string& option)
+{
+    std::string lower = Lower(option);
+    if (lower.empty())
+        return false;
+    if (lower[0] == '+' || lower[0] == '-') {
+        // The output type and its bits ("+FJ8", "+FJG"), and whatever
+        // else is under +D but the display itself.
+        if (lower[1] == 'f')
+            return lower != "+fj";
+        return lower[1] == 'd' && lower.size() > 2;
+    }
+    size_t equals = lower.find('=');
+    if (equals == std::string::npos)
+        return true;  // an INI file, which may say anything
+    std::string key = lower.substr(0, equals);
+    for (const char* changing : { "compression", "dither", "dither_method", "bits_per_color", "bits_per_colour",
+             "grayscale_output", "output_file_type", "output_to_file", "include_ini" }) {
+        if (key == changing)
+            return true;
     }
     return false;
+}
+
+}
+
+bool BandPlan::CanJoin(OutputFormat format, const std::vector<std::string>& options)
+{
+    if (format != OutputFormat::Jpeg)
+        return true;
+    for (const std::string& option : options) {
+        if (ChangesJpegEncoding(option))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> BandPlan::BandOptions(OutputFormat format)
+{
+    if (format == OutputFormat::Jpeg)
+        return { "+FN", "-UA" };
+    return {};
 }

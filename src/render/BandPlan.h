@@ -1,8 +1,9 @@
 #pragma once
 
-#include "render/OutputFormat.h"
-#include "render/RowBand.h"
+#include "image/OutputFormat.h"
+#include "image/RowBand.h"
 
+#include <string>
 #include <vector>
 
 // How one still image is split into bands of rows, one for each task of a
@@ -32,11 +33,18 @@ public:
     std::vector<RowBand> Bands() && { return std::move(m_bands); }
     int32 Count() const { return static_cast<int32>(m_bands.size()); }
 
-    // Whether bands of this type can be joined into the whole image. JPEG is
-    // lossy (a band's pixels differ from its source rows' decoded pixels)
-    // and POV-Ray's OpenEXR is compressed in blocks of rows of its own; such
-    // a still is rendered as a single task.
-    static bool CanJoin(OutputFormat format);
+    // Whether a still of this type, rendered with these options of POV-Ray's
+    // (without the program itself), can be rendered in bands and joined into
+    // the image a render of the whole still writes. OpenEXR's blocks of 16
+    // or 32 rows begin and end with the bands'. A JPEG's bands are rendered
+    // as lossless PNG and encoded once, which gives the very JPEG POV-Ray
+    // writes but for its date, as measured, unless the options might change
+    // how POV-Ray encodes it: its quality, dithering, bits or grey, or an
+    // INI file that could say any of these. Such a still is one task.
+    static bool CanJoin(OutputFormat format, const std::vector<std::string>& options);
+    // What each task of a still of this type adds to its options: for
+    // JPEG, 8-bit PNG without alpha (which POV-Ray's JPEG leaves out).
+    static std::vector<std::string> BandOptions(OutputFormat format);
 
 private:
     std::vector<RowBand> m_bands;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RowBand.h"
+#include "image/RowBand.h"
 
 #include "kit/support/SupportDefs.h"
 

@@ -3,7 +3,7 @@
 #include "render/BandPlan.h"
 #include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
-#include "render/JoinBands.h"
+#include "image/JoinBands.h"
 
 #include "base/Messages.h"
 #include "kit/app/Message.h"
@@ -47,9 +47,15 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
         return request;
     }
     request.split = ClusterRequest::Split::Bands;
-    // A JPEG or OpenEXR still is rendered whole, by one task.
-    int32 bands = !BandPlan::CanJoin(launch.type) ? 1 : launch.tasks > 0 ? launch.tasks : DefaultBands(launch.height);
+    // A still whose bands could not be joined is rendered whole, by one task.
+    int32 bands = launch.tasks > 0 ? launch.tasks : DefaultBands(launch.height);
+    if (!BandPlan::CanJoin(launch.type, request.povRayOptions))
+        bands = 1;
     request.bands = BandPlan(launch.height, bands).Bands();
+    if (request.bands.size() > 1) {
+        for (const std::string& option : BandPlan::BandOptions(launch.type))
+            request.povRayOptions.push_back(option);
+    }
     return request;
 }
 

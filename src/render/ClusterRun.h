@@ -2,7 +2,7 @@
 
 #include "render/ClusterRequest.h"
 #include "render/ClusterStatus.h"
-#include "render/OutputFormat.h"
+#include "image/OutputFormat.h"
 
 #include "kit/app/Messenger.h"
 #include "kit/support/SupportDefs.h"

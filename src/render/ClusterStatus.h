@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/BandFile.h"
+#include "image/BandFile.h"
 #include "render/ClusterRequest.h"
 
 #include "kit/support/SupportDefs.h"

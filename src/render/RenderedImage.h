@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/OutputFormat.h"
+#include "image/OutputFormat.h"
 
 #include "kit/support/SupportDefs.h"
 

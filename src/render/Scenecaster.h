@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/ClusterRun.h"
-#include "render/OutputFormat.h"
+#include "image/OutputFormat.h"
 
 #include "kit/app/Invoker.h"
 #include "kit/kernel/OS.h"

@@ -1,9 +1,9 @@
 #include "ui/RDImageLoader.h"
 
 #include "base/Messages.h"
+#include "image/PictureReader.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Bitmap.h"
-#include "kit/translation/TranslationUtils.h"
 
 RDImageLoader::RDImageLoader(const BMessenger& reportTo)
     : m_reportTo(reportTo)
@@ -77,8 +77,12 @@ void RDImageLoader::Work()
             m_pending.reset();
         }
         Picture picture { request.path, nullptr, 0, 0 };
-        picture.bitmap.reset(BTranslationUtils::GetBitmap(request.path.c_str(), request.maxWidth, request.maxHeight,
-            &picture.width, &picture.height));
+        ::Picture rows;
+        if (PictureReader().Read(request.path, request.maxWidth, request.maxHeight, rows) == B_OK) {
+            picture.bitmap = std::make_unique<BBitmap>(rows.width, rows.height, std::move(rows.rgba));
+            picture.width = rows.imageWidth;
+            picture.height = rows.imageHeight;
+        }
         {
             std::lock_guard guard(m_lock);
             m_done = std::move(picture);

@@ -13,8 +13,10 @@ class BBitmap;
 
 // Decodes pictures of image files off the window's thread, "image loader":
 // each request names a file and the room the picture is to fit in, and the
-// newest request is the one that counts. When a picture is ready (or the
-// file turned out to be none the kit can read) the loader sends
+// newest request is the one that counts. The image library reads the file
+// (PictureReader) and the picture comes back as a bitmap of its rows. When a
+// picture is ready (or the file turned out to be none that can be read) the
+// loader sends
 // ZV_IMAGE_DECODED with the request's serial to reportTo, which then takes
 // the result. The loader thread lives only while there is work; the
 // destructor waits for it.
@@ -30,7 +32,7 @@ public:
 
     struct Picture {
         std::string path;
-        // Null when the file is no picture the kit can read.
+        // Null when the file is no picture that can be read.
         std::unique_ptr<BBitmap> bitmap;
         // The file's own size; 0 when unknown.
         int32 width = 0;

@@ -525,9 +525,11 @@ void RDMorePanel::ShowPicture(BMessage* message)
 {
     if (!m_loader)
         return;
-    std::optional<RDImageLoader::Picture> picture = m_loader->Take(message->FindInt32(ZV_FIELD_SERIAL));
+    int32 serial = message->FindInt32(ZV_FIELD_SERIAL);
+    std::optional<RDImageLoader::Picture> picture = m_loader->Take(serial);
     if (!picture)
         return;
+    m_shown = serial;
     m_imagePath = picture->path;
     BPath path(m_imagePath.c_str(), nullptr, false);
     const char* leaf = path.Leaf() ? path.Leaf() : m_imagePath.c_str();

@@ -76,6 +76,9 @@ public:
 
     // The image shown, empty before the first.
     const std::string& ImagePath() const { return m_imagePath; }
+    // Whether the picture shown is that of the last image the panel was
+    // told of: none is on its way.
+    bool PictureIsCurrent() const { return m_shown == m_loading; }
 
     // The panel's height in a window of the least height it keeps while the
     // panel is open, where every row just fits.
@@ -137,6 +140,7 @@ private:
     BFilePanel* m_folderPanel = nullptr;
     std::unique_ptr<RDImageLoader> m_loader;
     int32 m_loading = 0;  // the serial of the picture asked for
+    int32 m_shown = 0;  // and of the one shown
     std::string m_imagePath;  // of the image shown, empty before the first
     // The picture of the image shown, as decoded: each new size of the
     // panel draws it anew from these pixels.

@@ -77,4 +77,11 @@ TEST(DesktopEntry, AnIdIsFoundInTheFirstFolderThatHasItAlsoInASubfolder)
         std::optional<DesktopEntry> found = DesktopEntry::Find(test.id, { user, system });
         EXPECT_EQ(found ? found->ProgramName() : std::string(), test.program);
     }
+    // An id of many dashes (found by fuzzing) is looked for only in the
+    // folders that are there, not in every folder its dashes could name,
+    // which were some 200 million opens, hours of them.
+    std::string dashes;
+    for (int i = 0; i < 120; i++)
+        dashes += "k-";
+    EXPECT_FALSE(DesktopEntry::Find(dashes + "kate.desktop", { user, system }).has_value());
 }

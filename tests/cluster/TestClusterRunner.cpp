@@ -1,7 +1,7 @@
 // The runner with "Render on: Slurm cluster", on a real single-node cluster
 // with the real POV-Ray: the same options as a render on this computer give
 // the same images, under the same names, and the end is reported as one.
-#include "render/OutputFormat.h"
+#include "image/OutputFormat.h"
 #include "render/Scenecaster.h"
 
 #include "ClusterTesting.h"
@@ -157,12 +157,13 @@ TEST_F(RunnerOnTheCluster, AStillInBandsIsJoinedIntoTheImageARenderHereWrites)
         OutputFormat type;
         bool sixteenBits;
         const char* leaf;
-        int32 tasks;  // JPEG cannot be joined: one task renders it whole
+        int32 tasks;
     };
     for (const Case& given : { Case { OutputFormat::Png, false, "still.png", 4 },
              Case { OutputFormat::Png, true, "still.png", 4 }, Case { OutputFormat::TargaRle, false, "still.tga", 4 },
              Case { OutputFormat::Ppm, false, "still.ppm", 4 }, Case { OutputFormat::Bmp, false, "still.bmp", 4 },
-             Case { OutputFormat::Jpeg, false, "still.jpg", 1 } }) {
+             // In bands of PNG, encoded once when joined.
+             Case { OutputFormat::Jpeg, false, "still.jpg", 4 } }) {
         SCOPED_TRACE(given.leaf + std::string(given.sixteenBits ? " 16 bits" : ""));
         runner.SetOutputType(given.type, given.sixteenBits);
         // The folder keeps what the renders before left: the 16-bit PNG is

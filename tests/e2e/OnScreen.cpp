@@ -183,4 +183,14 @@ size_t Picture::Colours() const
     return seen.size();
 }
 
+int Picture::LargestDifference(const Picture& other) const
+{
+    if (width != other.width || height != other.height || pixels.size() != other.pixels.size())
+        return 256;
+    int largest = 0;
+    for (size_t at = 0; at < pixels.size(); ++at)
+        largest = std::max(largest, std::abs(int(pixels[at]) - int(other.pixels[at])));
+    return largest;
+}
+
 }

@@ -71,6 +71,9 @@ public:
     // How many different colours it shows: a window that drew nothing
     // shows one.
     size_t Colours() const;
+    // The largest difference of any colour of any pixel from the other's;
+    // 256 for pictures of different sizes.
+    int LargestDifference(const Picture& other) const;
 
     bool operator==(const Picture&) const = default;
 

@@ -1,13 +1,11 @@
-// Pictures from image files, decoded off the display thread and shown in a
-// picture button pixel for pixel; and the check box.
+// Bitmaps of decoded rows, in either byte order, shown in a picture button
+// pixel for pixel; and the check box.
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/CheckBox.h"
 #include "kit/interface/Picture.h"
 #include "kit/interface/PictureButton.h"
-#include "kit/translation/TranslationUtils.h"
 
 #include "InterfaceTesting.h"
-#include "TestFiles.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +18,9 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace interface_testing;
-using testing_support::TemporaryFolder;
 using testing_support::Watchdog;
 
 namespace {
@@ -38,145 +36,27 @@ QImage Pattern(int width, int height)
     return image;
 }
 
-std::string WritePng(const TemporaryFolder& folder, const char* leaf, const QImage& image)
+// The image as a bitmap: of rows of red, green, blue, alpha bytes, as a
+// decoder gives them, or of the platform's blue, green, red, alpha.
+std::unique_ptr<BBitmap> BitmapOf(const QImage& image, color_space space)
 {
-    std::string path = folder / leaf;
-    QByteArray png = PngOf(image);
-    testing_support::WriteFile(path, std::string(png.constData(), static_cast<size_t>(png.size())));
-    return path;
-}
-
-QImage ImageOf(const BBitmap& bitmap)
-{
-    BRect bounds = bitmap.Bounds();
-    return QImage(static_cast<const uchar*>(bitmap.Bits()), static_cast<int>(bounds.Width()) + 1,
-        static_cast<int>(bounds.Height()) + 1, bitmap.BytesPerRow(), QImage::Format_ARGB32)
-        .copy();
-}
-
-// A run-length Targa of the image as its writers make one: packets of one
-// pixel repeated where neighbours are equal, raw packets between, running
-// on across rows, the rows from the bottom up unless topFirst.
-std::string RunLengthTarga(const QImage& image, bool alpha, bool topFirst)
-{
-    std::string file(18, '\0');
-    file[2] = 10;
-    file[12] = static_cast<char>(image.width() & 0xFF);
-    file[13] = static_cast<char>(image.width() >> 8);
-    file[14] = static_cast<char>(image.height() & 0xFF);
-    file[15] = static_cast<char>(image.height() >> 8);
-    file[16] = static_cast<char>(alpha ? 32 : 24);
-    file[17] = static_cast<char>((topFirst ? 0x20 : 0) | (alpha ? 8 : 0));
-    std::vector<QRgb> pixels;
-    for (int row = 0; row < image.height(); ++row) {
-        int y = topFirst ? row : image.height() - 1 - row;
-        for (int x = 0; x < image.width(); ++x)
-            pixels.push_back(image.pixel(x, y));
-    }
-    auto append = [&](QRgb pixel) {
-        file += static_cast<char>(qBlue(pixel));
-        file += static_cast<char>(qGreen(pixel));
-        file += static_cast<char>(qRed(pixel));
-        if (alpha)
-            file += static_cast<char>(qAlpha(pixel));
-    };
-    for (size_t at = 0; at < pixels.size();) {
-        size_t run = 1;
-        while (at + run < pixels.size() && run < 128 && pixels[at + run] == pixels[at])
-            ++run;
-        if (run > 1) {
-            file += static_cast<char>(0x80 | (run - 1));
-            append(pixels[at]);
-            at += run;
-            continue;
-        }
-        size_t raw = 1;
-        while (at + raw < pixels.size() && raw < 128 && pixels[at + raw] != pixels[at + raw - 1])
-            ++raw;
-        file += static_cast<char>(raw - 1);
-        for (size_t i = 0; i < raw; ++i)
-            append(pixels[at + i]);
-        at += raw;
-    }
-    return file;
-}
-
-}
-
-TEST(Pictures, AFileIsDecodedOnTheCallersThreadScaledToFitWithItsAspectKept)
-{
-    Watchdog watchdog("GetBitmap");
-    TemporaryFolder folder;
-    QImage original = Pattern(1280, 1024);
-    std::string path = WritePng(folder, "wide.png", original);
-
-    int32 width = 0;
-    int32 height = 0;
-    std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(path.c_str(), 96, 60, &width, &height));
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 1024);
-    EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 74, 59));  // 75 by 60: 5 to 4, as the image
-    QImage expected = original.scaled(96, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                          .convertToFormat(QImage::Format_ARGB32);
-    EXPECT_TRUE(ImageOf(*bitmap) == expected);
-
-    // A picture smaller than the room is not enlarged; no bound is none.
-    QImage small = Pattern(20, 10);
-    std::string smallPath = WritePng(folder, "small.png", small);
-    bitmap.reset(BTranslationUtils::GetBitmap(smallPath.c_str(), 96, 60));
-    ASSERT_TRUE(bitmap);
-    EXPECT_TRUE(ImageOf(*bitmap) == small.convertToFormat(QImage::Format_ARGB32));
-    bitmap.reset(BTranslationUtils::GetBitmap(path.c_str(), 0, 0));
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1279, 1023));
-
-    // What is no picture, or not there, gives none, and no size.
-    testing_support::WriteFile(folder / "text.png", "not a picture");
-    width = -1;
-    EXPECT_EQ(BTranslationUtils::GetBitmap((folder / "text.png").c_str(), 96, 60, &width), nullptr);
-    EXPECT_EQ(width, -1);
-    EXPECT_EQ(BTranslationUtils::GetBitmap((folder / "missing.png").c_str(), 96, 60), nullptr);
-    EXPECT_EQ(BTranslationUtils::GetBitmap("", 96, 60), nullptr);
-}
-
-TEST(Pictures, ARunLengthTargaIsReadPixelForPixelAndADamagedOneIsNone)
-{
-    Watchdog watchdog("RunLengthTarga");
-    TemporaryFolder folder;
-    // Bands of one colour give runs, some across rows; the pattern raw
-    // packets.
-    QImage image = Pattern(150, 40).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 10; y < 20; ++y)
-        for (int x = 0; x < 150; ++x)
-            image.setPixel(x, y, y < 15 ? qRgba(10, 200, 30, 255) : qRgba(250, 250, 250, 128));
-    struct Case {
-        const char* what;
-        bool alpha;
-        bool topFirst;
-    };
-    for (const Case& test : { Case { "24 bits, bottom up", false, false }, Case { "32 bits, bottom up", true, false },
-             Case { "24 bits, top first", false, true } }) {
-        SCOPED_TRACE(test.what);
-        QImage expected = test.alpha ? image : image.convertToFormat(QImage::Format_RGB32).convertToFormat(
-                                                  QImage::Format_ARGB32);
-        std::string path = folder / "image.tga";
-        std::string file = RunLengthTarga(expected, test.alpha, test.topFirst);
-        testing_support::WriteFile(path, file);
-        int32 width = 0;
-        int32 height = 0;
-        std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(path.c_str(), 0, 0, &width, &height));
-        ASSERT_TRUE(bitmap);
-        EXPECT_EQ(width, 150);
-        EXPECT_EQ(height, 40);
-        EXPECT_TRUE(ImageOf(*bitmap) == expected);
-
-        // Cut short anywhere in its pixels, it is no picture.
-        for (size_t cut : { file.size() - 1, file.size() / 2, static_cast<size_t>(19) }) {
-            testing_support::WriteFile(path, file.substr(0, cut));
-            EXPECT_EQ(BTranslationUtils::GetBitmap(path.c_str(), 0, 0), nullptr) << cut;
+    std::vector<uint8> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb pixel = image.pixel(x, y);
+            if (space == B_RGBA32_BYTES)
+                pixels.insert(pixels.end(), { uint8(qRed(pixel)), uint8(qGreen(pixel)), uint8(qBlue(pixel)), 255 });
+            else
+                pixels.insert(pixels.end(), { uint8(qBlue(pixel)), uint8(qGreen(pixel)), uint8(qRed(pixel)), 255 });
         }
     }
+    if (space == B_RGBA32_BYTES)
+        return std::make_unique<BBitmap>(image.width(), image.height(), std::move(pixels));
+    auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, image.width() - 1, image.height() - 1), space);
+    std::memcpy(bitmap->Bits(), pixels.data(), pixels.size());
+    return bitmap;
+}
+
 }
 
 TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
@@ -185,12 +65,15 @@ TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
     auto* window = new RecordingWindow(BRect(100, 100, 300, 200), "pictures");
     auto* back = new BView(window->Bounds(), "back view", B_FOLLOW_ALL_SIDES, 0);
     window->AddChild(back);
-    TemporaryFolder folder;
     QImage first = Pattern(40, 30);
     QImage second = Pattern(30, 40).mirrored(true, false);
-    std::unique_ptr<BBitmap> firstBitmap(BTranslationUtils::GetBitmap(WritePng(folder, "a.png", first).c_str(), 0, 0));
-    std::unique_ptr<BBitmap> secondBitmap(BTranslationUtils::GetBitmap(WritePng(folder, "b.png", second).c_str(), 0, 0));
-    ASSERT_TRUE(firstBitmap && secondBitmap);
+    std::unique_ptr<BBitmap> firstBitmap = BitmapOf(first, B_RGBA32_BYTES);
+    std::unique_ptr<BBitmap> secondBitmap = BitmapOf(second, B_RGBA32);
+    ASSERT_TRUE(firstBitmap->IsValid() && secondBitmap->IsValid());
+    EXPECT_EQ(firstBitmap->ColorSpace(), B_RGBA32_BYTES);
+    EXPECT_EQ(secondBitmap->ColorSpace(), B_RGBA32);
+    // Rows that are not width by height pixels make no bitmap.
+    EXPECT_FALSE(BBitmap(40, 30, std::vector<uint8>(40 * 30 * 4 - 1)).IsValid());
 
     BPicture picture;
     back->BeginPicture(&picture);
@@ -204,7 +87,7 @@ TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
     window->Sync();
     QImage shown;
     OnDisplay([&] { shown = PeerOf<kit::qt::PictureButtonPeer>(button->Token())->grab().toImage(); });
-    EXPECT_TRUE(shown.copy(5, 3, 40, 30).convertToFormat(QImage::Format_RGB32) == first) << "first picture";
+    EXPECT_TRUE(shown.copy(5, 3, 40, 30).convertToFormat(QImage::Format_RGB32) == first) << "first picture, RGBA";
 
     BPicture next;
     {
@@ -217,7 +100,7 @@ TEST(Pictures, APictureButtonShowsABitmapPixelForPixelAndTakesANewPicture)
     }
     window->Sync();
     OnDisplay([&] { shown = PeerOf<kit::qt::PictureButtonPeer>(button->Token())->grab().toImage(); });
-    EXPECT_TRUE(shown.copy(3, 3, 30, 40).convertToFormat(QImage::Format_RGB32) == second) << "second picture";
+    EXPECT_TRUE(shown.copy(3, 3, 30, 40).convertToFormat(QImage::Format_RGB32) == second) << "second picture, BGRA";
 
     OnDisplay([&] { PeerOf<kit::qt::PictureButtonPeer>(button->Token())->click(); });
     ASSERT_TRUE(window->WaitFor(1));

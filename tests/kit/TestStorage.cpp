@@ -302,6 +302,29 @@ TEST(File, OneByteReadAtTheEndStoresNothing)
     EXPECT_EQ(std::string(buffer, 4), "abxx");
 }
 
+TEST(File, ReadsAndWritesAtAPositionLeavingTheCurrentOneAndSaysItsSize)
+{
+    TemporaryFolder folder;
+    std::string path = folder / "table";
+    BFile file(path.c_str(), B_READ_WRITE | B_CREATE_FILE);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    ASSERT_EQ(file.Write("header....data", 14), 14);
+    // A table the end of a file fills in, over what was written.
+    EXPECT_EQ(file.WriteAt(6, "1234", 4), 4);
+    EXPECT_EQ(file.Write("!", 1), 1);
+    off_t size = 0;
+    ASSERT_EQ(file.GetSize(&size), B_OK);
+    EXPECT_EQ(size, 15);
+    char buffer[8] = {};
+    EXPECT_EQ(file.ReadAt(4, buffer, 8), 8);
+    EXPECT_EQ(std::string(buffer, 8), "er1234da");
+    EXPECT_EQ(file.ReadAt(15, buffer, 8), 0);
+    EXPECT_EQ(testing_support::ReadFile(path), "header1234data!");
+    BFile closed;
+    EXPECT_EQ(closed.ReadAt(0, buffer, 1), B_FILE_ERROR);
+    EXPECT_EQ(closed.GetSize(&size), B_FILE_ERROR);
+}
+
 TEST(File, OpenModes)
 {
     TemporaryFolder folder;

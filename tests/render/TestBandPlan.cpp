@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,24 +76,29 @@ TEST(BandPlan, EveryBandStartsOnABlockAndEndsOnABlockOrTheLastRow)
     }
 }
 
-TEST(BandPlan, OnlyLosslessRowByRowFormatsCanBeJoined)
+TEST(BandPlan, EveryTypeIsJoinedAndJpegOnlyUnderOptionsThatKeepItsEncoding)
 {
-    struct Case {
-        OutputFormat format;
-        bool joinable;
-    };
-    const Case cases[] = {
-        { OutputFormat::Png, true },
-        { OutputFormat::TargaRle, true },
-        { OutputFormat::Targa, true },
-        { OutputFormat::Ppm, true },
-        { OutputFormat::RadianceHdr, true },
-        { OutputFormat::Bmp, true },
-        { OutputFormat::Jpeg, false },
-        { OutputFormat::OpenExr, false },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(BandPlan::CanJoin(c.format), c.joinable) << static_cast<int>(c.format);
+    // The options a render here gets, as the runner makes them.
+    const std::vector<std::string> usual = { "+I/home/u/scene.pov", "+W320", "+H240", "+Q9", "+A", "-D", "+FJ",
+        "+UA", "+WT4", "Declare=Speed=2", "File_Gamma=1.0" };
+    for (OutputFormat format : { OutputFormat::Png, OutputFormat::TargaRle, OutputFormat::Targa, OutputFormat::Ppm,
+             OutputFormat::RadianceHdr, OutputFormat::Bmp, OutputFormat::OpenExr }) {
+        EXPECT_TRUE(BandPlan::CanJoin(format, usual)) << static_cast<int>(format);
+        EXPECT_TRUE(BandPlan::BandOptions(format).empty()) << static_cast<int>(format);
+    }
+    EXPECT_TRUE(BandPlan::CanJoin(OutputFormat::Jpeg, usual));
+    // Lossless 8-bit PNG bands without alpha, which POV-Ray's JPEG leaves out.
+    EXPECT_EQ(BandPlan::BandOptions(OutputFormat::Jpeg), (std::vector<std::string> { "+FN", "-UA" }));
+
+    // What could make POV-Ray encode a JPEG otherwise keeps it whole.
+    for (const char* option : { "Compression=50", "dither=on", "Dither_Method=B2", "Bits_Per_Color=5",
+             "Grayscale_Output=on", "Output_File_Type=N", "+FJ8", "+FJG", "-F", "+DFB2", "quality.ini",
+             "Include_Ini=more.ini" }) {
+        std::vector<std::string> options = usual;
+        options.push_back(option);
+        EXPECT_FALSE(BandPlan::CanJoin(OutputFormat::Jpeg, options)) << option;
+        EXPECT_TRUE(BandPlan::CanJoin(OutputFormat::Png, options)) << option;
+    }
 }
 
 TEST(BandPlan, BandsAreSaidToPovRayByTheirRowNumbers)

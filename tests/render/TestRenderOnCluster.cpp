@@ -120,24 +120,42 @@ TEST(ClusterRunRequest, AnimationsGoByFramesAndStillsByBandsOfWholeBlocks)
         int32 height;
         int32 tasks;
         std::vector<RowBand> bands;
+        std::vector<std::string> added;  // to the options of the launch
+        std::vector<std::string> options;  // the tasks', when others than those of the launch
     };
+    const std::vector<std::string> asLaunched = { "+I/s/a.pov", "+W320", "+H240" };
     for (const Case& given : {
              // Left at 0: one band for every four blocks of 32 rows.
-             Case { OutputFormat::Png, 240, 0, { { 1, 128 }, { 129, 240 } } },
-             Case { OutputFormat::Png, 100, 0, { { 1, 100 } } },
-             Case { OutputFormat::Bmp, 120, 4, { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } } },
+             Case { OutputFormat::Png, 240, 0, { { 1, 128 }, { 129, 240 } }, {}, {} },
+             Case { OutputFormat::Png, 100, 0, { { 1, 100 } }, {}, {} },
+             Case { OutputFormat::Bmp, 120, 4, { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } }, {}, {} },
              // Never more bands than blocks.
-             Case { OutputFormat::Targa, 64, 8, { { 1, 32 }, { 33, 64 } } },
-             // Bands of these cannot be joined: the whole image, one task.
-             Case { OutputFormat::Jpeg, 240, 4, { { 1, 240 } } },
-             Case { OutputFormat::OpenExr, 240, 4, { { 1, 240 } } },
+             Case { OutputFormat::Targa, 64, 8, { { 1, 32 }, { 33, 64 } }, {}, {} },
+             Case { OutputFormat::OpenExr, 240, 4, { { 1, 64 }, { 65, 128 }, { 129, 192 }, { 193, 240 } }, {}, {} },
+             // A JPEG's bands are lossless PNG without alpha.
+             Case { OutputFormat::Jpeg, 240, 4, { { 1, 64 }, { 65, 128 }, { 129, 192 }, { 193, 240 } }, {},
+                 { "+I/s/a.pov", "+W320", "+H240", "+FN", "-UA" } },
+             // Unless POV-Ray would encode it otherwise: the whole image,
+             // one task, as it is.
+             Case { OutputFormat::Jpeg, 240, 4, { { 1, 240 } }, { "Compression=50" }, {} },
+             // One block is one task, of the type itself.
+             Case { OutputFormat::Jpeg, 20, 4, { { 1, 20 } }, {}, {} },
          }) {
         SCOPED_TRACE(std::to_string(static_cast<int>(given.type)) + " " + std::to_string(given.height));
         launch.type = given.type;
         launch.height = given.height;
         launch.tasks = given.tasks;
+        launch.arguments = { "/usr/bin/povray" };
+        launch.arguments.insert(launch.arguments.end(), asLaunched.begin(), asLaunched.end());
+        launch.arguments.insert(launch.arguments.end(), given.added.begin(), given.added.end());
         ClusterRequest still = ClusterRun::RequestFor(launch);
         EXPECT_EQ(still.split, ClusterRequest::Split::Bands);
         EXPECT_EQ(still.bands, given.bands);
+        std::vector<std::string> options = given.options;
+        if (options.empty()) {
+            options = asLaunched;
+            options.insert(options.end(), given.added.begin(), given.added.end());
+        }
+        EXPECT_EQ(still.povRayOptions, options);
     }
 }

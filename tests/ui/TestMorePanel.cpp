@@ -67,6 +67,24 @@ bool SamePixels(const QImage& one, const QImage& other)
     return true;
 }
 
+// The largest difference of any colour of any pixel; 256 for pictures of
+// different sizes.
+int LargestDifference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            QRgb a = one.pixel(x, y);
+            QRgb b = other.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+        }
+    }
+    return largest;
+}
+
 class MorePanel : public MainWindowTest {
 protected:
     BPictureButton* MoreButton() { return Find<BPictureButton>(Window(), "more button"); }
@@ -96,16 +114,18 @@ protected:
         ASSERT_TRUE(PanelShown());
     }
 
-    // The image the panel shows, once it shows one other than before.
-    std::string ShownImageAfter(const std::string& before)
+    // The image the panel shows once it shows the picture of the render
+    // that just ended, which has told the panel of its image: never the
+    // picture of an earlier render, which may have the same name.
+    std::string ShownImage()
     {
         auto* panel = Find<RDMorePanel>(Window(), "more panel");
         std::string shown;
-        Eventually([&] {
+        EXPECT_TRUE(Eventually([&] {
             WindowLock lock(Window());
             shown = panel->ImagePath();
-            return shown != before;
-        });
+            return panel->PictureIsCurrent();
+        }));
         WaitUntilHandled(Window());
         return shown;
     }
@@ -172,7 +192,7 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     auto output = Captured([&] { RenderToTheEnd(); });
     ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
     std::string image = FolderOf(scene) + "/scenecaster-demo.png";
-    ASSERT_EQ(ShownImageAfter(""), image);
+    ASSERT_EQ(ShownImage(), image);
     EXPECT_EQ(Says("image name"), "scenecaster-demo.png");
     EXPECT_EQ(Says("image size"), "320 \xC3\x97 240 pixels");
     EXPECT_EQ(Says("render status"), "");
@@ -198,7 +218,8 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     QImage shown = PictureOnScreen();
     int left = (roomWidth - expected.width()) / 2;
     int top = (roomHeight - expected.height()) / 2;
-    EXPECT_TRUE(SamePixels(shown.copy(left, top, expected.width(), expected.height()), expected));
+    // Averaged as Qt's smooth scaling does, but for its fixed-point steps.
+    EXPECT_LE(LargestDifference(shown.copy(left, top, expected.width(), expected.height()), expected), 3);
     Screenshot("more-panel-after-render.png");
 
     // A render that fails keeps the last good picture, and says so.
@@ -226,7 +247,7 @@ TEST_F(MorePanelWithPovRay, OpenImageAndThePictureHandTheExactPathToTheOpener)
     auto output = Captured([&] { RenderToTheEnd(); });
     ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
     std::string image = FolderOf(scene) + "/a scene.png";
-    ASSERT_EQ(ShownImageAfter(""), image);
+    ASSERT_EQ(ShownImage(), image);
 
     Click(Button("open image button"));
     testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
@@ -239,7 +260,7 @@ TEST_F(MorePanelWithPovRay, OpenImageAndThePictureHandTheExactPathToTheOpener)
     EXPECT_EQ(opener.Record()[2], image);
 }
 
-TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
+TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatTypeAndShowsItsPicture)
 {
     std::string scene = Scene("formats/ball.pov", Ball);
     Captured([&] { Open({ scene }); });
@@ -249,21 +270,24 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         const char* label;
         const char* leaf;
         std::string lead;  // the file's first bytes
-        bool preview;      // a picture the desktop's own decoder reads
+        // How far its picture may be from the PNG's: the lossless types
+        // have the same pixels (the 16-bit ones rounded to 8 bits), the high
+        // dynamic range ones are tone-mapped as POV-Ray encodes its PNG, a
+        // step apart now and then, and JPEG is lossy.
+        int fromPng;
     };
     const std::vector<Case> cases = {
-        { "JPEG", "ball.jpg", "\xff\xd8\xff", true },
-        { "16-bit PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
-        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), true },
-        { "Targa", "ball.tga", std::string("\0\0\x02", 3), true },
-        { "PPM", "ball.ppm", "P6\n", true },
-        { "OpenEXR", "ball.exr", "\x76\x2f\x31\x01", false },
-        { "Radiance HDR", "ball.hdr", "#?RADIANCE\n", false },
-        { "BMP", "ball.bmp", "BM", true },
-        { "PNG", "ball.png", "\x89PNG\r\n\x1a\n", true },
+        { "JPEG", "ball.jpg", "\xff\xd8\xff", 8 },
+        { "16-bit PNG", "ball.png", "\x89PNG\r\n\x1a\n", 1 },
+        { "Compressed Targa", "ball.tga", std::string("\0\0\x0a", 3), 0 },
+        { "Targa", "ball.tga", std::string("\0\0\x02", 3), 0 },
+        { "PPM", "ball.ppm", "P6\n", 0 },
+        { "OpenEXR", "ball.exr", "\x76\x2f\x31\x01", 2 },
+        { "Radiance HDR", "ball.hdr", "#?RADIANCE\n", 2 },
+        { "BMP", "ball.bmp", "BM", 0 },
+        { "PNG", "ball.png", "\x89PNG\r\n\x1a\n", 0 },
     };
-    std::string before;
-    QImage compressed;
+    std::vector<QImage> pictures;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
         Choose(Field("format control"), test.label);
@@ -275,20 +299,19 @@ TEST_F(MorePanelWithPovRay, EachFormatOfTheMenuWritesAFileOfThatType)
         if (std::string(test.label) == "16-bit PNG" || std::string(test.label) == "PNG") {
             EXPECT_EQ(static_cast<int>(bytes.at(24)), test.label[0] == '1' ? 16 : 8) << "bit depth";
         }
-        // Each shows as the last image, with or without a picture; the two
-        // Targa types write the same name, which is shown again.
-        if (image != before) {
-            EXPECT_EQ(ShownImageAfter(before), image);
-        }
-        std::string size = test.preview ? "160 \xC3\x97 120 pixels" : "No preview";
-        EXPECT_TRUE(Eventually([&] { return Says("image size") == size; })) << Says("image size");
-        // The same pixels, compressed or not.
-        if (std::string(test.label) == "Compressed Targa")
-            compressed = PictureOnScreen();
-        if (std::string(test.label) == "Targa") {
-            EXPECT_TRUE(Eventually([&] { return SamePixels(PictureOnScreen(), compressed); }));
-        }
-        before = image;
+        // The picture of this render, not the one before it, which the two
+        // Targa types leave under the same name: the panel has been told of
+        // this render's image, and shows the picture it asked for then.
+        EXPECT_EQ(ShownImage(), image);
+        EXPECT_EQ(Says("image size"), "160 \xC3\x97 120 pixels");
+        pictures.push_back(PictureOnScreen());
+    }
+    // Every type's picture on the screen is the PNG's, as near as the type
+    // keeps it.
+    const QImage& png = pictures.back();
+    for (size_t i = 0; i < cases.size(); i++) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_LE(LargestDifference(pictures[i], png), cases[i].fromPng);
     }
 
     // Alpha: the PNG's colour type (its 26th byte) goes from RGB (2) to RGB
@@ -312,7 +335,7 @@ TEST_F(MorePanelWithPovRay, AFourFrameAnimationWritesFourImagesSaysFrameFourOfFo
     ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
     for (const char* leaf : { "ball1.png", "ball2.png", "ball3.png", "ball4.png" })
         EXPECT_TRUE(testing_support::Exists(FolderOf(scene) + "/" + leaf)) << leaf;
-    EXPECT_EQ(ShownImageAfter(""), FolderOf(scene) + "/ball4.png");
+    EXPECT_EQ(ShownImage(), FolderOf(scene) + "/ball4.png");
     EXPECT_EQ(Says("render status"), "Frame 4 of 4");
     EXPECT_EQ(Says("image name"), "ball4.png");
 

@@ -1,0 +1,45 @@
+#include "image/PlainRowReader.h"
+
+#include "image/PlainRowWriter.h"
+
+namespace {
+
+constexpr size_t TrailerLimit = 64 * 1024 * 1024;
+
+}
+
+void PlainRowReader::StartRows(size_t rowBytes)
+{
+    m_rowBytes = rowBytes;
+    m_rowsRead = 0;
+}
+
+status_t PlainRowReader::ReadRow(std::vector<uint8>& row)
+{
+    if (m_rowsRead >= m_height)
+        return Fail("has no more rows", B_ERROR);
+    std::vector<uint8>& stored = m_form == RowForm::Stored ? row : m_stored;
+    stored.resize(m_rowBytes);
+    if (status_t read = m_source.Read(stored.data(), stored.size()); read != B_OK)
+        return read;
+    m_rowsRead++;
+    if (m_form == RowForm::Shown) {
+        row.resize(size_t(m_width) * 4);
+        Show(stored.data(), row.data());
+    }
+    return B_OK;
+}
+
+status_t PlainRowReader::ReadRest()
+{
+    if (status_t skipped = m_source.Skip(uint64(m_height - m_rowsRead) * m_rowBytes); skipped != B_OK)
+        return skipped;
+    m_rowsRead = m_height;
+    m_trailerOffset = m_source.Offset();
+    return m_source.ReadToEnd(m_trailer, TrailerLimit);
+}
+
+std::unique_ptr<RowWriter> PlainRowReader::MakeWriter() const
+{
+    return std::make_unique<PlainRowWriter>();
+}
