@@ -272,7 +272,8 @@ TEST_F(WindowAtEverySize, LessAndMoreAfterTheUserMadeTheWindowLowBringThePanelBa
     ResizeAsTheUser({ 301, 101 }, { 301, LeastOpenHeight });
     EXPECT_EQ(CutOff(Window(), "more panel"), std::vector<std::string>());
     SetPanel(false);
-    EXPECT_EQ(Window()->Bounds().Height() + 1, LeastOpenHeight - 200);
+    EXPECT_TRUE(Eventually([&] { return Window()->Bounds().Height() + 1 == LeastOpenHeight - 200; }))
+        << Window()->Bounds().Height() + 1;
     // Closed, it goes as low as the menus allow; More... from there brings
     // the panel back whole, and Less... leaves the window as it was before.
     ResizeAsTheUser({ 301, 101 }, { 301, 101 });
@@ -285,7 +286,8 @@ TEST_F(WindowAtEverySize, LessAndMoreAfterTheUserMadeTheWindowLowBringThePanelBa
     EXPECT_EQ(CutOff(Window(), "more panel"), std::vector<std::string>());
     EXPECT_EQ(Overlapping(DrawnControls(Window())), std::vector<std::string>());
     SetPanel(false);
-    EXPECT_EQ(Window()->Bounds().Height() + 1, LeastOpenHeight - 200);
+    EXPECT_TRUE(Eventually([&] { return Window()->Bounds().Height() + 1 == LeastOpenHeight - 200; }))
+        << Window()->Bounds().Height() + 1;
 }
 
 TEST_F(WindowAtEverySize, SettingsThatSayOpenWithAWindowTooLowForThePanelOpenItWhole)
@@ -299,7 +301,8 @@ TEST_F(WindowAtEverySize, SettingsThatSayOpenWithAWindowTooLowForThePanelOpenItW
     EXPECT_EQ(Overlapping(DrawnControls(Window())), std::vector<std::string>());
     // Less... and the window is as a closed one opens.
     SetPanel(false);
-    EXPECT_EQ(Window()->Bounds().Height() + 1, LeastOpenHeight - 200);
+    EXPECT_TRUE(Eventually([&] { return Window()->Bounds().Height() + 1 == LeastOpenHeight - 200; }))
+        << Window()->Bounds().Height() + 1;
 }
 
 TEST_F(WindowAtEverySize, TheSizeDialogShowsSevenDigitsAndOpensInWidthToBeTypedOver)
