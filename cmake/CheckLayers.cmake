@@ -5,7 +5,8 @@
 # build, not only by habit. Lowest first:
 #
 #   kit:      support, kernel, storage, app, interface, translation, qt
-#   program:  base, then settings and render, then ui and app
+#   program:  base, then settings and render, then ui and app; gather (the
+#             cluster job's gathering step) on render
 #
 # The program sees the whole kit except its Qt backend; only main installs
 # that backend, through its one Qt-free header. Qt itself is fenced by the
@@ -31,14 +32,16 @@ endfunction()
 set(kit_for_base support kernel storage app)
 set(kit_for_settings ${kit_for_base})
 set(kit_for_render ${kit_for_base})
+set(kit_for_gather ${kit_for_base})
 set(kit_for_ui ${kit_for_base} interface translation)
 set(kit_for_app ${kit_for_ui})
 set(allowed_base "")
 set(allowed_settings base)
 set(allowed_render base)
+set(allowed_gather base render)
 set(allowed_ui base settings render ui app)
 set(allowed_app base settings render ui app)
-set(program_areas base settings render ui app)
+set(program_areas base settings render gather ui app)
 
 set(problems "")
 

@@ -14,6 +14,11 @@
 
 namespace cluster_testing {
 
+std::string Gatherer()
+{
+    return SCENECASTER_GATHERER;
+}
+
 std::string AnimationScene(int failingFrame, int slowFrom, int slowTo)
 {
     std::string scene = "#version 3.7;\n";

@@ -8,6 +8,9 @@
 
 namespace cluster_testing {
 
+// The gathering step's program this build made (scenecaster-gather).
+std::string Gatherer();
+
 // A sphere that moves with the clock; frames from slowFrom to slowTo take
 // many seconds (radiosity, a soft area light), failingFrame stops POV-Ray.
 std::string AnimationScene(int failingFrame = 0, int slowFrom = 0, int slowTo = -1);

@@ -137,7 +137,7 @@ TEST(ClusterSubmission, SbatchGetsTheJobAsArgumentsAndTheScriptGoesAfterwards)
     EXPECT_EQ(job.JobId(), "4711");
 
     std::vector<std::string> argv = Split(ReadFile(record));
-    ASSERT_EQ(argv.size(), 9u);
+    ASSERT_EQ(argv.size(), 10u);
     EXPECT_EQ(argv[1], bin.Path() + "/sbatch");
     EXPECT_EQ(argv[2], "--parsable");
     EXPECT_EQ(argv[3], "--array=0-3");
@@ -145,8 +145,10 @@ TEST(ClusterSubmission, SbatchGetsTheJobAsArgumentsAndTheScriptGoesAfterwards)
     EXPECT_EQ(argv[5], "--chdir=" + scenes.Path());
     EXPECT_EQ(argv[6], "--job-name=scenecaster");
     EXPECT_EQ(argv[7], "--output=/dev/null");
+    // A task whose node fails is rendered again elsewhere.
+    EXPECT_EQ(argv[8], "--requeue");
     // The script was there for sbatch to read, and went with its folder.
-    std::string script = argv[8];
+    std::string script = argv[9];
     EXPECT_EQ(script.rfind("/", 0), 0u);
     EXPECT_FALSE(Exists(script));
     EXPECT_FALSE(Exists(fs::path(script).parent_path().string()));
