@@ -3,6 +3,7 @@
 #include "render/BandPlan.h"
 #include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
+#include "render/SceneSampling.h"
 #include "render/SlurmWords.h"
 
 #include "base/Messages.h"
@@ -55,8 +56,11 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
         return request;
     }
     request.split = ClusterRequest::Split::Bands;
-    // A JPEG or OpenEXR still is rendered whole, by one task.
-    int32 bands = !BandPlan::CanJoin(launch.type) ? 1 : launch.tasks > 0 ? launch.tasks : DefaultBands(launch.height);
+    // A JPEG or OpenEXR still is rendered whole, by one task, and so is one
+    // whose scene samples at random.
+    int32 bands = !BandPlan::CanJoin(launch.type) || launch.whole ? 1
+        : launch.tasks > 0                                        ? launch.tasks
+                                                                  : DefaultBands(launch.height);
     request.bands = BandPlan(launch.height, bands).Bands();
     return request;
 }
@@ -64,7 +68,11 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
 ClusterRun::Result ClusterRun::Drive(const Launch& launch, const kit::Messenger& progress, const Waiter& waiter,
     const ClusterJob::Interruptions& interruptions)
 {
-    ClusterJob job(RequestFor(launch));
+    Launch given = launch;
+    // Read here, on the summoner, as the job is sent.
+    if (!given.animation && !given.whole && SceneSampling::UsesRandomSampling(given.scene))
+        given.whole = true;
+    ClusterJob job(RequestFor(given));
     job.SetInterruptions(interruptions);
     Result result;
     status_t sent = job.Submit();

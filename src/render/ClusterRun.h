@@ -34,6 +34,9 @@ public:
         bool antiAliased = false;
         int32 threads = 0;  // 0: as many as Slurm gives each task
         int32 tasks = 0;  // 0 for the usual share
+        // A still that bands would not render as a whole render does (its
+        // scene samples at random): one task renders it.
+        bool whole = false;
         std::string partition;
         std::string scene;
         // The gathering step's program, and the folder of the job records

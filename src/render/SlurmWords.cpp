@@ -53,6 +53,8 @@ std::string Status(const ClusterProgress& progress)
     char text[64];
     if (progress.frames > 0)
         std::snprintf(text, sizeof text, "Frames %d/%d", progress.framesDone, progress.frames);
+    else if (progress.tasks == 1)
+        std::snprintf(text, sizeof text, "%s", progress.finished > 0 ? "Rendered" : "Rendering");
     else
         std::snprintf(text, sizeof text, "Bands %d of %d", progress.finished, progress.tasks);
     return text;
