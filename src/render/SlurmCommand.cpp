@@ -84,8 +84,9 @@ SlurmCommand::Result SlurmCommand::Run(const std::vector<std::string>& argv, con
         snooze(pause);
         pause = std::min<bigtime_t>(pause * 2, 50000);
     }
+    // Killing a team's main thread ends every process of the team.
     if (result.stopped || result.timedOut)
-        kill_team(team);
+        kill_thread(team);
     status_t exit = B_ERROR;
     if (status_t waited = wait_for_thread(team, &exit); waited != B_OK)
         exit = waited;
