@@ -23,7 +23,8 @@ int main(int argc, char** argv)
             JobFolder::LeafPrefix);
         return 2;
     }
-    ClusterOutcome outcome = JobGatherer(JobFolder::At(argv[1]), argv[2], SlurmTools::FromPath()).Run();
+    // Nothing stops the step itself, so it always gathers.
+    ClusterOutcome outcome = *JobGatherer(JobFolder::At(argv[1]), argv[2], SlurmTools::FromPath()).Run();
     if (outcome.status != B_OK && outcome.status != B_INTERRUPTED)
         std::fprintf(stderr, "scenecaster-gather: %s\n", outcome.message.c_str());
     // The step itself did its work; how the render went is the outcome's.

@@ -368,7 +368,18 @@ void ClusterJob::Poll()
         // No gathering step, or one that ended without doing its work (the
         // gatherer is not on the node, the node failed): it is done here.
         std::optional<std::string> complaint = m_folder.ReadJobFile(JobFolder::GatherLogLeaf);
-        ClusterOutcome outcome = JobGatherer(m_folder, m_jobId, m_tools).Run();
+        JobGatherer gatherer(m_folder, m_jobId, m_tools);
+        gatherer.SetStopped(m_interruptions.stopped);
+        std::optional<ClusterOutcome> gathered = gatherer.Run();
+        if (!gathered) {
+            // Stopped half-way (the program quits): the job stays as it is,
+            // for its record to tell the next start.
+            std::lock_guard guard(m_lock);
+            m_phase = Phase::Running;
+            m_changed.notify_all();
+            return;
+        }
+        ClusterOutcome outcome = *gathered;
         if (complaint && outcome.status == B_OK)
             std::fprintf(stderr, "Scenecaster: the job's gathering step did not run (%s); gathered here.\n",
                 Trimmed(*complaint).c_str());
@@ -478,7 +489,10 @@ status_t ClusterJob::EndJob(const std::string& jobId, std::string* words)
     std::string shown;
     for (;;) {
         SlurmCommand::Result cancelled = m_tools.Cancel(jobId, limit);
-        if (!cancelled.Succeeded() && !SlurmReport::UnknownJob(cancelled.errors))
+        // What a scancel that ran to its end said; one ended at the limit
+        // says nothing new.
+        if (!cancelled.Succeeded() && !cancelled.stopped && !cancelled.timedOut
+            && !SlurmReport::UnknownJob(cancelled.errors) && !Trimmed(cancelled.errors).empty())
             refusal = Trimmed(cancelled.errors);
         if (giveUp())
             break;
@@ -487,7 +501,8 @@ status_t ClusterJob::EndJob(const std::string& jobId, std::string* words)
             || (queue.started && !queue.timedOut && !queue.stopped && SlurmReport::UnknownJob(queue.errors))) {
             return B_OK;
         }
-        shown = Trimmed(queue.Succeeded() ? queue.output : queue.errors);
+        if (!queue.stopped && !queue.timedOut)
+            shown = Trimmed(queue.Succeeded() ? queue.output : queue.errors);
         if (giveUp())
             break;
         auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();

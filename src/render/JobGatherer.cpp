@@ -21,9 +21,17 @@ JobGatherer::JobGatherer(JobFolder folder, std::string jobId, SlurmTools tools)
 {
 }
 
-ClusterOutcome JobGatherer::Run()
+void JobGatherer::SetStopped(std::function<bool()> stopped)
 {
-    ClusterOutcome outcome = Gather();
+    m_stopped = std::move(stopped);
+}
+
+std::optional<ClusterOutcome> JobGatherer::Run()
+{
+    std::optional<ClusterOutcome> gathered = Gather();
+    if (!gathered)
+        return std::nullopt;
+    ClusterOutcome outcome = *gathered;
     bool cancelled = m_folder.HasJobFile(JobFolder::CancelledLeaf);
     if (outcome.status == B_OK || cancelled) {
         m_folder.Remove();
@@ -50,7 +58,7 @@ ClusterOutcome JobGatherer::Failed(std::string message) const
     return outcome;
 }
 
-ClusterOutcome JobGatherer::Gather()
+std::optional<ClusterOutcome> JobGatherer::Gather()
 {
     std::optional<std::string> text = m_folder.ReadJobFile(JobFolder::ManifestLeaf);
     std::optional<JobManifest> manifest = text ? JobManifest::Parse(*text) : std::nullopt;
@@ -64,9 +72,13 @@ ClusterOutcome JobGatherer::Gather()
     // files may need a moment to say how.
     std::vector<TaskState> tasks(plan.Tasks().size());
     JobWatch watch(plan, m_tools, m_folder, m_jobId, manifest->scene);
+    if (m_stopped)
+        watch.SetLimit(SlurmCommand::DefaultLimit, m_stopped);
     auto until = std::chrono::steady_clock::now() + StatusWait;
     for (;;) {
         watch.Look(tasks);
+        if (m_stopped && m_stopped())
+            return std::nullopt;
         if (std::all_of(tasks.begin(), tasks.end(), [](const TaskState& task) { return task.ended; }))
             break;
         if (std::chrono::steady_clock::now() >= until) {

@@ -5,6 +5,8 @@
 #include "render/SlurmTools.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The last step of a cluster job, once every task has ended: it moves the
@@ -24,19 +26,26 @@ class JobGatherer {
 public:
     JobGatherer(JobFolder folder, std::string jobId, SlurmTools tools);
 
+    // What ends the gathering half-way, before anything was moved: the
+    // program that runs it quits. The gathering step itself is never
+    // stopped.
+    void SetStopped(std::function<bool()> stopped);
+
     // Gathers; the outcome, also written into the folder when the job
-    // failed. B_INTERRUPTED for a job the user cancelled.
-    ClusterOutcome Run();
+    // failed. B_INTERRUPTED for a job the user cancelled; nothing when it
+    // was stopped before it gathered anything.
+    std::optional<ClusterOutcome> Run();
 
     // How long a task's status file may take to show after Slurm says the
     // task ended (a shared file system may show a new file late).
     static constexpr std::chrono::seconds StatusWait { 35 };
 
 private:
-    ClusterOutcome Gather();
+    std::optional<ClusterOutcome> Gather();
     ClusterOutcome Failed(std::string message) const;
 
     JobFolder m_folder;
     std::string m_jobId;
     SlurmTools m_tools;
+    std::function<bool()> m_stopped;
 };
