@@ -853,7 +853,8 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
 void Scenecaster::LookAtEarlierJobs()
 {
     std::lock_guard guard(m_entriesLock);
-    if (m_earlierJobsThread >= 0 || RecordFolderLocked().empty())
+    // Most starts find no note at all, and need no thread.
+    if (m_earlierJobsThread >= 0 || JobRecord::List(RecordFolderLocked()).empty())
         return;
     thread_id thread = spawn_thread(EarlierJobsMain, "earlier cluster jobs", B_LOW_PRIORITY, this);
     if (thread < 0)
