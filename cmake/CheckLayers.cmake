@@ -6,7 +6,7 @@
 #
 #   kit:      support, kernel, storage, app, interface, translation, qt
 #   program:  base, then povray and image, then settings and render, then ui
-#             and app
+#             and app; gather (the cluster job's gathering step) on render
 #
 # povray (POV-Ray's language) and image (the image files) see only the
 # kit's support, kernel and storage: they read and write files, and know no
@@ -38,6 +38,7 @@ set(kit_for_povray support kernel storage)
 set(kit_for_image support kernel storage)
 set(kit_for_settings ${kit_for_base})
 set(kit_for_render ${kit_for_base})
+set(kit_for_gather ${kit_for_base})
 set(kit_for_ui ${kit_for_base} interface translation)
 set(kit_for_app ${kit_for_ui})
 set(allowed_base "")
@@ -45,9 +46,10 @@ set(allowed_povray base)
 set(allowed_image base)
 set(allowed_settings base)
 set(allowed_render base povray image)
+set(allowed_gather base povray image render)
 set(allowed_ui base povray image settings render ui app)
 set(allowed_app base povray image settings render ui app)
-set(program_areas base povray image settings render ui app)
+set(program_areas base povray image settings render gather ui app)
 
 set(problems "")
 

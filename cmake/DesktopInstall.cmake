@@ -1,13 +1,15 @@
 # What `cmake --install` puts under the prefix (/usr/local unless told,
 # --prefix ~/.local for one user) for a Linux desktop to offer the program:
-#   bin/scenecaster
+#   bin/scenecaster, and bin/scenecaster-gather beside it (a cluster job's last step)
 #   share/applications/scenecaster.desktop   opens .pov and .inc files with it
 #   share/icons/hicolor/<size>/apps/scenecaster.png
 #   share/mime/packages/scenecaster-povray.xml   the POV-Ray scene type
 # and then brings the desktop's caches of these folders up to date.
 include(GNUInstallDirs)
 
-install(TARGETS scenecaster RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The cluster job's gathering step goes beside the program, which finds it
+# there.
+install(TARGETS scenecaster scenecaster-gather RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 foreach(size 16 32 48 128)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/scenecaster-${size}.png

@@ -1,8 +1,12 @@
 // A render on a Slurm cluster against the same render on this computer,
-// both through the runner as the window drives it: an 8-frame 320x240
-// animation of one of Debian's sample scenes (povray-examples), on 4 tasks,
-// and the time from Render to the first task running. On a single-node
-// cluster the job cannot be faster; what it adds is the figure to watch.
+// both through the runner as the window drives it: a 16-frame 640x480
+// animation of one of Debian's sample scenes (povray-examples), on 4 tasks
+// of 4 CPUs each (one to a node of the test cluster's four), against this
+// computer with all its cores; the time from Render to the first task
+// running; and the gathering step's overhead, from the last task's POV-Ray
+// ending to the window being told that the frames have landed. The nodes
+// of the test cluster share this computer's cores, so the job cannot be
+// faster than a render here; what it adds is the figure to watch.
 //
 // Runs against the cluster SLURM_CONF names, or starts a private one as the
 // cluster tests do (as root). bench_cluster [rounds] [scene]
@@ -87,8 +91,8 @@ private:
 };
 
 // Whether a POV-Ray of a cluster job runs: one whose command line names a
-// job's folder.
-bool JobPovRayRuns()
+// job's folder in folder.
+bool JobPovRayRuns(const std::string& folder)
 {
     DIR* processes = opendir("/proc");
     if (processes == nullptr)
@@ -100,7 +104,10 @@ bool JobPovRayRuns()
         // ReadFile, since a process that ends while it is read makes a
         // stream iterator throw.
         std::string line = testing_support::ReadFile(std::string("/proc/") + entry->d_name + "/cmdline");
-        if (line.find("povray") != std::string::npos && line.find(".scenecaster-job-") != std::string::npos) {
+        // Only this benchmark's: other programs may render on the same
+        // machine, on clusters of their own.
+        if (line.find("povray") != std::string::npos && line.find(".scenecaster-job-") != std::string::npos
+            && line.find(folder) != std::string::npos) {
             found = true;
             break;
         }
@@ -109,18 +116,22 @@ bool JobPovRayRuns()
     return found;
 }
 
-// Looks every 10 ms, from its start, for the first POV-Ray of a job: when
-// Slurm really started a task, which the runner learns only at its next
-// look.
+// Looks every 10 ms, from its start, for the POV-Rays of a job: when Slurm
+// really started the first task, which the runner learns only at its next
+// look, and when the last one ended.
 class PovRayWatch {
 public:
-    PovRayWatch()
-        : m_thread([this] {
+    explicit PovRayWatch(std::string folder)
+        : m_thread([this, folder] {
             while (!m_stop) {
-                if (JobPovRayRuns()) {
-                    m_seen = Clock::now();
-                    m_found = true;
-                    return;
+                bool runs = JobPovRayRuns(folder);
+                auto now = Clock::now();
+                {
+                    std::lock_guard guard(m_mutex);
+                    if (runs && !m_first)
+                        m_first = now;
+                    if (runs)
+                        m_last = now;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -128,11 +139,12 @@ public:
     {
     }
     ~PovRayWatch() { Stop(); }
-    // Stops looking; when a POV-Ray was seen.
-    std::optional<Clock::time_point> Seen()
+    // Stops looking; when a POV-Ray was first and last seen.
+    std::pair<std::optional<Clock::time_point>, std::optional<Clock::time_point>> Seen()
     {
         Stop();
-        return m_found ? std::optional<Clock::time_point>(m_seen) : std::nullopt;
+        std::lock_guard guard(m_mutex);
+        return { m_first, m_last };
     }
 
 private:
@@ -144,8 +156,9 @@ private:
     }
 
     std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_found { false };
-    Clock::time_point m_seen;
+    std::mutex m_mutex;
+    std::optional<Clock::time_point> m_first;
+    std::optional<Clock::time_point> m_last;
     std::thread m_thread;
 };
 
@@ -164,7 +177,7 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::string sample = argc > 2 ? argv[2] : SampleScene;
     if (!fs::exists(sample)) {
         std::printf("bench_cluster: %s is missing (Debian's povray-examples package)\n", sample.c_str());
@@ -192,23 +205,28 @@ int main(int argc, char** argv)
         Scenecaster runner;
         runner.SetTarget(window);
         runner.SetFilename(scene.c_str());
-        runner.SetWidth(320);
-        runner.SetHeight(240);
-        runner.SetAnimation(1, 8);
+        runner.SetWidth(640);
+        runner.SetHeight(480);
+        runner.SetAnimation(1, 16);
         runner.SetClusterTasks(4);
+        runner.SetClusterGatherer(SCENECASTER_GATHERER);
+        runner.SetClusterRecords((work / "records").c_str());
 
         std::vector<double> here;
         std::vector<double> onCluster;
         std::vector<double> firstRunning;
         std::vector<double> firstPovRay;
+        std::vector<double> gathering;
         for (int round = 0; round < rounds; ++round) {
             for (bool onTheCluster : { false, true }) {
                 runner.SetRenderOnCluster(onTheCluster);
+                // This computer with all its cores; each task with 4 CPUs.
+                runner.SetThreads(onTheCluster ? 4 : 0);
                 runner.SetOutputFolder((work / (onTheCluster ? "cluster" : "here")).c_str());
                 window->Forget();
                 std::optional<PovRayWatch> watch;
                 if (onTheCluster)
-                    watch.emplace();
+                    watch.emplace(work.string());
                 auto start = Clock::now();
                 if (runner.Start() != 0) {
                     std::printf("bench_cluster: the render could not be started\n");
@@ -223,17 +241,20 @@ int main(int argc, char** argv)
                 if (onTheCluster && window->FirstRunning())
                     firstRunning.push_back(Seconds(*window->FirstRunning() - start));
                 if (onTheCluster) {
-                    std::optional<Clock::time_point> seen = watch->Seen();
-                    firstPovRay.push_back(seen ? Seconds(*seen - start) : -1.0);
+                    auto [first, last] = watch->Seen();
+                    firstPovRay.push_back(first ? Seconds(*first - start) : -1.0);
+                    gathering.push_back(last ? Seconds(end - *last) : -1.0);
                 }
             }
         }
-        std::printf("%d rounds of an 8-frame 320x240 animation of %s\n", rounds, fs::path(sample).filename().c_str());
+        std::printf("%d rounds of a 16-frame 640x480 animation of %s: this computer with all cores against 4 tasks of "
+                    "4 CPUs\n",
+            rounds, fs::path(sample).filename().c_str());
         for (int round = 0; round < rounds; ++round)
-            std::printf("  round %d: this computer %.2f s, cluster (4 tasks) %.2f s, first task's POV-Ray after %.2f s, "
-                        "reported running after %.2f s\n",
+            std::printf("  round %d: this computer %.2f s, cluster %.2f s, first task's POV-Ray after %.2f s, "
+                        "reported running after %.2f s, last POV-Ray's end to the frames landed %.2f s\n",
                 round + 1, here[size_t(round)], onCluster[size_t(round)], firstPovRay[size_t(round)],
-                size_t(round) < firstRunning.size() ? firstRunning[size_t(round)] : -1.0);
+                size_t(round) < firstRunning.size() ? firstRunning[size_t(round)] : -1.0, gathering[size_t(round)]);
         double overhead = Median(onCluster) - Median(here);
         std::printf("this computer: median %.2f s; cluster: median %.2f s (%+.2f s)\n", Median(here),
             Median(onCluster), overhead);
@@ -242,6 +263,8 @@ int main(int argc, char** argv)
         std::printf("Render to the first task running: median %.2f s, in the window %.2f s (goal: under 1 s plus "
                     "Slurm's scheduling interval of 1 s, 2.00 s)\n",
             Median(firstPovRay), Median(firstRunning));
+        std::printf("Gathering step (Slurm starting it, the gatherer, the runner's next look): median %.2f s\n",
+            Median(gathering));
     }
     window->Lock();
     window->Quit();

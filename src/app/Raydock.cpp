@@ -35,6 +35,8 @@ Raydock::Raydock()
     m_mainWindowMessenger = BMessenger(mainWindow);
     // From here on the end of a render goes straight to the window.
     runner->SetTarget(mainWindow, nullptr);
+    // Cluster jobs an earlier run left are told to the window.
+    runner->LookAtEarlierJobs();
 }
 
 Raydock::~Raydock()

@@ -4,6 +4,7 @@
 #include "kit/storage/Path.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,23 @@ std::string SettingsFile()
     find_directory(B_USER_SETTINGS_DIRECTORY, &folder);
     BPath file(folder.Path() ? folder.Path() : "/", "RaydockPrefs");
     return file.Path() ? file.Path() : std::string();
+}
+
+std::string ClusterJobsFolder()
+{
+    BPath folder;
+    find_directory(B_USER_SETTINGS_DIRECTORY, &folder);
+    BPath jobs(folder.Path() ? folder.Path() : "/", "scenecaster-cluster-jobs");
+    return jobs.Path() ? jobs.Path() : std::string();
+}
+
+std::string GathererBesideProgram()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || program.empty())
+        return {};
+    return (program.parent_path() / "scenecaster-gather").string();
 }
 
 std::string DefaultBrowseFolder()

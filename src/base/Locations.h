@@ -33,6 +33,15 @@ std::vector<std::string> ApplicationFolders();
 // ($XDG_CONFIG_HOME, else ~/.config), which is created when missing.
 std::string SettingsFile();
 
+// The folder of the program's notes of the cluster jobs it sent, beside the
+// settings file: "scenecaster-cluster-jobs" in the user's settings folder.
+std::string ClusterJobsFolder();
+
+// The cluster job's gathering program, installed beside this program's own
+// executable: "scenecaster-gather" in the folder of /proc/self/exe. Empty
+// when the executable's folder cannot be told.
+std::string GathererBesideProgram();
+
 // The folder the file panel starts in when the settings name none: home.
 std::string DefaultBrowseFolder();
 

@@ -103,6 +103,9 @@ inline constexpr const char* ZV_FIELD_TASKS = "tasks";
 inline constexpr const char* ZV_FIELD_TASKS_RUNNING = "tasks running";
 inline constexpr const char* ZV_FIELD_TASKS_DONE = "tasks done";
 inline constexpr const char* ZV_FIELD_FRAMES_DONE = "frames done";
+// ... and the status line's words for the job (string), and the job's id.
+inline constexpr const char* ZV_FIELD_CLUSTER_STATUS = "cluster status";
+inline constexpr const char* ZV_FIELD_JOB = "job";
 
 // Beyond the catalogue: where renders run, from the More panel's "Render
 // on" menu to the main window.
@@ -115,6 +118,15 @@ enum : uint32 {
     // From the partition dialog: the partition typed, string "partition",
     // empty for the cluster's default.
     ZV_PARTITION_CHOSEN = 0x8122,
+    // From the runner: what the user must be told of a cluster job beside
+    // the render's own end, in an alert (string "text"): a job that cannot
+    // start, a cancel Slurm did not confirm, the end of a job an earlier
+    // run sent.
+    ZV_CLUSTER_NOTICE = 0x8123,
+    // From the runner: how a job an earlier run sent stands, for the status
+    // line (string "text").
+    ZV_EARLIER_JOB = 0x8124,
 };
+inline constexpr const char* ZV_FIELD_TEXT = "text";
 inline constexpr const char* ZV_FIELD_WHERE = "where";
 inline constexpr const char* ZV_FIELD_PARTITION = "partition";

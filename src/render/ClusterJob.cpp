@@ -1,10 +1,13 @@
 #include "render/ClusterJob.h"
 
+#include "render/JobGatherer.h"
 #include "render/JobHarvest.h"
+#include "render/JobManifest.h"
+#include "render/JobOutcomeFile.h"
 #include "render/JobScript.h"
+#include "render/PovRayNeeds.h"
 #include "render/PovRayText.h"
 #include "render/PrivateFile.h"
-#include "render/SlurmCommand.h"
 #include "render/SlurmReport.h"
 #include "render/Trimmed.h"
 
@@ -18,30 +21,39 @@
 // never held while a Slurm command runs or a file is read, so a cancel is
 // never kept waiting by a look at the queue. The phase says who owns the
 // job's end: Poll takes Finishing and Cancel takes Cancelling, each under
-// m_lock and only from Running, so exactly one of them gathers the images
-// and removes the job's folder. A cancel that comes while sbatch runs
-// waits for Submit, which sees the cancel as soon as it has the job's id
-// and ends the job itself. m_request, m_plan, m_tools and, once the job
-// runs, m_folder and m_jobId do not change, so they are read without the
-// lock.
+// m_lock and only from Running, so exactly one of them finishes the job. A
+// cancel that comes while sbatch runs waits for Submit, which sees the
+// cancel as soon as it has the job's id and ends the job itself.
+// m_request, m_plan, m_tools and, once the job runs, m_folder, the ids and
+// the record do not change, so they are read without the lock.
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* JobName = "scenecaster";
+constexpr const char* GathererName = "scenecaster-gather";
 constexpr const char* ScriptLeaf = "scenecaster-job.sh";
-
-bool AllDigits(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+constexpr const char* GatherScriptLeaf = "scenecaster-gather.sh";
+// What the gathering step asks for: it streams the bands' rows.
+constexpr const char* GathererMemory = "--mem=256M";
+// The least memory a task asks for where memory is scheduled: what a scene
+// holds itself comes on top of what its image needs.
+constexpr uint64 LeastTaskMemory = 256ull << 20;
+// How long the job's folder may take to show the gathering step's outcome
+// (a shared file system shows a file late) once Slurm no longer has it.
+constexpr std::chrono::seconds OutcomeGrace { 5 };
 
 ClusterOutcome Cancelled()
 {
     ClusterOutcome outcome;
     outcome.status = B_INTERRUPTED;
     return outcome;
+}
+
+ClusterOutcome Landed()
+{
+    return ClusterOutcome {};
 }
 
 }
@@ -59,6 +71,53 @@ ClusterJob::ClusterJob(ClusterRequest request, SlurmTools tools)
 }
 
 ClusterJob::~ClusterJob() = default;
+
+std::unique_ptr<ClusterJob> ClusterJob::Resume(std::unique_ptr<JobRecord> record, SlurmTools tools)
+{
+    JobRecord::Content content = record->Contents();
+    JobFolder folder = JobFolder::At(content.folder);
+    std::optional<std::string> text = folder.ReadJobFile(JobFolder::ManifestLeaf);
+    std::optional<JobManifest> manifest = text ? JobManifest::Parse(*text) : std::nullopt;
+    ClusterRequest request = manifest ? manifest->Request() : ClusterRequest {};
+    if (!manifest)
+        request.scene = content.scene;
+    auto job = std::make_unique<ClusterJob>(std::move(request), std::move(tools));
+    job->m_folder = folder;
+    job->m_jobId = content.jobId;
+    job->m_gathererId = content.gathererId;
+    job->m_record = std::move(record);
+    job->m_tasks.assign(job->m_plan.Tasks().size(), TaskState {});
+    job->m_phase = Phase::Running;
+    if (!manifest) {
+        // The images landed and the folder went; or the gathering step left
+        // the outcome alone; or the folder is no job's at all.
+        std::optional<std::string> written = folder.ReadJobFile(JobFolder::OutcomeLeaf);
+        std::optional<ClusterOutcome> outcome = written ? JobOutcomeFile::Parse(*written) : std::nullopt;
+        if (outcome) {
+            job->FinishWith(*outcome);
+        } else if (!folder.Exists()) {
+            job->FinishWith(Landed());
+        } else {
+            ClusterOutcome unknown;
+            unknown.status = B_ERROR;
+            unknown.message = "The cluster job " + content.jobId + " left " + content.folder
+                + ", which holds no description of it; it is left as it is.";
+            job->m_record->Remove();
+            job->SetFinished(unknown);
+        }
+    }
+    return job;
+}
+
+void ClusterJob::SetInterruptions(Interruptions interruptions)
+{
+    m_interruptions = std::move(interruptions);
+}
+
+SlurmCommand::Limit ClusterJob::LookLimitNow() const
+{
+    return SlurmCommand::Limit::For(LookLimit, m_interruptions.stopped);
+}
 
 status_t ClusterJob::Submit()
 {
@@ -81,6 +140,7 @@ status_t ClusterJob::Submit()
         return outcome.status;
     }
     m_jobId = sent.jobId;
+    m_gathererId = sent.gathererId;
     m_tasks.assign(m_plan.Tasks().size(), TaskState {});
     m_progress = JobWatch(m_plan, m_tools, m_folder, m_jobId, m_request.sceneFolder).Count(m_tasks);
     if (m_cancelAsked) {
@@ -93,6 +153,21 @@ status_t ClusterJob::Submit()
     m_phase = Phase::Running;
     m_changed.notify_all();
     return B_OK;
+}
+
+std::vector<std::string> ClusterJob::SubmitOptions() const
+{
+    std::vector<std::string> options = { "--array=0-" + std::to_string(m_plan.Tasks().size() - 1) };
+    if (!m_request.partition.empty())
+        options.push_back("--partition=" + m_request.partition);
+    // Slurm would read its own patterns ("%a", "\\") in an --output path, and
+    // a folder with a backslash would make every task fail to launch: each
+    // task writes its console itself, through the script, by a quoted path.
+    options.insert(options.end(), { "--chdir=" + m_request.sceneFolder, std::string("--job-name=") + JobName,
+        "--output=/dev/null", "--requeue" });
+    if (m_request.threads > 0)
+        options.push_back("--cpus-per-task=" + std::to_string(m_request.threads));
+    return options;
 }
 
 ClusterJob::Submission ClusterJob::Send()
@@ -116,11 +191,26 @@ ClusterJob::Submission ClusterJob::Send()
     if (m_request.outputFolder.empty() || m_request.outputFolder.front() != '/')
         return refuse(B_BAD_VALUE, "The output folder " + m_request.outputFolder + " is not a full path.");
 
+    // A submission is short even when the controller does not answer; one
+    // that is under way when the program quits gets QuitGrace to finish, so
+    // that a job Slurm has taken is known and kept in its record.
+    std::optional<Clock::time_point> quitAt;
+    auto giveUp = [this, &quitAt] {
+        if (!quitAt && m_interruptions.quitting && m_interruptions.quitting())
+            quitAt = Clock::now();
+        return quitAt && Clock::now() >= *quitAt + QuitGrace;
+    };
+    SlurmCommand::Limit limit = SlurmCommand::Limit::For(LookLimit, giveUp);
+
     std::string problem;
     const std::vector<ClusterTask>& tasks = m_plan.Tasks();
     if (status_t made = m_folder.Create(m_request.outputFolder, static_cast<int32>(tasks.size()), &problem);
         made != B_OK) {
         return refuse(made, problem);
+    }
+    if (m_folder.WriteJobFile(JobFolder::ManifestLeaf, JobManifest::Of(m_request).Text()) != B_OK) {
+        m_folder.Remove();
+        return refuse(B_IO_ERROR, "The job's description cannot be written into " + m_folder.Path() + ".");
     }
     JobScript script(m_request.povRay, m_request.sceneFolder);
     for (const ClusterTask& task : tasks) {
@@ -138,39 +228,74 @@ ClusterJob::Submission ClusterJob::Send()
         script.AddTask(task.index, folder, std::move(arguments));
     }
 
+    std::vector<std::string> options = SubmitOptions();
+    // Where memory is given out like CPUs, a task that asks for none gets a
+    // whole node's, and the tasks would run one to a node.
+    if (m_tools.SchedulesMemory(limit).value_or(false)) {
+        uint64 bytes = std::max(LeastTaskMemory,
+            PovRayNeeds::ImageBytes(m_request.width, m_request.height, m_request.threads, m_request.antiAliased));
+        options.push_back("--mem=" + std::to_string((bytes + (1u << 20) - 1) >> 20) + "M");
+    }
+
     PrivateFile file;
     if (status_t written = file.Create(ScriptLeaf, script.Text(), &problem); written != B_OK) {
         m_folder.Remove();
         return refuse(written, problem);
     }
-    std::vector<std::string> argv = { m_tools.Sbatch(), "--parsable",
-        "--array=0-" + std::to_string(tasks.size() - 1) };
-    if (!m_request.partition.empty())
-        argv.push_back("--partition=" + m_request.partition);
-    // Slurm would read its own patterns ("%a", "\\") in an --output path, and
-    // a folder with a backslash would make every task fail to launch: each
-    // task writes its console itself, through the script, by a quoted path.
-    argv.insert(argv.end(), { "--chdir=" + m_request.sceneFolder, std::string("--job-name=") + JobName,
-        "--output=/dev/null", file.Path() });
-    SlurmCommand::Result submitted = SlurmCommand::Run(argv);
+    SlurmCommand::Result submitted = m_tools.Submit(options, file.Path(), limit);
     // sbatch has sent the script's text to Slurm, which keeps its own copy.
     file.Remove();
 
-    std::string answer = Trimmed(submitted.output);
-    // With several clusters sbatch answers "<id>;<cluster>".
-    answer = answer.substr(0, answer.find(';'));
-    if (submitted.Succeeded() && AllDigits(answer)) {
-        sent.jobId = answer;
+    std::string id = SlurmTools::SubmittedId(submitted.output);
+    if (submitted.Succeeded() && !id.empty()) {
+        sent.jobId = id;
+        sent.gathererId = SubmitGatherer(id, limit);
+        Keep(sent.jobId, sent.gathererId);
         return sent;
     }
     m_folder.Remove();
     if (!submitted.started)
         return refuse(submitted.status, "Slurm's sbatch could not be started: " + submitted.errors);
     std::string words = Trimmed(submitted.errors);
+    if (submitted.timedOut)
+        return refuse(B_TIMED_OUT, "Slurm did not take the job: its controller does not answer.\n" + words);
     if (words.empty())
         words = submitted.Succeeded() ? "sbatch gave no job id: " + Trimmed(submitted.output)
                                       : "sbatch ended with status " + std::to_string(submitted.status) + ".";
     return refuse(B_ERROR, "Slurm refused the job:\n" + words);
+}
+
+// The gathering step, after every task of the array whatever way it ended;
+// empty when it could not be sent, and the program then gathers itself.
+std::string ClusterJob::SubmitGatherer(const std::string& jobId, const SlurmCommand::Limit& limit)
+{
+    if (m_request.gatherer.empty())
+        return {};
+    std::string problem;
+    PrivateFile file;
+    if (file.Create(GatherScriptLeaf, JobScript::GatherText(m_request.gatherer, m_folder.Path(), jobId), &problem)
+        != B_OK) {
+        return {};
+    }
+    std::vector<std::string> options = { "--dependency=afterany:" + jobId, "--kill-on-invalid-dep=yes",
+        std::string("--job-name=") + GathererName, "--output=/dev/null", "--chdir=" + m_request.outputFolder,
+        "--requeue" };
+    if (!m_request.partition.empty())
+        options.push_back("--partition=" + m_request.partition);
+    if (m_tools.SchedulesMemory(limit).value_or(false))
+        options.push_back(GathererMemory);
+    SlurmCommand::Result submitted = m_tools.Submit(options, file.Path(), limit);
+    file.Remove();
+    return submitted.Succeeded() ? SlurmTools::SubmittedId(submitted.output) : std::string();
+}
+
+void ClusterJob::Keep(const std::string& jobId, const std::string& gathererId)
+{
+    if (m_request.recordFolder.empty())
+        return;
+    std::string problem;
+    m_record = JobRecord::Create(m_request.recordFolder, { m_folder.Path(), jobId, gathererId, m_request.scene },
+        &problem);
 }
 
 std::vector<std::string> ClusterJob::TaskArguments(const ClusterTask& task) const
@@ -181,11 +306,27 @@ std::vector<std::string> ClusterJob::TaskArguments(const ClusterTask& task) cons
         arguments.push_back("+KFF" + std::to_string(m_request.lastFrame));
         arguments.push_back("+SF" + std::to_string(task.first));
         arguments.push_back("+EF" + std::to_string(task.last));
-    } else {
+    } else if (!(task.first == 1 && task.last == m_request.height)) {
+        // A band that is the whole image needs no rows: POV-Ray would read
+        // +ER1 of an image one row high as a fraction.
         arguments.push_back("+SR" + std::to_string(task.first));
         arguments.push_back("+ER" + std::to_string(task.last));
     }
     return arguments;
+}
+
+bool ClusterJob::GathererGone()
+{
+    SlurmCommand::Result queue = m_tools.Queue(m_gathererId, "%i %T", LookLimitNow());
+    bool gone = (queue.Succeeded() && Trimmed(queue.output).empty())
+        || (queue.started && !queue.timedOut && !queue.stopped && SlurmReport::UnknownJob(queue.errors));
+    if (!gone) {
+        m_gathererGoneSince.reset();
+        return false;
+    }
+    if (!m_gathererGoneSince)
+        m_gathererGoneSince = Clock::now();
+    return Clock::now() - *m_gathererGoneSince >= OutcomeGrace;
 }
 
 void ClusterJob::Poll()
@@ -198,8 +339,20 @@ void ClusterJob::Poll()
             return;
         tasks = m_tasks;
     }
-    ClusterProgress progress = JobWatch(m_plan, m_tools, m_folder, m_jobId, m_request.sceneFolder).Look(tasks);
+    JobWatch watch(m_plan, m_tools, m_folder, m_jobId, m_request.sceneFolder);
+    watch.SetLimit(LookLimit, m_interruptions.stopped);
+    ClusterProgress progress = watch.Look(tasks);
     bool allEnded = std::all_of(tasks.begin(), tasks.end(), [](const TaskState& task) { return task.ended; });
+    // The gathering step's work is the job's end: the folder is gone once
+    // the images have landed, and holds the outcome of a job that failed.
+    std::optional<ClusterOutcome> end;
+    if (!m_folder.Exists()) {
+        end = Landed();
+    } else if (std::optional<std::string> written = m_folder.ReadJobFile(JobFolder::OutcomeLeaf)) {
+        end = JobOutcomeFile::Parse(*written);
+    }
+    bool gatherHere = !end && allEnded && (m_gathererId.empty() || GathererGone());
+    progress.gathering = allEnded && !end;
     {
         std::lock_guard guard(m_lock);
         // A cancel that came meanwhile owns the job now.
@@ -207,14 +360,52 @@ void ClusterJob::Poll()
             return;
         m_tasks = tasks;
         m_progress = progress;
-        if (!allEnded)
+        if (!end && !gatherHere)
             return;
         m_phase = Phase::Finishing;
     }
-    std::vector<BandFile> bands;
-    ClusterOutcome outcome = JobHarvest(m_plan, m_folder, m_jobId, m_request.outputFolder).Finish(tasks, &bands);
+    if (!end) {
+        // No gathering step, or one that ended without doing its work (the
+        // gatherer is not on the node, the node failed): it is done here.
+        std::optional<std::string> complaint = m_folder.ReadJobFile(JobFolder::GatherLogLeaf);
+        JobGatherer gatherer(m_folder, m_jobId, m_tools);
+        gatherer.SetStopped(m_interruptions.stopped);
+        std::optional<ClusterOutcome> gathered = gatherer.Run();
+        if (!gathered) {
+            // Stopped half-way (the program quits): the job stays as it is,
+            // for its record to tell the next start.
+            std::lock_guard guard(m_lock);
+            m_phase = Phase::Running;
+            m_changed.notify_all();
+            return;
+        }
+        ClusterOutcome outcome = *gathered;
+        if (complaint && outcome.status == B_OK)
+            std::fprintf(stderr, "Scenecaster: the job's gathering step did not run (%s); gathered here.\n",
+                Trimmed(*complaint).c_str());
+        end = outcome;
+    }
+    FinishWith(*end);
+}
+
+void ClusterJob::FinishWith(ClusterOutcome outcome)
+{
+    // Told now, so never again: the folder and the record go.
     m_folder.Remove();
-    SetFinished(std::move(outcome), std::move(bands));
+    if (m_record)
+        m_record->Remove();
+    if (outcome.status == B_OK) {
+        // The images landed: every task ended well, whatever the last look
+        // saw before the gathering step took the tasks' files away.
+        std::lock_guard guard(m_lock);
+        m_progress.finished = m_progress.tasks;
+        m_progress.pending = m_progress.running = m_progress.failed = m_progress.requeued = 0;
+        m_progress.framesDone = m_progress.frames;
+        m_progress.gathering = false;
+        m_progress.waiting.clear();
+        m_progress.trouble.clear();
+    }
+    SetFinished(std::move(outcome));
 }
 
 status_t ClusterJob::Cancel()
@@ -251,18 +442,26 @@ status_t ClusterJob::Cancel()
 
 void ClusterJob::FinishCancelled(const std::string& jobId)
 {
+    // Whatever becomes of the cancel, the user wants no word of this job's
+    // end: the gathering step lands what was rendered and says nothing.
+    m_folder.WriteJobFile(JobFolder::CancelledLeaf, "cancelled\n");
     std::string words;
     status_t ended = EndJob(jobId, &words);
     ClusterOutcome outcome = Cancelled();
     if (ended == B_OK) {
+        if (!m_gathererId.empty())
+            m_tools.Cancel(m_gathererId, SlurmCommand::Limit::For(QuitGrace));
         // As a stopped render on this computer leaves the frames it
         // finished, so does a cancelled job; POV-Ray writes no image of a
         // frame it was cancelled in.
         if (m_plan.Frames())
             JobHarvest(m_plan, m_folder, jobId, m_request.outputFolder).GatherFrames();
         m_folder.Remove();
+        if (m_record)
+            m_record->Remove();
     } else {
-        // Tasks may still write into the folder: it stays.
+        // Tasks may still run and write into the folder: it stays, and so
+        // does the record, for the next start.
         outcome.message = words;
     }
     {
@@ -272,36 +471,58 @@ void ClusterJob::FinishCancelled(const std::string& jobId)
     SetFinished(std::move(outcome));
 }
 
-status_t ClusterJob::EndJob(const std::string& jobId, std::string* words) const
+status_t ClusterJob::EndJob(const std::string& jobId, std::string* words)
 {
-    SlurmCommand::Result cancelled = SlurmCommand::Run({ m_tools.Scancel(), jobId });
+    // The limit is the clock's, and covers the commands' own time: Slurm's
+    // commands take seconds each against a controller that is not there.
+    Clock::time_point deadline = Clock::now() + CancelLimit;
+    bool quitSeen = false;
+    auto giveUp = [&] {
+        if (!quitSeen && m_interruptions.quitting && m_interruptions.quitting()) {
+            quitSeen = true;
+            deadline = std::min(deadline, Clock::now() + QuitGrace);
+        }
+        return Clock::now() >= deadline;
+    };
+    SlurmCommand::Limit limit { deadline + std::chrono::seconds(1), giveUp };
     std::string refusal;
-    if (!cancelled.Succeeded() && !SlurmReport::UnknownJob(cancelled.errors))
-        refusal = Trimmed(cancelled.errors);
-    bigtime_t waited = 0;
+    std::string shown;
     for (;;) {
-        SlurmCommand::Result queue = SlurmCommand::Run({ m_tools.Squeue(), "-h", "-j", jobId, "-o", "%i %T" });
+        SlurmCommand::Result cancelled = m_tools.Cancel(jobId, limit);
+        // What a scancel that ran to its end said; one ended at the limit
+        // says nothing new.
+        if (!cancelled.Succeeded() && !cancelled.stopped && !cancelled.timedOut
+            && !SlurmReport::UnknownJob(cancelled.errors) && !Trimmed(cancelled.errors).empty())
+            refusal = Trimmed(cancelled.errors);
+        if (giveUp())
+            break;
+        SlurmCommand::Result queue = m_tools.Queue(jobId, "%i %T", limit);
         if ((queue.Succeeded() && Trimmed(queue.output).empty())
-            || (queue.started && SlurmReport::UnknownJob(queue.errors))) {
+            || (queue.started && !queue.timedOut && !queue.stopped && SlurmReport::UnknownJob(queue.errors))) {
             return B_OK;
         }
-        if (waited >= CancelLimit) {
-            *words = "Slurm has not ended job " + jobId + " within " + std::to_string(CancelLimit / 1000000)
-                + " s:\n" + Trimmed(queue.Succeeded() ? queue.output : queue.errors);
-            if (!refusal.empty())
-                *words += "\n" + refusal;
-            return B_TIMED_OUT;
-        }
-        snooze(CancelCheckInterval);
-        waited += CancelCheckInterval;
+        if (!queue.stopped && !queue.timedOut)
+            shown = Trimmed(queue.Succeeded() ? queue.output : queue.errors);
+        if (giveUp())
+            break;
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        snooze(std::clamp<bigtime_t>(left, 0, CancelCheckInterval));
     }
+    std::string said = shown;
+    if (!refusal.empty() && refusal != shown)
+        said += (said.empty() ? "" : "\n") + refusal;
+    *words = "Slurm has not confirmed that the cluster job " + jobId + " is cancelled";
+    if (!said.empty())
+        *words += ":\n" + said;
+    *words += "\nIt may still run, and its images then land where this render would have put them. To cancel it, "
+              "run:\nscancel " + jobId;
+    return B_TIMED_OUT;
 }
 
-void ClusterJob::SetFinished(ClusterOutcome outcome, std::vector<BandFile> bands)
+void ClusterJob::SetFinished(ClusterOutcome outcome)
 {
     std::lock_guard guard(m_lock);
     m_outcome = std::move(outcome);
-    m_bands = std::move(bands);
     m_phase = Phase::Finished;
     m_changed.notify_all();
 }
@@ -330,8 +551,8 @@ std::string ClusterJob::JobId() const
     return m_jobId;
 }
 
-std::vector<BandFile> ClusterJob::Bands() const
+std::string ClusterJob::GathererId() const
 {
     std::lock_guard guard(m_lock);
-    return m_bands;
+    return m_gathererId;
 }

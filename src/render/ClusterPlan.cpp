@@ -47,8 +47,11 @@ void ClusterPlan::PlanBands(const ClusterRequest& request)
     }
     for (const RowBand& band : request.bands) {
         // POV-Ray reads a row number of 1 or less as a fraction of the
-        // height: "+ER1" is the last row, so a band cannot end at row 1.
-        if (band.first < 1 || band.last < band.first || band.last < 2) {
+        // height: "+ER1" is the last row, so a band cannot end at row 1,
+        // unless it is the whole of an image one row high, which is
+        // rendered without rows given at all.
+        bool wholeRow = band.first == 1 && band.last == 1 && request.height == 1 && request.bands.size() == 1;
+        if (band.first < 1 || band.last < band.first || (band.last < 2 && !wholeRow)) {
             m_problem = "The band of rows " + std::to_string(band.first) + " to " + std::to_string(band.last)
                 + " cannot be rendered by POV-Ray.";
             return;

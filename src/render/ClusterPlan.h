@@ -37,6 +37,8 @@ public:
 
     static constexpr int32 FramesPerTask = 4;
     static constexpr int32 MaxTasks = 64;
+    // The most render threads (and CPUs) a task may ask for.
+    static constexpr int32 MaxThreads = 256;
 
 private:
     void PlanFrames(const ClusterRequest& request);

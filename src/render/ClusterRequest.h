@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/OutputFormat.h"
 #include "image/RowBand.h"
 
 #include "kit/support/SupportDefs.h"
@@ -44,4 +45,26 @@ struct ClusterRequest {
 
     // The partition to submit to; empty for the cluster's default.
     std::string partition;
+
+    // The image's size, for the memory each task asks for and the rows of
+    // the still; whether it is anti-aliased.
+    int32 width = 0;
+    int32 height = 0;
+    bool antiAliased = false;
+    // POV-Ray's render threads in each task, and the CPUs it asks Slurm for
+    // (--cpus-per-task); 0 for as many as Slurm gives the task.
+    int32 threads = 0;
+    // The scene, as what is said about the job names it.
+    std::string scene;
+    // The still's image, or the animation's last frame, and the still's
+    // type, which the gatherer joins the bands into.
+    std::string imageFile;
+    OutputFormat type = OutputFormat::Png;
+    // The gatherer the job's last step runs on a node: moves the frames,
+    // joins the bands and removes the job's folder (scenecaster-gather,
+    // beside the program). Empty: the program gathers itself at the end.
+    std::string gatherer;
+    // Where the program keeps its notes of the jobs it sent, for its next
+    // start (JobRecord); empty: none is kept.
+    std::string recordFolder;
 };

@@ -4,21 +4,22 @@
 #include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
 #include "image/JoinBands.h"
+#include "render/SceneSampling.h"
+#include "render/SlurmWords.h"
 
 #include "base/Messages.h"
 #include "kit/app/Message.h"
-#include "kit/storage/Entry.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
 bool SameProgress(const ClusterProgress& a, const ClusterProgress& b)
 {
     return a.tasks == b.tasks && a.pending == b.pending && a.running == b.running && a.finished == b.finished
-        && a.failed == b.failed && a.frames == b.frames && a.framesDone == b.framesDone;
+        && a.failed == b.failed && a.frames == b.frames && a.framesDone == b.framesDone && a.waiting == b.waiting
+        && a.trouble.empty() == b.trouble.empty() && a.requeued == b.requeued && a.gathering == b.gathering;
 }
 
 }
@@ -39,6 +40,15 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
     request.sceneFolder = launch.folder;
     request.outputFolder = launch.writeFolder;
     request.partition = launch.partition;
+    request.width = launch.width;
+    request.height = launch.height;
+    request.antiAliased = launch.antiAliased;
+    request.threads = launch.threads;
+    request.scene = launch.scene;
+    request.imageFile = launch.imageFile;
+    request.type = launch.type;
+    request.gatherer = launch.gatherer;
+    request.recordFolder = launch.recordFolder;
     if (launch.animation) {
         request.split = ClusterRequest::Split::Frames;
         request.firstFrame = launch.firstFrame;
@@ -47,9 +57,10 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
         return request;
     }
     request.split = ClusterRequest::Split::Bands;
-    // A still whose bands could not be joined is rendered whole, by one task.
+    // A still whose bands could not be joined is rendered whole, by one
+    // task, and so is one whose scene samples at random.
     int32 bands = launch.tasks > 0 ? launch.tasks : DefaultBands(launch.height);
-    if (!BandPlan::CanJoin(launch.type, request.povRayOptions))
+    if (!BandPlan::CanJoin(launch.type, request.povRayOptions) || launch.whole)
         bands = 1;
     request.bands = BandPlan(launch.height, bands).Bands();
     if (request.bands.size() > 1) {
@@ -59,58 +70,78 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
     return request;
 }
 
-ClusterRun::Result ClusterRun::Drive(const Launch& launch, const kit::Messenger& progress, const Waiter& waiter)
+ClusterRun::Result ClusterRun::Drive(const Launch& launch, const kit::Messenger& progress, const Waiter& waiter,
+    const ClusterJob::Interruptions& interruptions)
 {
-    ClusterJob job(RequestFor(launch));
+    Launch given = launch;
+    // Read here, on the summoner, as the job is sent.
+    if (!given.animation && !given.whole && SceneSampling::UsesRandomSampling(given.scene))
+        given.whole = true;
+    ClusterJob job(RequestFor(given));
+    job.SetInterruptions(interruptions);
     Result result;
     status_t sent = job.Submit();
     // A stop that came while sbatch ran is honoured as soon as there is a
     // job to end; one that finds the job already ended leaves it so.
     auto stop = [&job, &result]() {
         result.stopped = true;
-        if (job.Cancel() != B_OK)
-            std::fprintf(stderr, "Scenecaster: the cluster job %s was not ended: %s\n", job.JobId().c_str(),
-                job.Outcome().message.c_str());
+        if (job.Cancel() != B_OK) {
+            result.notice = job.Outcome().message;
+            std::fprintf(stderr, "Scenecaster: %s\n", result.notice.c_str());
+        }
         return result;
     };
-    if (sent != B_OK)
-        return Ended(launch, job.Outcome(), {});
+    if (sent != B_OK) {
+        if (job.Outcome().status == B_INTERRUPTED)
+            return stop();
+        return Ended(job.Outcome());
+    }
 
     ClusterProgress reported;
     bool first = true;
+    std::string troubleTold;
     for (;;) {
         job.Poll();
         if (job.Finished())
             break;
         ClusterProgress seen = job.Progress();
         if (first || !SameProgress(seen, reported))
-            Report(progress, seen);
+            Report(progress, seen, job.JobId());
         first = false;
         reported = seen;
-        // The wait ends at once on Stop!, so the job is cancelled without
-        // waiting for the next look.
+        // What keeps the job from starting for good is said once, in an
+        // alert, beside the short words of the status line.
+        if (std::string trouble = SlurmWords::Trouble(seen, job.JobId()); !trouble.empty() && trouble != troubleTold) {
+            BMessage notice(ZV_CLUSTER_NOTICE);
+            notice.AddString(ZV_FIELD_TEXT, trouble.c_str());
+            progress.Send(notice);
+            troubleTold = trouble;
+        }
+        // The wait ends at once on Stop!, and so does a look under way
+        // (interruptions), so the job is cancelled without waiting for the
+        // next look or for a command that Slurm keeps waiting.
         Wake wake = waiter(ClusterJob::PollInterval);
         if (wake == Wake::Stopped)
             return stop();
         if (wake == Wake::Quitting) {
+            // The job goes on by itself, and its gathering step lands its
+            // images; its record tells the next start about it.
             result.stopped = true;
+            std::fprintf(stderr, "Scenecaster: the cluster job %s goes on; its images land in %s\n",
+                job.JobId().c_str(), launch.writeFolder.c_str());
             return result;
         }
     }
-    Report(progress, job.Progress());
+    Report(progress, job.Progress(), job.JobId());
     if (waiter(0) != Wake::TimeUp) {
-        // Stopped at the very end: the frames stay, as they would here; the
-        // bands of a still nobody wants any more go.
-        for (const BandFile& band : job.Bands())
-            BEntry(band.path.c_str()).Remove();
+        // Stopped at the very end: what landed stays, as it would here.
         result.stopped = true;
         return result;
     }
-    return Ended(launch, job.Outcome(), job.Bands());
+    return Ended(job.Outcome());
 }
 
-ClusterRun::Result ClusterRun::Ended(const Launch& launch, const ClusterOutcome& outcome,
-    const std::vector<BandFile>& bands)
+ClusterRun::Result ClusterRun::Ended(const ClusterOutcome& outcome)
 {
     Result result;
     result.status = outcome.status;
@@ -125,34 +156,11 @@ ClusterRun::Result ClusterRun::Ended(const Launch& launch, const ClusterOutcome&
         result.errorIsPovRays = outcome.status > 0 && outcome.task >= 0;
         if (result.errorIsPovRays)
             result.task = outcome.taskName;
-        return result;
-    }
-    if (!launch.animation) {
-        // A still rendered by one task is the whole image already, also in
-        // a type whose bands could not be joined.
-        JoinResult joined;
-        if (bands.size() == 1) {
-            std::error_code error;
-            std::filesystem::rename(bands.front().path, launch.imageFile, error);
-            if (error) {
-                joined.status = B_ERROR;
-                joined.reason = error.message();
-            }
-        } else {
-            joined = JoinBands(launch.type, bands, launch.imageFile);
-        }
-        for (const BandFile& band : bands)
-            BEntry(band.path.c_str()).Remove();
-        if (joined.status != B_OK) {
-            result.status = joined.status;
-            result.error = "The bands the cluster rendered could not be joined into " + launch.imageFile + ": "
-                + joined.reason;
-        }
     }
     return result;
 }
 
-void ClusterRun::Report(const kit::Messenger& progress, const ClusterProgress& seen)
+void ClusterRun::Report(const kit::Messenger& progress, const ClusterProgress& seen, const std::string& jobId)
 {
     BMessage report(ZV_RENDER_PROGRESS);
     int32 done = seen.frames > 0 ? seen.framesDone : seen.finished;
@@ -167,5 +175,7 @@ void ClusterRun::Report(const kit::Messenger& progress, const ClusterProgress& s
         report.AddInt32(ZV_FIELD_FRAMES, seen.frames);
         report.AddInt32(ZV_FIELD_FRAMES_DONE, seen.framesDone);
     }
+    report.AddString(ZV_FIELD_CLUSTER_STATUS, SlurmWords::Status(seen).c_str());
+    report.AddString(ZV_FIELD_JOB, jobId.c_str());
     progress.Send(report);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ClusterJob.h"
 #include "render/ClusterRequest.h"
 #include "render/ClusterStatus.h"
 #include "image/OutputFormat.h"
@@ -13,8 +14,8 @@
 
 // One render of the runner's on a Slurm cluster, driven from its summoner:
 // the launch a render on this computer would make, sent as an array job,
-// followed at most once a second, its progress reported, and at the end a
-// still's bands joined into the image this computer would have written.
+// followed at most once a second and its progress reported, until its
+// gathering step has landed the images this computer would have written.
 class ClusterRun {
 public:
     // What the runner hands over: the render as it would run here.
@@ -28,9 +29,20 @@ public:
         bool animation = false;
         int32 firstFrame = 0;
         int32 lastFrame = 0;
+        int32 width = 0;
         int32 height = 0;
+        bool antiAliased = false;
+        int32 threads = 0;  // 0: as many as Slurm gives each task
         int32 tasks = 0;  // 0 for the usual share
+        // A still that bands would not render as a whole render does (its
+        // scene samples at random): one task renders it.
+        bool whole = false;
         std::string partition;
+        std::string scene;
+        // The gathering step's program, and the folder of the job records
+        // (ClusterRequest).
+        std::string gatherer;
+        std::string recordFolder;
     };
 
     // How the run ended, for the runner to publish.
@@ -42,6 +54,9 @@ public:
         // colon: "Task 2 (frames 5 to 6)".
         std::string task;
         bool stopped = false;  // stopped or quitting: not to be reported
+        // What the user must still be told of a stopped run: Slurm did not
+        // confirm the cancel (the job's id, and the command that ends it).
+        std::string notice;
     };
 
     // What the summoner's wait saw: the time went by, the user pressed
@@ -61,9 +76,15 @@ public:
     // Sends the job and follows it to its end; waiter is asked to wait
     // between looks and says when to stop. Progress goes to progress as
     // ZV_RENDER_PROGRESS with the tasks' fields.
-    static Result Drive(const Launch& launch, const kit::Messenger& progress, const Waiter& waiter);
+    // interruptions end a Slurm command under way on Stop! and on quitting,
+    // instead of after the command's own time.
+    static Result Drive(const Launch& launch, const kit::Messenger& progress, const Waiter& waiter,
+        const ClusterJob::Interruptions& interruptions);
+
+    // ZV_RENDER_PROGRESS of a job's progress: the tasks' fields, and the
+    // status line's words.
+    static void Report(const kit::Messenger& progress, const ClusterProgress& seen, const std::string& jobId);
 
 private:
-    static void Report(const kit::Messenger& progress, const ClusterProgress& seen);
-    static Result Ended(const Launch& launch, const ClusterOutcome& outcome, const std::vector<BandFile>& bands);
+    static Result Ended(const ClusterOutcome& outcome);
 };

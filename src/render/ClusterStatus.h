@@ -23,6 +23,11 @@ struct ClusterProgress {
     // Slurm's words when its commands failed at the last look (a
     // controller that does not answer); the job is looked at again.
     std::string trouble;
+    // Tasks that ran and wait again: Slurm queued them anew after their
+    // node failed.
+    int32 requeued = 0;
+    // Every task has ended, and the gathering step lands the images.
+    bool gathering = false;
 };
 
 // How a cluster job ended.

@@ -69,6 +69,13 @@ status_t JobFolder::Create(const std::string& outputFolder, int32 tasks, std::st
     return B_OK;
 }
 
+JobFolder JobFolder::At(std::string path)
+{
+    JobFolder folder;
+    folder.m_path = std::move(path);
+    return folder;
+}
+
 std::string JobFolder::TaskFolder(int32 task) const
 {
     return m_path + "/task-" + std::to_string(task);
@@ -123,4 +130,65 @@ void JobFolder::Remove() const
         return;
     std::error_code error;
     fs::remove_all(m_path, error);
+}
+
+std::optional<std::string> JobFolder::ReadJobFile(const std::string& leaf) const
+{
+    if (m_path.empty())
+        return std::nullopt;
+    std::ifstream file(m_path + "/" + leaf, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text(SmallFileLimit, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
+}
+
+status_t JobFolder::WriteJobFile(const std::string& leaf, const std::string& text) const
+{
+    if (m_path.empty())
+        return B_NO_INIT;
+    std::string path = m_path + "/" + leaf;
+    std::string partial = path + ".part";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.flush();
+        if (!file)
+            return B_IO_ERROR;
+    }
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error) {
+        fs::remove(partial, error);
+        return B_IO_ERROR;
+    }
+    return B_OK;
+}
+
+bool JobFolder::HasJobFile(const std::string& leaf) const
+{
+    std::error_code error;
+    return !m_path.empty() && fs::is_regular_file(m_path + "/" + leaf, error);
+}
+
+bool JobFolder::Exists() const
+{
+    std::error_code error;
+    return !m_path.empty() && fs::is_directory(m_path, error);
+}
+
+void JobFolder::RemoveAllBut(const std::string& keep) const
+{
+    if (m_path.empty())
+        return;
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator entry(m_path, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename() != keep)
+            entries.push_back(entry->path());
+    }
+    for (const fs::path& entry : entries)
+        fs::remove_all(entry, error);
 }

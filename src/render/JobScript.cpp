@@ -59,10 +59,14 @@ std::string JobScript::Text() const
     text += std::string("exec >") + JobFolder::ConsoleLeaf + " 2>&1\n";
     // Slurm signals every process of the task when it ends it; the shell
     // notes the signal and goes on waiting until POV-Ray has ended too.
+    // The CPUs Slurm gave the task, as POV-Ray's threads.
+    text += "threads=${SLURM_CPUS_PER_TASK:-${SLURM_CPUS_ON_NODE:-}}\n";
+    text += "case $threads in '' | *[!0-9]* | 0) threads= ;; esac\n";
     text += "signalled=\n";
     text += "trap 'signalled=yes' TERM INT HUP\n";
     text += "if cd " + Quoted(m_sceneFolder) + "; then\n";
-    text += "    " + Quoted(m_povRay) + " \"$@\" \"+GF" + JobFolder::FatalPrefix + "$job-$task.txt\" &\n";
+    text += "    " + Quoted(m_povRay) + " ${threads:+\"+WT$threads\"} \"$@\" \"+GF" + JobFolder::FatalPrefix
+        + "$job-$task.txt\" &\n";
     text += "    pid=$!\n";
     text += "    while :; do\n";
     text += "        wait \"$pid\"\n";
@@ -80,5 +84,22 @@ std::string JobScript::Text() const
     text += std::string("    mv -f \"$folder/") + JobFolder::PartialStatusLeaf + "\" \"$folder/" + JobFolder::StatusLeaf
         + "\"\n";
     text += "exit \"$status\"\n";
+    return text;
+}
+
+std::string JobScript::GatherText(const std::string& gatherer, const std::string& folder, const std::string& jobId)
+{
+    std::string text =
+        "#!/bin/sh\n"
+        "# Scenecaster's gathering step: once the render's tasks have ended, the\n"
+        "# gatherer moves their images beside the scene and removes the job's folder.\n";
+    text += "gatherer=" + Quoted(gatherer) + "\n";
+    text += "folder=" + Quoted(folder) + "\n";
+    text += "if [ ! -x \"$gatherer\" ]; then\n";
+    text += "    printf 'scenecaster: %s is not on node %s\\n' \"$gatherer\" \"$(hostname)\" >\"$folder/"
+        + std::string(JobFolder::GatherLogLeaf) + "\"\n";
+    text += "    exit 1\n";
+    text += "fi\n";
+    text += "exec \"$gatherer\" \"$folder\" " + Quoted(jobId) + "\n";
     return text;
 }

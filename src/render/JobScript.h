@@ -25,6 +25,11 @@
 // POV-Ray has ended (Slurm's linuxproc tracking would not wait for it), and
 // its status says it was signalled. A task that Slurm had to kill leaves no
 // status file at all.
+//
+// POV-Ray renders with as many threads as Slurm gave the task CPUs
+// ($SLURM_CPUS_PER_TASK, which --cpus-per-task sets; else the CPUs the task
+// has on its node), passed before the task's own arguments so that a +WT of
+// the user's still wins.
 class JobScript {
 public:
     // povRay: the program, a bare name for the node's PATH, or a path.
@@ -38,6 +43,11 @@ public:
     // The text in single quotes for the POSIX shell: a quote inside is
     // closed, given escaped and reopened ('\'').
     static std::string Quoted(const std::string& text);
+
+    // The script of the job's gathering step: runs the gatherer on the
+    // job's folder, or, when the node has no such program, says so in the
+    // folder (JobFolder::GatherLogLeaf) for the program to tell.
+    static std::string GatherText(const std::string& gatherer, const std::string& folder, const std::string& jobId);
 
     // The status file: "povray <status>" after POV-Ray ended, followed by
     // SignalledWord when the task was signalled meanwhile; or

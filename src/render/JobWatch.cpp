@@ -46,20 +46,26 @@ JobWatch::JobWatch(const ClusterPlan& plan, const SlurmTools& tools, const JobFo
 {
 }
 
+void JobWatch::SetLimit(std::chrono::seconds limit, std::function<bool()> stopped)
+{
+    m_limit = limit;
+    m_stopped = std::move(stopped);
+}
+
 ClusterProgress JobWatch::Look(std::vector<TaskState>& tasks) const
 {
     // The queue first, the status files after: a task that the queue no
     // longer shows has ended, and if its script ran to its end, its status
     // file was written before that.
     SlurmCommand::Result queue
-        = SlurmCommand::Run({ m_tools.Squeue(), "-h", "-j", m_jobId, "-o", SlurmReport::QueueFormat });
+        = m_tools.Queue(m_jobId, SlurmReport::QueueFormat, SlurmCommand::Limit::For(m_limit, m_stopped));
     bool queueKnown = true;
     std::string trouble;
     std::string waiting;
     std::vector<SlurmReport::QueueRecord> records;
     if (queue.Succeeded()) {
         records = SlurmReport::ParseQueue(queue.output);
-    } else if (!(queue.started && SlurmReport::UnknownJob(queue.errors))) {
+    } else if (!(queue.started && !queue.timedOut && !queue.stopped && SlurmReport::UnknownJob(queue.errors))) {
         queueKnown = false;
         trouble = Trimmed(queue.errors);
     }
@@ -68,8 +74,12 @@ ClusterProgress JobWatch::Look(std::vector<TaskState>& tasks) const
             task.queueState.clear();
         for (const SlurmReport::QueueRecord& record : records) {
             for (int32 id : record.tasks) {
-                if (size_t(id) < tasks.size())
-                    tasks[size_t(id)].queueState = record.state;
+                if (size_t(id) >= tasks.size())
+                    continue;
+                TaskState& task = tasks[size_t(id)];
+                task.queueState = record.state;
+                if (record.state == "RUNNING")
+                    task.ranOnce = true;
             }
             if (record.state == "PENDING" && record.reason != "None" && waiting.empty())
                 waiting = record.reason;
@@ -137,9 +147,10 @@ void JobWatch::ReadStatus(int32 index, TaskState& task) const
 
 void JobWatch::Vanished(const std::vector<int32>& indices, std::vector<TaskState>& tasks, std::string& trouble) const
 {
-    SlurmCommand::Result shown = SlurmCommand::Run({ m_tools.Scontrol(), "-o", "show", "job", m_jobId });
+    SlurmCommand::Result shown = m_tools.ShowJob(m_jobId, SlurmCommand::Limit::For(m_limit, m_stopped));
     std::vector<SlurmReport::TaskRecord> records;
-    bool answered = shown.Succeeded() || (shown.started && SlurmReport::UnknownJob(shown.errors));
+    bool answered = shown.Succeeded()
+        || (shown.started && !shown.timedOut && !shown.stopped && SlurmReport::UnknownJob(shown.errors));
     if (shown.Succeeded())
         records = SlurmReport::ParseJobRecords(shown.output);
     else if (!answered && trouble.empty())
@@ -239,6 +250,8 @@ ClusterProgress JobWatch::Count(const std::vector<TaskState>& tasks) const
                 ++progress.failed;
         } else if (task.queueState == "PENDING") {
             ++progress.pending;
+            if (task.ranOnce)
+                ++progress.requeued;
         } else {
             ++progress.running;
         }

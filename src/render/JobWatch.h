@@ -8,6 +8,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -23,6 +24,7 @@ struct TaskState {
     int32 frameSeen = 0;                // the K of its last "Rendering frame K of N"
     off_t consoleRead = 0;
     std::string consoleLine;  // the unfinished last line read
+    bool ranOnce = false;     // Slurm has shown it running
     std::optional<std::chrono::steady_clock::time_point> missingSince;
 
     bool Succeeded() const { return ended && povRayStatus == 0 && problem.empty(); }
@@ -37,6 +39,9 @@ class JobWatch {
 public:
     JobWatch(const ClusterPlan& plan, const SlurmTools& tools, const JobFolder& folder, const std::string& jobId,
         const std::string& sceneFolder);
+
+    // The limit of each of a look's commands; by default SlurmCommand's.
+    void SetLimit(std::chrono::seconds limit, std::function<bool()> stopped);
 
     // Brings the tasks' states up to date; the progress they show.
     ClusterProgress Look(std::vector<TaskState>& tasks) const;
@@ -58,4 +63,6 @@ private:
     const JobFolder& m_folder;
     const std::string& m_jobId;
     const std::string& m_sceneFolder;
+    std::chrono::seconds m_limit { SlurmCommand::DefaultLimit };
+    std::function<bool()> m_stopped;
 };

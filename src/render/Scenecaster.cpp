@@ -1,6 +1,8 @@
 #include "render/Scenecaster.h"
 
+#include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
+#include "render/JobRecord.h"
 #include "render/PovRayConsole.h"
 #include "render/PovRayOptions.h"
 #include "render/PovRayText.h"
@@ -21,6 +23,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
+#include <unistd.h>
 
 // How the three threads keep apart. The setters replace entries under
 // entriesLock; the summoner takes a copy of the entries under it and
@@ -197,6 +200,11 @@ Scenecaster::Scenecaster()
     SetBuffer(8);
     SetOutputFormat(0);
     SetFatalStreamFile(Locations::FatalErrorFile);
+    // A cluster job's gathering step, where it is installed beside this
+    // program. (The notes of the jobs sent go beside the settings, a
+    // folder looked up only when a job is sent.)
+    if (std::string gatherer = Locations::GathererBesideProgram(); access(gatherer.c_str(), X_OK) == 0)
+        m_gatherer = gatherer;
 }
 
 Scenecaster::~Scenecaster()
@@ -208,20 +216,28 @@ Scenecaster::~Scenecaster()
     // thread that can itself be killed; the application frees it on its own.
     std::vector<Summoner> alive;
     uint32 stopped;
+    thread_id earlier;
     {
         std::lock_guard guard(m_entriesLock);
         alive = m_summoners;
         stopped = m_stoppedRun;
         m_quitting = true;
+        earlier = m_earlierJobsThread;
     }
     m_stopChanged.notify_all();
     for (const Summoner& summoner : alive) {
         // The summoner of a stopped run ends by itself as soon as its
-        // POV-Ray has gone, and is let finish clearing up after it.
-        if (summoner.run > stopped)
+        // POV-Ray has gone, and is let finish clearing up after it. One that
+        // drives a cluster job is never killed, which could leave a job that
+        // nobody knows: it sees the quit at once, even inside a Slurm
+        // command, and leaves the job running (or, cancelling it, gives up
+        // within ClusterJob::QuitGrace).
+        if (summoner.run > stopped && !summoner.cluster)
             kill_thread(summoner.thread);
         wait_for_thread(summoner.thread, nullptr);
     }
+    if (earlier >= 0)
+        wait_for_thread(earlier, nullptr);
 }
 
 void Scenecaster::SetPovRayPath(const char* path)
@@ -406,9 +422,13 @@ void Scenecaster::SetOutputFolder(const char* folder)
 void Scenecaster::SetThreads(int32 count)
 {
     system_info machine;
-    if (count < 0 || get_system_info(&machine) != B_OK || count > machine.cpu_count)
+    if (count < 0 || get_system_info(&machine) != B_OK)
         return;
     std::lock_guard guard(m_entriesLock);
+    // A cluster's nodes are not this computer: there the count is the CPUs
+    // each task asks Slurm for, which this computer's cores say nothing of.
+    if (count > (m_onCluster ? ClusterPlan::MaxThreads : machine.cpu_count))
+        return;
     m_threads = count;
     SetFurtherEntriesLocked();
 }
@@ -440,8 +460,31 @@ void Scenecaster::SetExtraOptions(const char* text)
 
 void Scenecaster::SetRenderOnCluster(bool on)
 {
+    system_info machine;
     std::lock_guard guard(m_entriesLock);
     m_onCluster = on;
+    // More threads than this computer has were the cluster's choice.
+    if (!on && get_system_info(&machine) == B_OK && m_threads > machine.cpu_count) {
+        m_threads = 0;
+        SetFurtherEntriesLocked();
+    }
+}
+
+void Scenecaster::SetClusterGatherer(const char* path)
+{
+    std::lock_guard guard(m_entriesLock);
+    m_gatherer = path ? path : "";
+}
+
+void Scenecaster::SetClusterRecords(const char* folder)
+{
+    std::lock_guard guard(m_entriesLock);
+    m_recordFolder = folder ? folder : "";
+}
+
+std::string Scenecaster::RecordFolderLocked() const
+{
+    return m_recordFolder ? *m_recordFolder : Locations::ClusterJobsFolder();
 }
 
 void Scenecaster::SetClusterPartition(const char* partition)
@@ -581,9 +624,15 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         job.animation = animation;
         job.firstFrame = m_firstFrame;
         job.lastFrame = m_lastFrame;
+        job.width = width;
         job.height = height;
+        job.antiAliased = antiAlias != 0.0f;
+        job.threads = m_threads;
         job.tasks = m_clusterTasks;
         job.partition = m_partition;
+        job.scene = *fileName;
+        job.gatherer = m_gatherer;
+        job.recordFolder = m_recordFolder ? *m_recordFolder : Locations::ClusterJobsFolder();
     }
     std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
     if (base.empty()) {
@@ -610,7 +659,7 @@ int32 Scenecaster::Start()
     ++m_startedRun;
     povRayThread = -1;
     summonerThread = summoner;
-    m_summoners.push_back({ summoner, m_startedRun });
+    m_summoners.push_back({ summoner, m_startedRun, m_onCluster });
     // Running from here on, not only once the summoner gets going, so that
     // a stop that comes before it does is still honoured.
     running = true;
@@ -759,10 +808,27 @@ status_t Scenecaster::Summon()
 status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console)
 {
     FileState imageBefore = StateOf(launch.imageFile);
+    ClusterJob::Interruptions interruptions;
+    interruptions.stopped = [this, run] {
+        std::lock_guard guard(m_entriesLock);
+        return m_stoppedRun >= run || m_quitting;
+    };
+    interruptions.quitting = [this] {
+        std::lock_guard guard(m_entriesLock);
+        return m_quitting;
+    };
     ClusterRun::Result result = ClusterRun::Drive(*launch.cluster, Messenger(),
-        [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); });
-    if (result.stopped)
+        [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); }, interruptions);
+    if (result.stopped) {
+        // A cancel Slurm did not confirm is said, with the job's id and the
+        // command that ends it: the user believes the job gone.
+        if (!result.notice.empty()) {
+            BMessage notice(ZV_CLUSTER_NOTICE);
+            notice.AddString(ZV_FIELD_TEXT, result.notice.c_str());
+            Messenger().Send(notice);
+        }
         return result.status;
+    }
     std::string image = WrittenImage(launch.imageFile, imageBefore, result.status);
     {
         std::lock_guard guard(m_entriesLock);
@@ -782,6 +848,84 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
     }
     Invoke();
     return result.status;
+}
+
+void Scenecaster::LookAtEarlierJobs()
+{
+    std::lock_guard guard(m_entriesLock);
+    // Most starts find no note at all, and need no thread.
+    if (m_earlierJobsThread >= 0 || JobRecord::List(RecordFolderLocked()).empty())
+        return;
+    thread_id thread = spawn_thread(EarlierJobsMain, "earlier cluster jobs", B_LOW_PRIORITY, this);
+    if (thread < 0)
+        return;
+    m_earlierJobsThread = thread;
+    resume_thread(thread);
+}
+
+int32 Scenecaster::EarlierJobsMain(void* data)
+{
+    static_cast<Scenecaster*>(data)->FollowEarlierJobs();
+    return B_OK;
+}
+
+// The jobs that earlier runs sent and no running copy of the program holds:
+// each is looked at until it is over, and told about once. Their gathering
+// steps land the images without the program; it only tells.
+void Scenecaster::FollowEarlierJobs()
+{
+    std::string folder;
+    {
+        std::lock_guard guard(m_entriesLock);
+        folder = RecordFolderLocked();
+    }
+    auto quitting = [this] {
+        std::lock_guard guard(m_entriesLock);
+        return m_quitting;
+    };
+    std::vector<std::unique_ptr<ClusterJob>> jobs;
+    for (const std::string& path : JobRecord::List(folder)) {
+        std::unique_ptr<JobRecord> record = JobRecord::Adopt(path);
+        if (!record)
+            continue;
+        std::unique_ptr<ClusterJob> job = ClusterJob::Resume(std::move(record), SlurmTools::FromPath());
+        job->SetInterruptions({ quitting, quitting });
+        jobs.push_back(std::move(job));
+    }
+    bool toldRunning = false;
+    while (!jobs.empty() && !quitting()) {
+        for (auto job = jobs.begin(); job != jobs.end();) {
+            (*job)->Poll();
+            if (!(*job)->Finished()) {
+                ++job;
+                continue;
+            }
+            ClusterOutcome outcome = (*job)->Outcome();
+            if (outcome.status != B_OK && outcome.status != B_INTERRUPTED) {
+                std::string text = "The cluster job " + (*job)->JobId() + " that Scenecaster sent before it was last "
+                    "closed has ended, and failed:\n"
+                    + (outcome.message.empty() ? outcome.text : outcome.message);
+                BMessage notice(ZV_CLUSTER_NOTICE);
+                notice.AddString(ZV_FIELD_TEXT, text.c_str());
+                Messenger().Send(notice);
+            } else if (outcome.status == B_OK) {
+                BMessage news(ZV_EARLIER_JOB);
+                news.AddString(ZV_FIELD_TEXT, "Earlier job landed");
+                Messenger().Send(news);
+            }
+            job = jobs.erase(job);
+        }
+        if (jobs.empty())
+            break;
+        if (!toldRunning) {
+            BMessage news(ZV_EARLIER_JOB);
+            news.AddString(ZV_FIELD_TEXT, "Earlier job runs");
+            Messenger().Send(news);
+            toldRunning = true;
+        }
+        std::unique_lock lock(m_entriesLock);
+        m_stopChanged.wait_for(lock, EarlierJobsInterval, [this] { return m_quitting; });
+    }
 }
 
 ClusterRun::Wake Scenecaster::WaitForStop(uint32 run, bigtime_t timeout)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,18 @@ public:
     // The job's tasks, 1 to ClusterPlan::MaxTasks, or 0 for one task for
     // every four frames (for a still: every four blocks of 32 rows).
     void SetClusterTasks(int32 tasks);
+    // The job's gathering program, which Slurm runs on a node once the
+    // tasks have ended (by default scenecaster-gather beside this program);
+    // empty: the runner gathers itself, while it watches.
+    void SetClusterGatherer(const char* path);
+    // The folder of the notes of the jobs sent (by default beside the
+    // settings file); empty: none are kept.
+    void SetClusterRecords(const char* folder);
+    // Looks, on a thread of its own, at the jobs earlier runs sent and left
+    // running: one still running is said to the target (ZV_EARLIER_JOB) and
+    // followed; one that failed is told once (ZV_CLUSTER_NOTICE); one whose
+    // images landed goes without a word but the status line's.
+    void LookAtEarlierJobs();
 
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
@@ -193,6 +206,9 @@ private:
     status_t Summon();
     status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     ClusterRun::Wake WaitForStop(uint32 run, bigtime_t timeout);
+    static int32 EarlierJobsMain(void* data);
+    void FollowEarlierJobs();
+    std::string RecordFolderLocked() const;
     status_t EndUnlaunched(uint32 run, status_t status, std::string reason,
         const std::shared_ptr<PovRayConsole>& console);
     static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
@@ -241,6 +257,11 @@ private:
     bool m_onCluster = false;
     std::string m_partition;
     int32 m_clusterTasks = 0;
+    std::string m_gatherer;
+    std::optional<std::string> m_recordFolder;  // none set: beside the settings
+    thread_id m_earlierJobsThread = -1;
+    // How often the jobs of earlier runs are looked at.
+    static constexpr std::chrono::seconds EarlierJobsInterval { 5 };
     // A cluster run's summoner waits on this between its looks at the job;
     // Stop and the destructor wake it. Guarded by entriesLock.
     std::condition_variable m_stopChanged;
@@ -263,6 +284,7 @@ private:
     struct Summoner {
         thread_id thread;
         uint32 run;
+        bool cluster;  // drives a cluster job, and is never killed
     };
     std::vector<Summoner> m_summoners;
 };

@@ -154,6 +154,7 @@ RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choice
     // user who installs them starts the program again, as after installing
     // POV-Ray.
     m_renderOn = std::make_unique<RDRenderOn>(cluster, m_runner, SlurmTools::FromPath().MissingText());
+    m_renderOn->SetChoiceHook([this](bool onCluster) { RenderOnChanged(onCluster); });
     AddImageLines();
     // The option rows, top to bottom.
     AddFormatRow(choices);
@@ -281,18 +282,56 @@ void RDMorePanel::AddThreadsRow(const MoreChoices& choices)
     auto* all = new BMessage(ZV_THREADS);
     all->AddInt32(ZV_FIELD_THREADS, 0);
     threads->AddItem(new BMenuItem("All cores", all));
-    int32 processors = ProcessorCount();
-    for (int32 count = 1; count <= processors; ++count) {
-        auto* message = new BMessage(ZV_THREADS);
-        message->AddInt32(ZV_FIELD_THREADS, count);
-        threads->AddItem(new BMenuItem(std::to_string(count).c_str(), message));
-    }
-    // A count the machine has not (settings from a larger one) is all of
-    // its cores.
-    m_threads = choices.threads >= 0 && choices.threads <= processors ? choices.threads : 0;
-    threads->ItemAt(m_threads)->SetMarked(true);
     m_threadsField = MenuField(BRect(), "threads control", "Threads:", threads, LeftTop);
     AddChild(m_threadsField);
+    // A count this machine has not (settings from a larger one) is all of
+    // its cores, unless the render goes to a cluster, whose nodes are not
+    // this machine.
+    bool onCluster = m_renderOn->Choices().onCluster;
+    m_threads = choices.threads >= 0 && choices.threads <= MostThreads(onCluster) ? choices.threads : 0;
+    ListThreads(onCluster);
+}
+
+int32 RDMorePanel::MostThreads(bool onCluster)
+{
+    return onCluster ? std::max(ProcessorCount(), ClusterThreadCounts.back()) : ProcessorCount();
+}
+
+// The counts the menu offers: every one up to this machine's processors,
+// and on a cluster the cluster's counts beyond them as well.
+void RDMorePanel::ListThreads(bool onCluster)
+{
+    BMenu* menu = m_threadsField->Menu();
+    while (menu->CountItems() > 1)
+        delete menu->RemoveItem(menu->CountItems() - 1);
+    std::vector<int32> counts;
+    int32 processors = ProcessorCount();
+    for (int32 count = 1; count <= processors; ++count)
+        counts.push_back(count);
+    if (onCluster) {
+        for (int32 count : ClusterThreadCounts) {
+            if (count > processors)
+                counts.push_back(count);
+        }
+    }
+    BMenuItem* marked = menu->ItemAt(0);
+    for (int32 count : counts) {
+        auto* message = new BMessage(ZV_THREADS);
+        message->AddInt32(ZV_FIELD_THREADS, count);
+        auto* item = new BMenuItem(std::to_string(count).c_str(), message);
+        menu->AddItem(item);
+        if (count == m_threads)
+            marked = item;
+    }
+    if (marked == menu->ItemAt(0))
+        m_threads = 0;
+    marked->SetMarked(true);
+}
+
+void RDMorePanel::RenderOnChanged(bool onCluster)
+{
+    ListThreads(onCluster);
+    m_runner->SetThreads(m_threads);
 }
 
 void RDMorePanel::AddFramesRow(const MoreChoices& choices)
@@ -489,9 +528,9 @@ void RDMorePanel::ShowFrame(int32 frame, int32 frames)
     SetStatus(text);
 }
 
-void RDMorePanel::ShowTasks(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames)
+void RDMorePanel::ShowTasks(const std::string& status)
 {
-    SetStatus(RDRenderOn::ProgressText(tasksDone, tasks, framesDone, frames).c_str());
+    SetStatus(status.c_str());
 }
 
 void RDMorePanel::RenderStopped()

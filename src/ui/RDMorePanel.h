@@ -4,6 +4,7 @@
 #include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -58,9 +59,10 @@ public:
     bool PrepareRender();
     // How far the render has got: the frame of an animation (0 for a still).
     void ShowFrame(int32 frame, int32 frames);
-    // How far a job on a cluster has got: its tasks and, for an animation,
-    // its frames done.
-    void ShowTasks(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames);
+    // How a job on a cluster stands, in the status line's words (why it
+    // waits, or how far it has got); also how a job an earlier run sent
+    // stands, while no render runs.
+    void ShowTasks(const std::string& status);
     // The render asked for ended: it succeeded and wrote image (empty when
     // it was not found), or it failed. A stopped render ends too.
     void RenderEnded(bool succeeded, const std::string& image);
@@ -101,6 +103,11 @@ private:
     // Layout (which then needs the least height to grow by a row).
     void AddFormatRow(const MoreChoices& choices);
     void AddThreadsRow(const MoreChoices& choices);
+    void ListThreads(bool onCluster);
+    void RenderOnChanged(bool onCluster);
+    static int32 MostThreads(bool onCluster);
+    // The threads a cluster task may be given beyond this machine's cores.
+    static constexpr std::array<int32, 9> ClusterThreadCounts = { 2, 4, 8, 12, 16, 24, 32, 48, 64 };
     void AddFramesRow(const MoreChoices& choices);
     void AddFolderRow(const MoreChoices& choices);
     void AddOptionsRow(const MoreChoices& choices);

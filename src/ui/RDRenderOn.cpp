@@ -133,6 +133,13 @@ void RDRenderOn::Choose(bool onCluster)
     if (m_tasks != nullptr)
         m_tasks->SetEnabled(onCluster);
     m_runner->SetRenderOnCluster(onCluster);
+    if (m_choiceHook)
+        m_choiceHook(onCluster);
+}
+
+void RDRenderOn::SetChoiceHook(std::function<void(bool onCluster)> hook)
+{
+    m_choiceHook = std::move(hook);
 }
 
 bool RDRenderOn::Handle(BMessage* message)
@@ -206,16 +213,6 @@ ClusterChoices RDRenderOn::Choices() const
     if (!ReadTasks(m_tasks ? m_tasks->Text() : "", &choices.tasks))
         choices.tasks = 0;
     return choices;
-}
-
-std::string RDRenderOn::ProgressText(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames)
-{
-    char text[96];
-    if (frames > 0)
-        FormatInto(text, sizeof text, "Frames %d/%d, tasks %d/%d", framesDone, frames, tasksDone, tasks);
-    else
-        FormatInto(text, sizeof text, "Tasks %d of %d done", tasksDone, tasks);
-    return text;
 }
 
 std::string RDRenderOn::PartitionLabel(const std::string& partition)

@@ -3,6 +3,7 @@
 #include "kit/support/Rect.h"
 #include "settings/ClusterChoices.h"
 
+#include <functional>
 #include <string>
 
 class BMenuField;
@@ -41,14 +42,13 @@ public:
     void Place(BRect tasks, BRect choice);
 
     bool Handle(BMessage* message);
+    // Called with the place whenever the user chooses where renders run.
+    void SetChoiceHook(std::function<void(bool onCluster)> hook);
     // Hands the tasks to the runner; false, with the reason in an alert,
     // when they are no count of them.
     bool PrepareRender();
     ClusterChoices Choices() const;
 
-    // The panel's line while a job runs: "Frames 3/8, tasks 1/4", or for a
-    // still "Tasks 1 of 4 done".
-    static std::string ProgressText(int32 tasksDone, int32 tasks, int32 framesDone, int32 frames);
     // The menu's partition item: "Partition: gpu..." or "Partition: default...".
     static std::string PartitionLabel(const std::string& partition);
 
@@ -69,4 +69,5 @@ private:
     BMenuField* m_where = nullptr;
     BTextControl* m_tasks = nullptr;
     RDPartitionWin* m_dialog = nullptr;  // made on first use, closed with the application
+    std::function<void(bool)> m_choiceHook;
 };

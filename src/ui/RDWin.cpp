@@ -548,6 +548,20 @@ void RDWin::MessageReceived(BMessage* message)
     case ZV_RENDER_PROGRESS:
         ShowProgress(message);
         break;
+    case ZV_CLUSTER_NOTICE: {
+        const char* text = "";
+        message->FindString(ZV_FIELD_TEXT, &text);
+        ShowNotice(text);
+        break;
+    }
+    case ZV_EARLIER_JOB: {
+        // Said while nothing else is: a render's own words come first.
+        const char* text = "";
+        message->FindString(ZV_FIELD_TEXT, &text);
+        if (std::strcmp(renderButton->Label(), "Render") == 0)
+            m_morePanel->ShowTasks(text);
+        break;
+    }
     case ZV_MORE:
         ToggleMore();
         break;
@@ -802,14 +816,13 @@ void RDWin::ShowProgress(BMessage* message)
     // Reports that come in after Stop! belong to a render that is over.
     if (std::strcmp(renderButton->Label(), "Render") == 0)
         return;
-    // A job on a cluster counts its tasks and frames done.
+    // A job on a cluster says why it waits, or how far it has got.
     int32 tasks = 0;
     if (message->FindInt32(ZV_FIELD_TASKS, &tasks) == B_OK) {
-        int32 frames = 0;
-        message->FindInt32(ZV_FIELD_FRAMES, &frames);
+        const char* status = "";
+        message->FindString(ZV_FIELD_CLUSTER_STATUS, &status);
         m_progressLine->ShowFraction(static_cast<float>(message->FindInt32(ZV_FIELD_PERCENT)) / 100.0f);
-        m_morePanel->ShowTasks(message->FindInt32(ZV_FIELD_TASKS_DONE), tasks,
-            message->FindInt32(ZV_FIELD_FRAMES_DONE), frames);
+        m_morePanel->ShowTasks(status);
         return;
     }
     int32 pixels = message->FindInt32(ZV_FIELD_PIXELS);

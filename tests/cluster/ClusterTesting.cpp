@@ -14,6 +14,11 @@
 
 namespace cluster_testing {
 
+std::string Gatherer()
+{
+    return SCENECASTER_GATHERER;
+}
+
 std::string AnimationScene(int failingFrame, int slowFrom, int slowTo)
 {
     std::string scene = "#version 3.7;\n";
@@ -21,7 +26,7 @@ std::string AnimationScene(int failingFrame, int slowFrom, int slowTo)
         scene += "#if (frame_number = " + std::to_string(failingFrame) + ") #error \"boom in frame "
             + std::to_string(failingFrame) + "\" #end\n";
     scene += "#if (frame_number >= " + std::to_string(slowFrom) + " & frame_number <= " + std::to_string(slowTo) + ")\n"
-             "  global_settings { assumed_gamma 1.0 radiosity { count 3000 recursion_limit 6 } }\n"
+             "  global_settings { assumed_gamma 1.0 }\n"
              "  light_source { <5, 10, -5> color rgb 1 area_light <4, 0, 0>, <0, 0, 4>, 48, 48 }\n"
              "  #declare I = 0;\n"
              "  #while (I < 400)\n"

@@ -8,8 +8,12 @@
 
 namespace cluster_testing {
 
+// The gathering step's program this build made (scenecaster-gather).
+std::string Gatherer();
+
 // A sphere that moves with the clock; frames from slowFrom to slowTo take
-// many seconds (radiosity, a soft area light), failingFrame stops POV-Ray.
+// seconds (a soft area light over many reflecting spheres, which renders
+// the same every time), failingFrame stops POV-Ray.
 std::string AnimationScene(int failingFrame = 0, int slowFrom = 0, int slowTo = -1);
 
 // POV-Ray's options as the runner builds them for a render on this

@@ -4,6 +4,8 @@
 #include "kit/app/Message.h"
 #include "render/Scenecaster.h"
 
+#include <algorithm>
+
 namespace cluster_testing {
 
 RunnerListener::RunnerListener(Scenecaster* runner)
@@ -24,10 +26,24 @@ void RunnerListener::MessageReceived(BMessage* message)
         seen.percent = message->FindInt32(ZV_FIELD_PERCENT);
         message->FindInt32(ZV_FIELD_FRAMES, &seen.frames);
         message->FindInt32(ZV_FIELD_FRAMES_DONE, &seen.framesDone);
+        const char* status = "";
+        message->FindString(ZV_FIELD_CLUSTER_STATUS, &status);
+        seen.status = status;
+        const char* job = "";
+        message->FindString(ZV_FIELD_JOB, &job);
+        seen.job = job;
         std::lock_guard guard(m_mutex);
         if ((seen.running > 0 || seen.done > 0) && !m_firstRunning)
             m_firstRunning = std::chrono::steady_clock::now();
         m_progress.push_back(seen);
+        m_changed.notify_all();
+        return;
+    }
+    if (message->what == ZV_CLUSTER_NOTICE || message->what == ZV_EARLIER_JOB) {
+        const char* text = "";
+        message->FindString(ZV_FIELD_TEXT, &text);
+        std::lock_guard guard(m_mutex);
+        (message->what == ZV_CLUSTER_NOTICE ? m_notices : m_earlier).push_back(text);
         m_changed.notify_all();
         return;
     }
@@ -66,6 +82,34 @@ std::optional<std::chrono::steady_clock::time_point> RunnerListener::FirstRunnin
 {
     std::lock_guard guard(m_mutex);
     return m_firstRunning;
+}
+
+bool RunnerListener::WaitForStatus(const std::string& status, std::chrono::seconds limit)
+{
+    std::unique_lock guard(m_mutex);
+    return m_changed.wait_for(guard, limit, [&] {
+        return std::any_of(m_progress.begin(), m_progress.end(), [&](const TasksReported& seen) { return seen.status == status; });
+    });
+}
+
+std::optional<std::string> RunnerListener::WaitForNotice(std::chrono::seconds limit)
+{
+    std::unique_lock guard(m_mutex);
+    if (!m_changed.wait_for(guard, limit, [this] { return !m_notices.empty(); }))
+        return std::nullopt;
+    return m_notices.front();
+}
+
+std::vector<std::string> RunnerListener::Notices()
+{
+    std::lock_guard guard(m_mutex);
+    return m_notices;
+}
+
+std::vector<std::string> RunnerListener::EarlierJobNews()
+{
+    std::lock_guard guard(m_mutex);
+    return m_earlier;
 }
 
 size_t RunnerListener::DoneCount()

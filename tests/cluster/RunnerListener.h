@@ -22,6 +22,8 @@ struct TasksReported {
     int32 frames = 0;
     int32 framesDone = 0;
     int32 percent = 0;
+    std::string status;  // the status line's words
+    std::string job;     // the array job's id
 };
 
 // One ZV_RENDER_DONE, with what the runner held when it arrived.
@@ -44,6 +46,13 @@ public:
     std::optional<DoneReport> WaitForDone(std::chrono::seconds limit);
     // Waits, at most limit, until a report says a task runs or has ended.
     bool WaitForRunning(std::chrono::seconds limit);
+    // Waits, at most limit, until a report has said status.
+    bool WaitForStatus(const std::string& status, std::chrono::seconds limit);
+    // Waits, at most limit, for the first ZV_CLUSTER_NOTICE; its text.
+    std::optional<std::string> WaitForNotice(std::chrono::seconds limit);
+    std::vector<std::string> Notices();
+    // What ZV_EARLIER_JOB said, in order.
+    std::vector<std::string> EarlierJobNews();
     std::vector<TasksReported> Progress();
     std::optional<std::chrono::steady_clock::time_point> FirstRunning();
     size_t DoneCount();
@@ -55,6 +64,8 @@ private:
     std::condition_variable m_changed;
     std::vector<TasksReported> m_progress;
     std::vector<DoneReport> m_done;
+    std::vector<std::string> m_notices;
+    std::vector<std::string> m_earlier;
     size_t m_taken = 0;
     std::optional<std::chrono::steady_clock::time_point> m_firstRunning;
 };

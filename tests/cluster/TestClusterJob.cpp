@@ -49,6 +49,9 @@ protected:
         request.firstFrame = 1;
         request.lastFrame = frames;
         request.tasks = tasks;
+        request.width = 80;
+        request.height = 60;
+        request.gatherer = Gatherer();
         return request;
     }
 
@@ -277,7 +280,7 @@ TEST_F(OnTheCluster, ATaskSlurmEndsIsToldInSlurmsWordsNamingTheTask)
     ExpectNothingLeft(job, scenes);
 }
 
-TEST_F(OnTheCluster, AStillInFourBandsLeavesItsBandsForJoining)
+TEST_F(OnTheCluster, AStillInFourBandsIsJoinedByTheGatheringStepIntoTheImageARenderHereWrites)
 {
     std::string scenes = work / "scenes";
     std::string here = work / "here";
@@ -290,28 +293,23 @@ TEST_F(OnTheCluster, AStillInFourBandsLeavesItsBandsForJoining)
     request.sceneFolder = scenes;
     request.outputFolder = scenes;
     request.split = ClusterRequest::Split::Bands;
+    request.width = 80;
+    request.height = 120;
+    request.imageFile = scenes + "/still.png";
+    request.gatherer = Gatherer();
     // On POV-Ray's 32-row blocks: such bands match the whole render.
     request.bands = { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 120 } };
     ASSERT_EQ(RenderHere(request.povRayOptions, scenes, here), 0);
 
     ClusterJob job(request);
     ASSERT_EQ(job.Submit(), B_OK) << job.Outcome().message;
+    EXPECT_NE(job.GathererId(), "");
     Drive(job);
     EXPECT_EQ(job.Outcome().status, B_OK) << job.Outcome().message;
-    std::vector<BandFile> bands = job.Bands();
-    ASSERT_EQ(bands.size(), 4u);
-    for (size_t i = 0; i < bands.size(); ++i) {
-        EXPECT_EQ(bands[i].rows.first, request.bands[i].first);
-        EXPECT_EQ(bands[i].rows.last, request.bands[i].last);
-        EXPECT_EQ(fs::path(bands[i].path).parent_path().string(), scenes);
-        int rows = bands[i].rows.last - bands[i].rows.first + 1;
-        std::string region = "80x" + std::to_string(rows) + "+0+" + std::to_string(bands[i].rows.first - 1);
-        EXPECT_EQ(DifferingPixels(bands[i].path, here + "/still.png", region), 0) << bands[i].path;
-    }
-    // Nothing but the bands: no image of the still's own name yet, that is
-    // the joiner's.
-    EXPECT_FALSE(Exists(scenes + "/still.png"));
+    ASSERT_TRUE(Exists(scenes + "/still.png"));
+    EXPECT_EQ(DifferingPixels(scenes + "/still.png", here + "/still.png"), 0);
+    // Nothing but the image: no band is left, no job folder.
+    EXPECT_EQ(Entries(scenes, ".scenecaster-band-"), std::vector<std::string> {});
     ExpectNothingLeft(job, scenes);
-    for (const BandFile& band : bands)
-        std::remove(band.path.c_str());
+    EXPECT_EQ(Queue(job.GathererId()), "");
 }

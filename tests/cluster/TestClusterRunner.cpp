@@ -80,11 +80,20 @@ protected:
         EXPECT_TRUE(PovRaysWith(scenes).empty());
     }
 
+    // The gathering step this build made, and the notes of the jobs in the
+    // test's own folder.
+    void UseTheBuildsGatherer(Scenecaster& runner)
+    {
+        runner.SetClusterGatherer(Gatherer().c_str());
+        runner.SetClusterRecords(records.c_str());
+    }
+
     Watchdog watchdog { "cluster runner", std::chrono::seconds(400) };
     TemporaryFolder work;
     std::string home = work / "home";
     std::string scenes = work / "scenes";
     std::string here = work / "here";
+    std::string records = work / "records";
     ScopedVariable homeVariable { "HOME", home };
 };
 
@@ -109,6 +118,7 @@ TEST_F(RunnerOnTheCluster, AnAnimationOnFourTasksGivesTheFramesOfARenderHere)
     std::string scene = scenes + "/anim.pov";
     testing_support::WriteFile(scene, AnimationScene());
     Scenecaster runner;
+    UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
@@ -147,6 +157,7 @@ TEST_F(RunnerOnTheCluster, AStillInBandsIsJoinedIntoTheImageARenderHereWrites)
     std::string scene = scenes + "/still.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
+    UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     // 120 rows: three whole blocks of 32 and a short one.
@@ -189,6 +200,7 @@ TEST_F(RunnerOnTheCluster, StopLeavesNothingOfTheJobInSlurmsQueue)
     testing_support::WriteFile(scene, AnimationScene(0, 1, 8));
     {
         Scenecaster runner;
+        UseTheBuildsGatherer(runner);
         ListeningToRunner listener(runner);
         runner.SetFilename(scene.c_str());
         runner.SetWidth(80);
@@ -221,6 +233,7 @@ TEST_F(RunnerOnTheCluster, FailuresAreToldInTheWordsOfWhoeverFailed)
     std::string scene = scenes + "/fails.pov";
     testing_support::WriteFile(scene, AnimationScene(6));
     Scenecaster runner;
+    UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
@@ -255,6 +268,7 @@ TEST_F(RunnerOnTheCluster, AHostileScenePathRunsNothingAndRenders)
     std::string scene = folder + "/odd $(touch pwned).pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
+    UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
@@ -275,6 +289,7 @@ TEST_F(RunnerOnTheCluster, QuittingDuringAJobLeavesItRunningAsItLeavesARenderHer
     testing_support::WriteFile(scene, AnimationScene(0, 1, 8));
     {
         Scenecaster runner;
+        UseTheBuildsGatherer(runner);
         ListeningToRunner listener(runner);
         runner.SetFilename(scene.c_str());
         runner.SetWidth(80);

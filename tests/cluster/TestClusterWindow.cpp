@@ -34,6 +34,7 @@ protected:
         REQUIRE_SLURM_CLUSTER();
         watchdog.Stage("window on the cluster");
         Start();
+        App().runner->SetClusterGatherer(cluster_testing::Gatherer().c_str());
     }
 
     BTextControl* Text(const char* name)
@@ -106,9 +107,11 @@ TEST_F(WindowOnTheCluster, AnAnimationIsCountedInFramesAndTasksAndShowsItsLastFr
     for (int frame = 1; frame <= 8; ++frame)
         EXPECT_TRUE(testing_support::Exists(folder + "/anim" + std::to_string(frame) + ".png")) << frame;
     // The panel said how far the job had got, and ends with all of it.
-    EXPECT_EQ(Status(), "Frames 8/8, tasks 4/4");
-    for (const std::string& seen : statuses)
-        EXPECT_TRUE(seen.empty() || seen.rfind("Frames ", 0) == 0) << seen;
+    EXPECT_EQ(Status(), "Frames 8/8");
+    for (const std::string& seen : statuses) {
+        EXPECT_TRUE(seen.empty() || seen.rfind("Frames ", 0) == 0 || seen == "Gathering" || seen.rfind("Waiting", 0) == 0)
+            << seen;
+    }
     auto* panel = Find<RDMorePanel>(Window(), "more panel");
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(Eventually([&] {

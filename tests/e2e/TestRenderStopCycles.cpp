@@ -36,7 +36,11 @@ TEST(RenderStopCycles, AThousandLeaveNoPovRayAndNothingOpenBehind)
 
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         if (cycle % 2 == 0) {
-            // Stopped while POV-Ray renders.
+            // Stopped while POV-Ray renders. The POV-Ray the cycle before
+            // may have been started just before its stop, and killed: on a
+            // busy machine it can take a moment to be gone, and this cycle
+            // counts its own.
+            testing_support::WaitUntil([&] { return program.PovRaysRunning().empty(); });
             program.Type("Return");
             std::vector<pid_t> running;
             testing_support::WaitUntil([&] {

@@ -3,6 +3,7 @@
 // Stand-ins take Slurm's place only for what the real cluster cannot show;
 // the real one runs in the cluster tests.
 #include "render/ClusterJob.h"
+#include "render/SlurmCommand.h"
 #include "render/SlurmTools.h"
 
 #include "ScopedVariable.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::Exists;
@@ -137,7 +139,7 @@ TEST(ClusterSubmission, SbatchGetsTheJobAsArgumentsAndTheScriptGoesAfterwards)
     EXPECT_EQ(job.JobId(), "4711");
 
     std::vector<std::string> argv = Split(ReadFile(record));
-    ASSERT_EQ(argv.size(), 9u);
+    ASSERT_EQ(argv.size(), 10u);
     EXPECT_EQ(argv[1], bin.Path() + "/sbatch");
     EXPECT_EQ(argv[2], "--parsable");
     EXPECT_EQ(argv[3], "--array=0-3");
@@ -145,8 +147,10 @@ TEST(ClusterSubmission, SbatchGetsTheJobAsArgumentsAndTheScriptGoesAfterwards)
     EXPECT_EQ(argv[5], "--chdir=" + scenes.Path());
     EXPECT_EQ(argv[6], "--job-name=scenecaster");
     EXPECT_EQ(argv[7], "--output=/dev/null");
+    // A task whose node fails is rendered again elsewhere.
+    EXPECT_EQ(argv[8], "--requeue");
     // The script was there for sbatch to read, and went with its folder.
-    std::string script = argv[8];
+    std::string script = argv[9];
     EXPECT_EQ(script.rfind("/", 0), 0u);
     EXPECT_FALSE(Exists(script));
     EXPECT_FALSE(Exists(fs::path(script).parent_path().string()));
@@ -178,4 +182,111 @@ TEST(ClusterSubmission, AJobCancelledBeforeItIsSentIsNeverSent)
     EXPECT_TRUE(job.Finished());
     EXPECT_FALSE(Exists(record));
     EXPECT_TRUE(JobFolders(scenes.Path()).empty());
+}
+
+namespace {
+
+// A folder for PATH with Slurm's commands as small shell scripts: each
+// prints what it is given and exits with status.
+class ScriptedSlurm {
+public:
+    void Add(const std::string& name, const std::string& body)
+    {
+        std::string path = folder / name;
+        testing_support::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+        chmod(path.c_str(), 0755);
+    }
+    SlurmTools Tools() const { return SlurmTools(folder.Path().c_str()); }
+
+private:
+    TemporaryFolder folder;
+};
+
+}
+
+TEST(SlurmCommand, ACommandThatGivesNoAnswerIsEndedAtItsLimitOrWhenStopped)
+{
+    Watchdog watchdog("slurm command limits", std::chrono::seconds(20));
+    auto started = std::chrono::steady_clock::now();
+    SlurmCommand::Result late
+        = SlurmCommand::Run({ "/bin/sleep", "30" }, SlurmCommand::Limit::For(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(late.timedOut);
+    EXPECT_FALSE(late.Succeeded());
+    EXPECT_NE(late.errors.find("sleep gave no answer in time and was ended."), std::string::npos) << late.errors;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    auto asked = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    SlurmCommand::Result stopped = SlurmCommand::Run({ "/bin/sleep", "30" },
+        SlurmCommand::Limit::For(std::chrono::seconds(30), [asked] { return std::chrono::steady_clock::now() >= asked; }));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.timedOut);
+
+    SlurmCommand::Result quick = SlurmCommand::Run({ "/bin/echo", "4711" });
+    EXPECT_TRUE(quick.Succeeded());
+    EXPECT_EQ(quick.output, "4711\n");
+}
+
+TEST(ClusterSubmission, EachTaskAsksForItsCpusAndWhereMemoryIsGivenOutForWhatPovRayNeeds)
+{
+    Watchdog watchdog("sbatch resources");
+    TemporaryFolder scenes;
+    std::string record = scenes / "sbatch.txt";
+    struct Case {
+        const char* selectType;
+        int32 threads;
+        std::vector<std::string> asked;  // what sbatch gets beyond the job's own options
+    };
+    for (const Case& given : { Case { "CR_CPU_MEMORY", 8, { "--cpus-per-task=8", "--mem=256M" } },
+             Case { "CR_Core_Memory,CR_ONE_TASK_PER_CORE", 0, { "--mem=256M" } }, Case { "CR_CPU", 3, { "--cpus-per-task=3" } } }) {
+        SCOPED_TRACE(given.selectType);
+        ScriptedSlurm slurm;
+        slurm.Add("sbatch", "for a in \"$@\"; do case $a in --cpus*|--mem*) echo \"$a\" >>'" + record + "';; esac; done\necho 4711");
+        slurm.Add("scontrol", std::string("echo 'SelectType              = select/cons_tres'\necho 'SelectTypeParameters    = ")
+            + given.selectType + "'");
+        slurm.Add("squeue", "exit 0");
+        slurm.Add("scancel", "exit 0");
+        std::remove(record.c_str());
+        ClusterRequest request = Animation(scenes.Path());
+        request.threads = given.threads;
+        request.width = 640;
+        request.height = 480;
+        ClusterJob job(request, slurm.Tools());
+        ASSERT_EQ(job.Submit(), B_OK) << job.Outcome().message;
+        std::vector<std::string> asked;
+        std::string text = ReadFile(record);
+        for (size_t start = 0; start < text.size(); start = text.find('\n', start) + 1)
+            asked.push_back(text.substr(start, text.find('\n', start) - start));
+        EXPECT_EQ(asked, given.asked);
+        EXPECT_EQ(job.Cancel(), B_OK);
+    }
+}
+
+TEST(ClusterSubmission, ACancelSlurmNeverConfirmsIsSaidWithTheCommandThatEndsTheJob)
+{
+    // The controller does not answer: squeue shows the job as it was, and
+    // scancel cannot reach it. Quitting leaves the cancel QuitGrace.
+    Watchdog watchdog("cancel without an answer", std::chrono::seconds(30));
+    ScriptedSlurm slurm;
+    slurm.Add("sbatch", "echo 4711");
+    slurm.Add("scontrol", "exit 0");
+    slurm.Add("squeue", "echo '4711_0 RUNNING'");
+    slurm.Add("scancel", "echo 'scancel: error: Kill job error on job id 4711: Unable to contact slurm controller' >&2; exit 1");
+    TemporaryFolder scenes;
+    ClusterJob job(Animation(scenes.Path()), slurm.Tools());
+    job.SetInterruptions({ [] { return true; }, [] { return true; } });
+    ASSERT_EQ(job.Submit(), B_OK) << job.Outcome().message;
+    auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(job.Cancel(), B_TIMED_OUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, ClusterJob::QuitGrace + std::chrono::seconds(3));
+    std::string message = job.Outcome().message;
+    EXPECT_EQ(message.rfind("Slurm has not confirmed that the cluster job 4711 is cancelled:\n4711_0 RUNNING\n", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("Unable to contact slurm controller"), std::string::npos) << message;
+    EXPECT_NE(message.find("To cancel it, run:\nscancel 4711"), std::string::npos) << message;
+    // The tasks may still write into the job's folder, which stays, marked
+    // so that its gathering step says nothing of a job the user cancelled.
+    std::vector<std::string> folders = JobFolders(scenes.Path());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(Exists(folders[0] + "/cancelled"));
+    fs::remove_all(folders[0]);
 }

@@ -43,6 +43,8 @@ SlurmCluster::SlurmCluster()
         m_config = given;
         if (!Answers())
             m_problem = "the cluster of SLURM_CONF=" + m_config + " does not answer (scontrol ping)";
+        else
+            FindNodes();
         return;
     }
     if (!testing_support::OnPath("slurmctld") || !testing_support::OnPath("sbatch"))
@@ -110,6 +112,45 @@ void SlurmCluster::StartOwn()
     setenv("SLURM_CONF", m_config.c_str(), 1);
     if (!Answers())
         m_problem = "the cluster started in " + m_folder + " does not answer (scontrol ping)";
+    else
+        FindNodes();
+}
+
+void SlurmCluster::FindNodes()
+{
+    size_t slash = m_config.rfind('/');
+    m_clusterFolder = slash == std::string::npos ? std::string(".") : m_config.substr(0, slash);
+    ChildProcess nodes({ ClusterScript(), "nodes", m_clusterFolder });
+    int status = nodes.Wait(std::chrono::seconds(30));
+    nodes.WaitForStreamsToClose();
+    if (status != 0)
+        return;
+    std::string output = nodes.Output();
+    for (size_t start = 0; start < output.size();) {
+        size_t end = output.find('\n', start);
+        std::string name = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!name.empty())
+            m_nodes.push_back(name);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+int SlurmCluster::Control(const std::string& command, const std::string& node, std::string* said) const
+{
+    std::vector<std::string> argv;
+    if (geteuid() != 0)
+        argv = { "/usr/bin/sudo", "-n" };
+    argv.insert(argv.end(), { ClusterScript(), command, m_clusterFolder });
+    if (!node.empty())
+        argv.push_back(node);
+    ChildProcess control(argv);
+    int status = control.Wait(std::chrono::seconds(90));
+    control.WaitForStreamsToClose();
+    if (said != nullptr)
+        *said = control.Output() + control.Errors();
+    return status;
 }
 
 bool SlurmCluster::Answers() const

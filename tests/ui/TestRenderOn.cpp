@@ -8,15 +8,20 @@
 #include "kit/interface/MenuField.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/PictureButton.h"
+#include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
 #include "render/SlurmTools.h"
+#include "render/SlurmWords.h"
 #include "ui/RDPartitionWin.h"
 
 #include "CapturedOutput.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
+#include <QWidget>
+
 #include <sys/stat.h>
+#include <thread>
 
 using namespace ui_testing;
 using settings_testing::Int32Bytes;
@@ -234,4 +239,81 @@ TEST_F(RenderOn, TabReachesTheTasksBesideTheThreadsAndTheChoiceBelowTheOptions)
     EXPECT_EQ(TabOrder(Window()), std::vector<std::string>({ "POV-Ray File:", "Image Size:", "Image Quality:", "Anti-Aliasing:",
                            "Display:", "Format:", "Alpha", "Threads:", "Tasks:", "First Frame:", "Last Frame:",
                            "Folder:", "Options:", "Render on:", "Less...", "Render", "Edit" }));
+}
+
+TEST_F(RenderOn, WithTheClusterChosenTheThreadsGoBeyondThisComputersCoresAndBackWithoutIt)
+{
+    StartWithPath(slurm.Path());
+    int32 cores = static_cast<int32>(std::thread::hardware_concurrency());
+    auto counts = [&] {
+        std::vector<std::string> labels = Labels(Window(), Menu("threads control"));
+        return std::vector<std::string>(labels.begin() + 1, labels.end());
+    };
+    auto upTo = [](int32 last) {
+        std::vector<std::string> labels;
+        for (int32 count = 1; count <= last; ++count)
+            labels.push_back(std::to_string(count));
+        return labels;
+    };
+    EXPECT_EQ(counts(), upTo(cores));
+    Choose(Field("render on control"), "Slurm cluster");
+    std::vector<std::string> clusterCounts = upTo(cores);
+    for (int32 count : { 2, 4, 8, 12, 16, 24, 32, 48, 64 }) {
+        if (count > cores)
+            clusterCounts.push_back(std::to_string(count));
+    }
+    EXPECT_EQ(counts(), clusterCounts);
+    Choose(Field("threads control"), "64");
+    EXPECT_EQ(Marked(Window(), Menu("threads control")), "64");
+    // Back on this computer, a count it has not is all of its cores.
+    Choose(Field("render on control"), "This computer");
+    EXPECT_EQ(counts(), upTo(cores));
+    EXPECT_EQ(Marked(Window(), Menu("threads control")), "All cores");
+}
+
+TEST_F(RenderOn, EveryWordTheStatusLineSaysOfAClusterJobFitsItAtTheDefaultWidth)
+{
+    StartWithPath(slurm.Path());
+    auto* status = Find<BStringView>(Window(), "render status");
+    ASSERT_NE(status, nullptr);
+    QWidget* line = nullptr;
+    interface_testing::OnDisplay([&] {
+        line = interface_testing::TheDisplay().FindPeer(Window()->Token())->Widget()->findChild<QWidget*>("render status");
+    });
+    ASSERT_NE(line, nullptr);
+
+    // Every state the words have, with the longest numbers a job has.
+    std::vector<std::string> texts = { "Earlier job runs", "Earlier job landed" };
+    ClusterProgress waiting;
+    waiting.tasks = waiting.pending = 64;
+    waiting.frames = 9999;
+    for (const char* reason : { "Resources", "Priority", "PartitionConfig", "PartitionDown", "ReqNodeNotAvail", "BeginTime",
+             "JobHeldAdmin", "AssocGrpCpuLimit", "InvalidAccount", "Whatever" }) {
+        waiting.waiting = reason;
+        texts.push_back(SlurmWords::Status(waiting));
+    }
+    ClusterProgress running = waiting;
+    running.pending = 0;
+    running.running = 64;
+    running.framesDone = 9999;
+    texts.push_back(SlurmWords::Status(running));
+    running.frames = running.framesDone = 0;
+    running.finished = 64;
+    texts.push_back(SlurmWords::Status(running));
+    running.requeued = 1;
+    texts.push_back(SlurmWords::Status(running));
+    running.trouble = "squeue: error";
+    texts.push_back(SlurmWords::Status(running));
+    running.trouble.clear();
+    running.gathering = true;
+    texts.push_back(SlurmWords::Status(running));
+    for (const std::string& text : texts) {
+        int width = 0;
+        int room = 0;
+        interface_testing::OnDisplay([&] {
+            width = line->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+            room = line->width();
+        });
+        EXPECT_LE(width, room) << text;
+    }
 }
