@@ -11,6 +11,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -86,9 +87,15 @@ struct SpawnRequest {
 Result<pid_t> posix_spawn(const SpawnRequest& request);
 Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
 Result<int> waitpid(pid_t pid, int options);
+// Reaps the child, as waitpid without options does, with what it used.
+Result<struct rusage> wait4(pid_t pid);
 pid_t getpid();  // cannot fail
 // Processors online now; at least 1.
 int32 online_processors();
+// Processors this process may run on (sched_getaffinity); at least 1.
+int32 usable_processors();
+// MemAvailable of /proc/meminfo, in bytes.
+Result<int64> available_memory();
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

@@ -29,6 +29,17 @@ status_t CheckExecutable(const std::string& path)
     return sys::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS).Status();
 }
 
+bigtime_t Microseconds(const timeval& time)
+{
+    return static_cast<bigtime_t>(time.tv_sec) * 1000000 + time.tv_usec;
+}
+
+team_usage UsageOf(const struct rusage& usage)
+{
+    // Linux counts the peak in kilobytes.
+    return { static_cast<int64>(usage.ru_maxrss) * 1024, Microseconds(usage.ru_utime), Microseconds(usage.ru_stime) };
+}
+
 status_t ExitValueOf(const siginfo_t& info)
 {
     if (info.si_code == CLD_EXITED)
@@ -65,9 +76,9 @@ status_t PipeToListener(TeamStream& stream, const output_listener& listener)
 
 // One of these runs per started team. It waits for the process without
 // reaping it first, so that a kill_team racing with the exit can never
-// signal a process id that the system has already handed to someone else;
-// only after the record says Ended is the process reaped. Before the record
-// says so, the team's output has all been delivered.
+// signal a process id that the system has already handed to someone else:
+// the process is reaped only as the record comes to say Ended. Before the
+// record says so, the team's output has all been delivered.
 void* ReapTeam(void* argument)
 {
     std::unique_ptr<ThreadRef> handoff(static_cast<ThreadRef*>(argument));
@@ -78,12 +89,16 @@ void* ReapTeam(void* argument)
         if (stream->reader.joinable())
             stream->reader.join();
     }
-    pid_t pid = record->pid;
-    FinishRecord(record, value);
-    sys::waitpid(pid, 0);
+    // The process is reaped, and what it used read, under the record's
+    // lock, in the same breath as the record says Ended: a kill_team, which
+    // looks at the state under that lock, either comes before and signals
+    // the zombie or comes after and signals nothing.
+    std::lock_guard guard(record->lock);
+    if (auto reaped = sys::wait4(record->pid); reaped.Ok())
+        record->usage = UsageOf(reaped.value);
+    EndRecordLocked(record, value);
     // An ended team may stay findable for a while; what it needed to start
     // goes now, so it holds no descriptor or thread meanwhile.
-    std::lock_guard guard(record->lock);
     record->launch.reset();
     return nullptr;
 }
