@@ -2,6 +2,7 @@
 
 #include "render/FatalText.h"
 #include "render/FramePoolProgress.h"
+#include "render/PovRayText.h"
 
 #include "kit/kernel/OS.h"
 #include "kit/storage/Entry.h"
@@ -118,6 +119,14 @@ std::vector<std::string> FramePool::ProcessArguments(const FramePoolPlan& plan, 
     const FrameRun& run, const std::string& fatalLeaf)
 {
     std::vector<std::string> arguments = launch.arguments;
+    BPath scene(launch.scene.c_str(), nullptr, false);
+    BPath sceneFolder;
+    std::optional<std::string> input = PovRayPathText(launch.scene);
+    std::optional<std::string> leaf = scene.Leaf() ? PovRayPathText(scene.Leaf()) : std::nullopt;
+    if (!launch.scene.empty() && input && leaf && scene.GetParent(&sceneFolder) == B_OK
+        && launch.folder == sceneFolder.Path()) {
+        std::replace(arguments.begin(), arguments.end(), "+I" + *input, "+I" + *leaf);
+    }
     BPath fatal(launch.fatalFile.c_str(), nullptr, false);
     std::string given = std::string("+GF") + (fatal.Leaf() ? fatal.Leaf() : "");
     auto stream = std::find(arguments.begin(), arguments.end(), given);

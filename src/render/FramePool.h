@@ -37,6 +37,11 @@ public:
         std::vector<std::string> arguments;
         std::string folder;     // where POV-Ray runs; empty for this program's folder
         std::string fatalFile;  // the render's fatal-error file, a full path
+        // The scene, as the arguments name it (+I). Where POV-Ray runs in
+        // its folder, each process is given the scene by its name alone:
+        // POV-Ray 3.7 cannot open a path with a byte beyond ASCII in it,
+        // as "/home/u/Mes Scènes/a.pov", but finds "a.pov" there.
+        std::string scene;
     };
 
     struct Result {
