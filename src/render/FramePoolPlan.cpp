@@ -47,10 +47,13 @@ FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const Fr
         m_options.firstFrame = m_options.lastFrame = 1;
     int64 frames = int64(m_options.lastFrame) - m_options.firstFrame + 1;
     int32 cores = std::max(machine.cores, 1);
-    // The Threads choice is the threads of the whole render; all cores
-    // when it is left to POV-Ray.
+    // The Threads choice is the threads of the whole render, never more;
+    // all cores when it is left to POV-Ray, where an eighth more processes
+    // may run when that gives each fewer frames: a POV-Ray idles in its
+    // start-up and between frames.
     int32 budget = m_options.threads > 0 ? m_options.threads : cores;
-    int64 most = std::min<int64>({ frames, budget, cores });
+    int64 most = m_options.threads > 0 ? std::min<int64>({ frames, budget, cores })
+                                       : std::min<int64>(frames, cores + cores / 8);
 
     // From the most processes down, until they fit into memory; one always
     // runs, whatever it needs.
@@ -58,7 +61,9 @@ FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const Fr
     for (int64 candidate = most; candidate >= 1; --candidate) {
         int64 length = CeilingOf(frames, candidate);
         int64 processes = CeilingOf(frames, length);
-        int32 threads = static_cast<int32>(CeilingOf(budget, processes));
+        // A Threads choice is kept to; all cores are shared out rounding up.
+        int32 threads = static_cast<int32>(m_options.threads > 0 ? std::max<int64>(1, budget / processes)
+                                                                 : CeilingOf(budget, processes));
         int64 need = NeedOf(threads);
         bool fits = machine.availableMemory <= 0 || processes * need <= memory;
         if (fits || candidate == 1) {

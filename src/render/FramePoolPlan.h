@@ -24,12 +24,13 @@ struct FramePoolMachine {
 // POV-Ray 3.7 spends some 0.45 s of every run in its start-up and some
 // 0.2 s of every frame in its own loop waiting, whatever the image, with
 // one core busy at most (measured with Debian's camera2.pov). So the frames
-// go to as many processes as there are cores, each with the fewest frames
-// that cover the animation, the runs made as even as possible so no
+// go to as many processes as there are cores (an eighth more with all
+// cores: 16 frames on 15 cores run one a process), each with the fewest
+// frames that cover the animation, the runs made as even as possible so no
 // process is left alone at the end; the cores are shared out evenly,
 // rounding up, since a process with a thread fewer than the rest would be
 // the last to finish: the threads add up to the cores, or to fewer than one
-// more per process. A long animation is taken in runs of at most
+// more per process. A Threads choice is the most threads the pool runs. A long animation is taken in runs of at most
 // LongestRun frames, an equal number of runs for every process, so that
 // the processes that get the quicker frames go on to further runs.
 //

@@ -226,8 +226,25 @@ TEST(FramePool, SixteenFramesGiveTheSameFilesNamesAndPixelsAsOnePovRay)
     // time: both times give POV-Ray's own frames, and leave nothing else.
     for (int time = 1; time <= 2; ++time) {
         Recording recording;
+        PovRayWatch watch(pooled);
         FramePool pool(plan, launch, recording->Address());
         FramePool::Result result = pool.Run();
+        // Each run of the plan went to a process of its own, with the plan's
+        // threads, and no more ran at once than the plan has processes.
+        std::multiset<std::string> seen;
+        for (const std::string& line : watch.CommandLines()) {
+            EXPECT_TRUE(HasWord(line, "+WT" + std::to_string(plan.ThreadsEach()))) << line;
+            EXPECT_TRUE(HasWord(line, "+KFI1") && HasWord(line, "+KFF16")) << line;
+            size_t start = line.find("+SF");
+            seen.insert(start == std::string::npos ? line : line.substr(start));
+        }
+        // (A machine of one core renders them in one run, without +SF/+EF.)
+        std::multiset<std::string> planned;
+        for (const FrameRun& run : plan.Runs())
+            planned.insert("+SF" + std::to_string(run.first) + " +EF" + std::to_string(run.last) + " ");
+        if (!plan.OneRun())
+            EXPECT_EQ(seen, planned);
+        EXPECT_LE(watch.MostAtOnce(), plan.Processes());
         EXPECT_EQ(result.status, B_OK) << result.fatalText;
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(result.framesDone, 16);
@@ -380,4 +397,22 @@ TEST(FramePool, AMemoryNeedLargerThanTheMachinesKeepsThePoolSmall)
     std::vector<std::string> lines = watch.CommandLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(HasWord(lines[0], "+WT" + std::to_string(machine.cores))) << lines[0];
+}
+
+TEST(FramePool, APovRayThatCannotBeStartedEndsThePoolWithWhy)
+{
+    Watchdog watchdog("no POV-Ray", std::chrono::seconds(60));
+    UserFolders folders;
+    std::string folder = folders.Folder("missing");
+    testing_support::WriteFile(folder + "/camera2.pov", testing_support::ReadFile(Camera2));
+    FramePool::Launch launch = LaunchOf(folder + "/camera2.pov", 80, 60, 1, 16);
+    launch.arguments[0] = folder + "/no povray here";
+    FramePoolPlan plan(launch.arguments, FramePoolMachine::ThisComputer());
+
+    FramePool pool(plan, launch, {});
+    FramePool::Result result = pool.Run();
+    EXPECT_FALSE(result.launched);
+    EXPECT_EQ(result.status, B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(result.framesDone, 0);
+    EXPECT_EQ(Entries(folder), std::set<std::string> { "camera2.pov" });
 }

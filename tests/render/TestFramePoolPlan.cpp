@@ -106,9 +106,13 @@ TEST(FramePoolPlan, TheCoresGoToAsManyProcessesAsGiveEvenRuns)
         std::string runs;
     };
     for (const Case& given : {
-             // This computer: 15 cores. Sixteen frames in runs of two; the
-             // threads add up to one more than the cores.
-             Case { 1, 16, {}, 15, 8, 2, "1-2 3-4 5-6 7-8 9-10 11-12 13-14 15-16" },
+             // This computer: 15 cores. Sixteen frames one a process, an
+             // eighth more processes than cores; the threads add up to the
+             // cores or to less than one more each.
+             Case { 1, 16, {}, 15, 16, 1,
+                 "1-1 2-2 3-3 4-4 5-5 6-6 7-7 8-8 9-9 10-10 11-11 12-12 13-13 14-14 15-15 16-16" },
+             Case { 1, 16, {}, 8, 8, 1, "1-2 3-4 5-6 7-8 9-10 11-12 13-14 15-16" },
+             Case { 1, 12, {}, 8, 6, 2, "1-2 3-4 5-6 7-8 9-10 11-12" },
              Case { 1, 30, {}, 15, 15, 1, "1-2 3-4 5-6 7-8 9-10 11-12 13-14 15-16 17-18 19-20 21-22 23-24 25-26 27-28 29-30" },
              Case { 1, 4, {}, 15, 4, 4, "1-1 2-2 3-3 4-4" },
              Case { 1, 17, {}, 15, 9, 2, "1-2 3-4 5-6 7-8 9-10 11-12 13-14 15-16 17-17" },
@@ -116,9 +120,10 @@ TEST(FramePoolPlan, TheCoresGoToAsManyProcessesAsGiveEvenRuns)
              Case { 1, 16, {}, 2, 2, 1, "1-8 9-16" },
              // A long animation in short runs, as many for each process.
              Case { 1, 40, {}, 2, 2, 1, "1-7 8-14 15-21 22-28 29-34 35-40" },
-             // The Threads choice is the threads of the whole render.
+             // The Threads choice is the most threads of the whole render.
              Case { 1, 16, { "+WT1" }, 15, 1, 1, "1-16" },
              Case { 1, 16, { "+WT4" }, 15, 4, 1, "1-4 5-8 9-12 13-16" },
+             Case { 1, 9, { "+WT8" }, 15, 5, 1, "1-2 3-4 5-6 7-8 9-9" },
              Case { 1, 16, { "+WT8" }, 2, 2, 4, "1-8 9-16" },
              Case { 1, 16, {}, 1, 1, 1, "1-16" },
              Case { 0, 1, {}, 15, 2, 8, "0-0 1-1" },
@@ -154,7 +159,7 @@ TEST(FramePoolPlan, NoMoreProcessesRunThanTheMemoryHolds)
     EXPECT_EQ(measured.Processes(), 3);
     EXPECT_EQ(measured.NeedEach(), each);
     // Memory unknown: the cores alone decide.
-    EXPECT_EQ(FramePoolPlan(arguments, { 15, 0 }).Processes(), 8);
+    EXPECT_EQ(FramePoolPlan(arguments, { 15, 0 }).Processes(), 16);
 }
 
 TEST(FramePoolPlan, POVRaysNeedGrowsWithTheImageAndTheThreads)
