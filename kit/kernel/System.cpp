@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -300,10 +301,13 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     return error != 0 ? Fail<pid_t>("posix_spawn", error) : Done(pid);
 }
 
-Result<siginfo_t> waitid_nowait(pid_t pid)
+Result<siginfo_t> waitid_nowait(pid_t pid, struct rusage* usage)
 {
     siginfo_t info {};
-    int result = Retrying([&] { return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT); });
+    // Linux fills in the usage of a child it leaves unreaped too.
+    long result = Retrying([&] {
+        return ::syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT, usage);
+    });
     return result < 0 ? Fail<siginfo_t>("waitid") : Done(info);
 }
 
@@ -323,14 +327,6 @@ Result<int> waitpid(pid_t pid, int options)
     int status = 0;
     pid_t result = Retrying([&] { return ::waitpid(pid, &status, options); });
     return result < 0 ? Fail<int>("waitpid") : Done(status);
-}
-
-Result<struct rusage> wait4(pid_t pid)
-{
-    int status = 0;
-    struct rusage usage {};
-    pid_t result = Retrying([&] { return ::wait4(pid, &status, 0, &usage); });
-    return result < 0 ? Fail<struct rusage>("wait4") : Done(usage);
 }
 
 int32 usable_processors()

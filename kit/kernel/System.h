@@ -85,10 +85,10 @@ struct SpawnRequest {
 // Starts the executable in a process group of its own, with default signal
 // handling and an empty signal mask.
 Result<pid_t> posix_spawn(const SpawnRequest& request);
-Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
+// Waits for the child to end, but leaves it to reap; usage, when given,
+// gets what the child used (the raw waitid, which glibc's does not pass).
+Result<siginfo_t> waitid_nowait(pid_t pid, struct rusage* usage = nullptr);
 Result<int> waitpid(pid_t pid, int options);
-// Reaps the child, as waitpid without options does, with what it used.
-Result<struct rusage> wait4(pid_t pid);
 pid_t getpid();  // cannot fail
 // Processors online now; at least 1.
 int32 online_processors();

@@ -76,29 +76,31 @@ status_t PipeToListener(TeamStream& stream, const output_listener& listener)
 
 // One of these runs per started team. It waits for the process without
 // reaping it first, so that a kill_team racing with the exit can never
-// signal a process id that the system has already handed to someone else:
-// the process is reaped only as the record comes to say Ended. Before the
-// record says so, the team's output has all been delivered.
+// signal a process id that the system has already handed to someone else;
+// only after the record says Ended is the process reaped. Before the record
+// says so, the team's output has all been delivered, and what the team used
+// noted.
 void* ReapTeam(void* argument)
 {
     std::unique_ptr<ThreadRef> handoff(static_cast<ThreadRef*>(argument));
     ThreadRef record = *handoff;
-    auto waited = sys::waitid_nowait(record->pid);
+    struct rusage usage {};
+    auto waited = sys::waitid_nowait(record->pid, &usage);
     status_t value = waited.Ok() ? ExitValueOf(waited.value) : waited.Status();
+    if (waited.Ok()) {
+        std::lock_guard guard(record->lock);
+        record->usage = UsageOf(usage);
+    }
     for (TeamStream* stream : { &record->launch->standardOutput, &record->launch->standardError }) {
         if (stream->reader.joinable())
             stream->reader.join();
     }
-    // The process is reaped, and what it used read, under the record's
-    // lock, in the same breath as the record says Ended: a kill_team, which
-    // looks at the state under that lock, either comes before and signals
-    // the zombie or comes after and signals nothing.
-    std::lock_guard guard(record->lock);
-    if (auto reaped = sys::wait4(record->pid); reaped.Ok())
-        record->usage = UsageOf(reaped.value);
-    EndRecordLocked(record, value);
+    pid_t pid = record->pid;
+    FinishRecord(record, value);
+    sys::waitpid(pid, 0);
     // An ended team may stay findable for a while; what it needed to start
     // goes now, so it holds no descriptor or thread meanwhile.
+    std::lock_guard guard(record->lock);
     record->launch.reset();
     return nullptr;
 }
