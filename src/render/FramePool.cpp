@@ -91,6 +91,7 @@ struct FramePool::Shared {
     bool failing = false;
     std::vector<thread_id> teams;  // each slot's POV-Ray, -1 for none
     int64 peak = 0;                // the most memory a process held
+    bigtime_t processorTime = 0;
     std::optional<Failure> failure;  // of the lowest frame that failed
     std::shared_ptr<PovRayConsole> lastConsole;
 };
@@ -180,6 +181,8 @@ FramePool::Result FramePool::Run()
     std::lock_guard guard(m_shared->lock);
     result.stopped = m_shared->stopped;
     result.framesDone = m_shared->progress->FramesDone();
+    result.processorTime = m_shared->processorTime;
+    result.peakMemory = m_shared->peak;
     if (m_shared->failure) {
         result.status = m_shared->failure->status;
         result.launched = m_shared->failure->launched;
@@ -298,6 +301,7 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
         pool.teams[size_t(slot)] = -1;
         --pool.running;
         pool.peak = std::max(pool.peak, usage.peak_memory);
+        pool.processorTime += usage.user_time + usage.kernel_time;
         stopped = pool.stopped;
     }
     std::string text = stopped || status == B_OK ? std::string() : ReadPovRayFatalText(fatalFile);
