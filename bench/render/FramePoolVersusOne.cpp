@@ -110,7 +110,6 @@ Timed ByHand(const FramePool::Launch& launch, const std::vector<std::string>& mo
 struct Pooled : Timed {
     int32 processes = 0;
     int32 threads = 0;
-    int64 peak = 0;
 };
 
 Pooled ThroughThePool(const FramePool::Launch& launch)
@@ -126,7 +125,6 @@ Pooled ThroughThePool(const FramePool::Launch& launch)
     Pooled timed;
     timed.seconds = Seconds(Clock::now() - start);
     timed.cpu = double(result.processorTime) / 1e6;
-    timed.peak = result.peakMemory;
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -196,8 +194,8 @@ bool Compare(const fs::path& work, int32 width, int32 height, int rounds, double
     double frame = Median(frameSeconds);
     std::printf("%d frames at %s on %d cores:\n", Frames, size.c_str(), cores);
     std::printf("  one POV-Ray +KFI1 +KFF%d by hand: %.2f s (%.1f CPU-s)\n", Frames, byHand, Median(oneCpu));
-    std::printf("  the pool, %d processes of +WT%d: %.2f s (%.1f CPU-s, at most %.0f MB a process)\n",
-        last.processes, last.threads, pool, Median(poolCpu), double(last.peak) / 1e6);
+    std::printf("  the pool, %d processes of +WT%d: %.2f s (%.1f CPU-s)\n", last.processes, last.threads, pool,
+        Median(poolCpu));
     std::printf("  the limit, %.1f CPU-s over %d cores: %.2f s; one frame alone: %.2f s\n", Median(oneCpu), cores,
         limit, frame);
     std::printf("  frames pixel-identical to one POV-Ray's: %d of %d\n", identical, Frames);

@@ -98,8 +98,10 @@ thread_id load_image(int32 argc, const char* const* argv, const char* const* env
 status_t kill_team(team_id team);
 
 // What a team used, over its whole life.
+// NOTE: no peak of its memory: Linux counts in a started program's peak the
+// memory of the program that started it, whose pages it shares until it
+// runs its own executable.
 struct team_usage {
-    int64 peak_memory;      // the most memory it held resident at once, in bytes
     bigtime_t user_time;    // processor time in its own code, in microseconds
     bigtime_t kernel_time;  // processor time the system spent for it
 };

@@ -36,8 +36,7 @@ bigtime_t Microseconds(const timeval& time)
 
 team_usage UsageOf(const struct rusage& usage)
 {
-    // Linux counts the peak in kilobytes.
-    return { static_cast<int64>(usage.ru_maxrss) * 1024, Microseconds(usage.ru_utime), Microseconds(usage.ru_stime) };
+    return { Microseconds(usage.ru_utime), Microseconds(usage.ru_stime) };
 }
 
 status_t ExitValueOf(const siginfo_t& info)

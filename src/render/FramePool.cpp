@@ -90,7 +90,6 @@ struct FramePool::Shared {
     bool stopped = false;
     bool failing = false;
     std::vector<thread_id> teams;  // each slot's POV-Ray, -1 for none
-    int64 peak = 0;                // the most memory a process held
     bigtime_t processorTime = 0;
     std::optional<Failure> failure;  // of the lowest frame that failed
     std::shared_ptr<PovRayConsole> lastConsole;
@@ -182,7 +181,6 @@ FramePool::Result FramePool::Run()
     result.stopped = m_shared->stopped;
     result.framesDone = m_shared->progress->FramesDone();
     result.processorTime = m_shared->processorTime;
-    result.peakMemory = m_shared->peak;
     if (m_shared->failure) {
         result.status = m_shared->failure->status;
         result.launched = m_shared->failure->launched;
@@ -237,13 +235,12 @@ status_t FramePool::SlotMain(void* data)
 
 bool FramePool::MemoryAllowsAnother(const Shared& pool)
 {
-    // The measured peak of the processes so far, with room for frames that
-    // need more, replaces the figure planned for the image size.
-    int64 need = pool.peak > 0 ? pool.peak + pool.peak / 4 : pool.plan.NeedEach();
+    // The memory the machine has now, which the programs the user started
+    // meanwhile may have taken.
     system_info machine {};
     if (get_system_info(&machine) != B_OK || machine.available_memory <= 0)
         return true;
-    return MemoryForThePool(machine.available_memory) >= need;
+    return MemoryForThePool(machine.available_memory) >= pool.plan.NeedEach();
 }
 
 void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, const FrameRun& run, int32 number)
@@ -300,7 +297,6 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
         std::lock_guard guard(pool.lock);
         pool.teams[size_t(slot)] = -1;
         --pool.running;
-        pool.peak = std::max(pool.peak, usage.peak_memory);
         pool.processorTime += usage.user_time + usage.kernel_time;
         stopped = pool.stopped;
     }

@@ -59,10 +59,8 @@ public:
         std::string fatalText;
         std::shared_ptr<PovRayConsole> console;
         int32 framesDone = 0;
-        // What the processes used: their processor time together, in
-        // microseconds, and the most memory one of them held, in bytes.
+        // The processes' processor time together, in microseconds.
         bigtime_t processorTime = 0;
-        int64 peakMemory = 0;
     };
 
     // progress: where ZV_RENDER_PROGRESS goes; it may have gone meanwhile.

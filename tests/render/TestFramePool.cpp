@@ -248,9 +248,6 @@ TEST(FramePool, SixteenFramesGiveTheSameFilesNamesAndPixelsAsOnePovRay)
         EXPECT_EQ(result.status, B_OK) << result.fatalText;
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(result.framesDone, 16);
-        // POV-Ray at this size holds some 15 MB, and its frames took time.
-        EXPECT_GT(result.peakMemory, 10'000'000);
-        EXPECT_LT(result.peakMemory, FramePoolPlan::PovRayBytesForFrame(160, 120, plan.ThreadsEach()));
         EXPECT_GT(result.processorTime, 0);
         EXPECT_EQ(Entries(pooled), Entries(alone)) << "time " << time;
         for (int32 frame = 1; frame <= 16; ++frame) {
