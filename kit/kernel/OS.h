@@ -97,6 +97,18 @@ thread_id load_image(int32 argc, const char* const* argv, const char* const* env
 // Ends every process of the team at once.
 status_t kill_team(team_id team);
 
+// What a team used, over its whole life.
+// NOTE: no peak of its memory: Linux counts in a started program's peak the
+// memory of the program that started it, whose pages it shares until it
+// runs its own executable.
+struct team_usage {
+    bigtime_t user_time;    // processor time in its own code, in microseconds
+    bigtime_t kernel_time;  // processor time the system spent for it
+};
+// wait_for_thread on a team's main thread, which also gives what the team
+// used (all zero for a team that never started).
+status_t wait_for_team(thread_id team, status_t* exitValue, team_usage* usage);
+
 // The team the calling program runs in.
 team_id current_team();
 // The system's own number for the calling program's process. Team ids are
@@ -107,6 +119,13 @@ int32 current_process_id();
 // What the machine is.
 struct system_info {
     int32 cpu_count;  // processors online, at least 1
+    // The processors this program, and every team it starts, may run on: as
+    // many as cpu_count unless it was confined to fewer (taskset, a
+    // container's CPU set). At least 1.
+    int32 usable_cpu_count;
+    // Memory the system can give to new programs now without swapping,
+    // in bytes: free memory and the caches it would drop for them.
+    int64 available_memory;
 };
 status_t get_system_info(system_info* info);
 

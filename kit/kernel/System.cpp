@@ -1,5 +1,7 @@
 #include "kit/kernel/System.h"
 
+#include "kit/kernel/MemoryInfo.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,8 +11,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -297,10 +301,13 @@ Result<pid_t> posix_spawn(const SpawnRequest& request)
     return error != 0 ? Fail<pid_t>("posix_spawn", error) : Done(pid);
 }
 
-Result<siginfo_t> waitid_nowait(pid_t pid)
+Result<siginfo_t> waitid_nowait(pid_t pid, struct rusage* usage)
 {
     siginfo_t info {};
-    int result = Retrying([&] { return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT); });
+    // Linux fills in the usage of a child it leaves unreaped too.
+    long result = Retrying([&] {
+        return ::syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT, usage);
+    });
     return result < 0 ? Fail<siginfo_t>("waitid") : Done(info);
 }
 
@@ -320,6 +327,39 @@ Result<int> waitpid(pid_t pid, int options)
     int status = 0;
     pid_t result = Retrying([&] { return ::waitpid(pid, &status, options); });
     return result < 0 ? Fail<int>("waitpid") : Done(status);
+}
+
+int32 usable_processors()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (::sched_getaffinity(0, sizeof processors, &processors) != 0)
+        return online_processors();
+    int count = CPU_COUNT(&processors);
+    return count < 1 ? 1 : static_cast<int32>(count);
+}
+
+Result<int64> available_memory()
+{
+    auto file = open("/proc/meminfo", O_RDONLY);
+    if (!file.Ok())
+        return Fail<int64>(file.error.call, file.error.code);
+    // The whole file is some 1.5 kB; what is past the buffer is not needed.
+    char text[8192];
+    size_t length = 0;
+    while (length < sizeof text) {
+        auto count = read(file.value, text + length, sizeof text - length);
+        if (!count.Ok()) {
+            close(file.value);
+            return Fail<int64>(count.error.call, count.error.code);
+        }
+        if (count.value == 0)
+            break;
+        length += static_cast<size_t>(count.value);
+    }
+    close(file.value);
+    int64 bytes = AvailableMemoryIn(std::string_view(text, length));
+    return bytes < 0 ? Fail<int64>("read /proc/meminfo", ENODATA) : Done(bytes);
 }
 
 Status kill(pid_t pid, int signal)

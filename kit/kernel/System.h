@@ -11,6 +11,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -84,11 +85,17 @@ struct SpawnRequest {
 // Starts the executable in a process group of its own, with default signal
 // handling and an empty signal mask.
 Result<pid_t> posix_spawn(const SpawnRequest& request);
-Result<siginfo_t> waitid_nowait(pid_t pid);  // waits, but leaves the child to reap
+// Waits for the child to end, but leaves it to reap; usage, when given,
+// gets what the child used (the raw waitid, which glibc's does not pass).
+Result<siginfo_t> waitid_nowait(pid_t pid, struct rusage* usage = nullptr);
 Result<int> waitpid(pid_t pid, int options);
 pid_t getpid();  // cannot fail
 // Processors online now; at least 1.
 int32 online_processors();
+// Processors this process may run on (sched_getaffinity); at least 1.
+int32 usable_processors();
+// MemAvailable of /proc/meminfo, in bytes.
+Result<int64> available_memory();
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

@@ -29,6 +29,16 @@ status_t CheckExecutable(const std::string& path)
     return sys::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS).Status();
 }
 
+bigtime_t Microseconds(const timeval& time)
+{
+    return static_cast<bigtime_t>(time.tv_sec) * 1000000 + time.tv_usec;
+}
+
+team_usage UsageOf(const struct rusage& usage)
+{
+    return { Microseconds(usage.ru_utime), Microseconds(usage.ru_stime) };
+}
+
 status_t ExitValueOf(const siginfo_t& info)
 {
     if (info.si_code == CLD_EXITED)
@@ -67,13 +77,19 @@ status_t PipeToListener(TeamStream& stream, const output_listener& listener)
 // reaping it first, so that a kill_team racing with the exit can never
 // signal a process id that the system has already handed to someone else;
 // only after the record says Ended is the process reaped. Before the record
-// says so, the team's output has all been delivered.
+// says so, the team's output has all been delivered, and what the team used
+// noted.
 void* ReapTeam(void* argument)
 {
     std::unique_ptr<ThreadRef> handoff(static_cast<ThreadRef*>(argument));
     ThreadRef record = *handoff;
-    auto waited = sys::waitid_nowait(record->pid);
+    struct rusage usage {};
+    auto waited = sys::waitid_nowait(record->pid, &usage);
     status_t value = waited.Ok() ? ExitValueOf(waited.value) : waited.Status();
+    if (waited.Ok()) {
+        std::lock_guard guard(record->lock);
+        record->usage = UsageOf(usage);
+    }
     for (TeamStream* stream : { &record->launch->standardOutput, &record->launch->standardError }) {
         if (stream->reader.joinable())
             stream->reader.join();

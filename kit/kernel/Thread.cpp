@@ -284,6 +284,20 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue)
     return B_OK;
 }
 
+status_t wait_for_team(thread_id team, status_t* exitValue, team_usage* usage)
+{
+    // Held across the wait, which forgets the record once it is over.
+    ThreadRef target = ThreadRegistry::Get().Find(team);
+    if (!target || target->kind != ThreadKind::Team)
+        return B_BAD_THREAD_ID;
+    status_t waited = wait_for_thread(team, exitValue);
+    if (waited == B_OK && usage) {
+        std::lock_guard guard(target->lock);
+        *usage = target->usage;
+    }
+    return waited;
+}
+
 status_t kill_thread(thread_id thread)
 {
     ThreadRef record = ThreadRegistry::Get().Find(thread);
@@ -367,5 +381,9 @@ status_t get_system_info(system_info* info)
     if (info == nullptr)
         return B_BAD_VALUE;
     info->cpu_count = kit::sys::online_processors();
+    info->usable_cpu_count = std::min(kit::sys::usable_processors(), info->cpu_count);
+    // Without the kernel's figure nothing can be promised.
+    auto memory = kit::sys::available_memory();
+    info->available_memory = memory.Ok() ? memory.value : 0;
     return B_OK;
 }

@@ -88,6 +88,7 @@ struct ThreadRecord {
     // Teams.
     std::unique_ptr<TeamLaunch> launch;
     pid_t pid = -1;
+    team_usage usage {};  // guarded by lock; set when the process is reaped
 };
 
 using ThreadRef = std::shared_ptr<ThreadRecord>;

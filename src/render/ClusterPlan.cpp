@@ -1,5 +1,7 @@
 #include "render/ClusterPlan.h"
 
+#include "render/FramePlan.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -27,16 +29,10 @@ void ClusterPlan::PlanFrames(const ClusterRequest& request)
     }
     int32 tasks = request.tasks == 0 ? DefaultTasks(static_cast<int32>(std::min<int64>(frames, INT32_MAX)))
                                      : request.tasks;
-    // No task is left without a frame.
-    tasks = static_cast<int32>(std::min<int64>(tasks, frames));
-    int64 share = frames / tasks;
-    int64 extra = frames % tasks;
-    int64 next = request.firstFrame;
-    for (int32 index = 0; index < tasks; ++index) {
-        int64 count = share + (index < extra ? 1 : 0);
-        m_tasks.push_back({ index, static_cast<int32>(next), static_cast<int32>(next + count - 1) });
-        next += count;
-    }
+    // No task is left without a frame: the plan makes no more runs than
+    // frames.
+    for (const FrameRun& run : FramePlan::EvenRuns(request.firstFrame, request.lastFrame, tasks))
+        m_tasks.push_back({ static_cast<int32>(m_tasks.size()), run.first, run.last });
 }
 
 void ClusterPlan::PlanBands(const ClusterRequest& request)

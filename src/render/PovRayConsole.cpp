@@ -52,6 +52,11 @@ PovRayConsole::PovRayConsole(kit::Messenger progress)
 {
 }
 
+PovRayConsole::PovRayConsole(ProgressSink sink)
+    : m_sink(std::move(sink))
+{
+}
+
 void PovRayConsole::Feed(const char* data, size_t length)
 {
     // First of all the bytes go where they always went.
@@ -154,6 +159,10 @@ void PovRayConsole::Report(const Status& status)
     m_reportedPercent = static_cast<int32>(status.percent);
     m_lastReport = std::chrono::steady_clock::now();
     m_held = Status {};
+    if (m_sink) {
+        m_sink({ m_reportedPercent, status.pixels, status.total, m_frame, m_frames });
+        return;
+    }
     BMessage report(ZV_RENDER_PROGRESS);
     report.AddInt32(ZV_FIELD_PERCENT, m_reportedPercent);
     report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(status.pixels));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -20,8 +21,22 @@
 // Feed runs on the kit's reader thread; Tail on any thread.
 class PovRayConsole {
 public:
+    // How far the render has got, as ZV_RENDER_PROGRESS tells it: frame and
+    // frames are 0 for a still.
+    struct Progress {
+        int32 percent = 0;
+        long pixels = 0;
+        long total = 0;
+        int32 frame = 0;
+        int32 frames = 0;
+    };
+    using ProgressSink = std::function<void(const Progress&)>;
+
     // progress: where ZV_RENDER_PROGRESS goes; it may have gone meanwhile.
     explicit PovRayConsole(kit::Messenger progress);
+    // The progress goes to sink instead, on the thread that feeds the
+    // console and under its lock: the sink must not call the console.
+    explicit PovRayConsole(ProgressSink sink);
 
     void Feed(const char* data, size_t length);
     // The last lines of text, as they would stand on a terminal, at most
@@ -50,6 +65,7 @@ private:
     void Report(const Status& status);
 
     kit::Messenger m_progress;
+    ProgressSink m_sink;
     mutable std::mutex m_mutex;
     // The line being written, as a terminal shows it: a carriage return
     // puts the cursor back to its start, and what follows writes over it.

@@ -100,6 +100,39 @@ TEST(Teams, ExitStatusComesBack)
     }
 }
 
+TEST(Teams, WaitingForATeamTellsWhatItUsed)
+{
+    Watchdog watchdog("TeamUsage");
+    // Spends a good tenth of a second of processor time.
+    const char* argv[] = { "/usr/bin/perl", "-e", "my $n = 0; $n += $_ for 1 .. 10_000_000; exit 4", nullptr };
+    thread_id team = load_image(3, argv, environ);
+    ASSERT_GE(team, 0);
+    status_t value = -1;
+    team_usage usage {};
+    ASSERT_EQ(wait_for_team(team, &value, &usage), B_OK);
+    EXPECT_EQ(value, 4);
+    EXPECT_GE(usage.user_time + usage.kernel_time, 50'000);
+    // Once waited for, the team is gone, as after wait_for_thread.
+    EXPECT_EQ(wait_for_team(team, &value, &usage), B_BAD_THREAD_ID);
+
+    // A team killed before it started used nothing.
+    thread_id never = load_image(3, argv, environ);
+    ASSERT_GE(never, 0);
+    thread_info info;
+    ASSERT_EQ(get_thread_info(never, &info), B_OK);
+    ASSERT_EQ(kill_team(info.team), B_OK);
+    usage = { 1, 1 };
+    ASSERT_EQ(wait_for_team(never, &value, &usage), B_OK);
+    EXPECT_EQ(usage.user_time, 0);
+    EXPECT_EQ(usage.kernel_time, 0);
+
+    // A thread is no team.
+    thread_id thread = spawn_thread([](void*) -> status_t { return B_OK; }, "no team", B_NORMAL_PRIORITY, nullptr);
+    ASSERT_GE(thread, 0);
+    EXPECT_EQ(wait_for_team(thread, &value, &usage), B_BAD_THREAD_ID);
+    EXPECT_EQ(wait_for_thread(thread, &value), B_OK);
+}
+
 TEST(Teams, TheProcessStartsOnlyWhenResumed)
 {
     Watchdog watchdog("StartsWhenResumed");
