@@ -2,6 +2,7 @@
 
 #include "render/ClusterPlan.h"
 #include "render/PovRayConsole.h"
+#include "render/PovRayFatalText.h"
 #include "render/PovRayOptions.h"
 #include "render/PovRayText.h"
 #include "render/RenderedImage.h"
@@ -153,23 +154,6 @@ std::string FolderProblem(const std::string& folder, const char* what, status_t*
     if (*status == B_OK)
         return {};
     return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
-}
-
-// The text of a fatal-error file: one byte at a time, up to a zero byte, a
-// byte 0xFF (which is kept) or 2047 bytes; empty when there is no file.
-std::string ReadFatalText(const std::string& path)
-{
-    char text[2048] = {};
-    BFile file(path.c_str(), B_READ_ONLY);
-    if (file.InitCheck() == B_NO_INIT)
-        return {};
-    // The last byte is never read into, so the text always ends.
-    for (size_t position = 0; position < sizeof text - 1; ++position) {
-        file.Read(&text[position], 1);
-        if (static_cast<uint8>(text[position]) == 0xFF)
-            break;
-    }
-    return text;
 }
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
@@ -722,7 +706,7 @@ status_t Scenecaster::Summon()
     // render state it left for a continue the program never asks for, if
     // this run wrote it and no other POV-Ray is writing it now.
     bool stopped = m_stoppedRun >= run;
-    std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
+    std::string error = stopped || status == B_OK ? std::string() : PovRayFatalText::Read(launch.fatalFile);
     BEntry(launch.fatalFile.c_str()).Remove();
     if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
         BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();

@@ -823,14 +823,18 @@ void RDWin::RenderDone()
     // it is killed: its last words say why.
     if (error.empty())
         error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
-    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     // Where POV-Ray names the file and the line it stopped at, the alert
     // offers to go there; "Ok", the last, stays the one Enter presses. The
     // names are found from the folder that run's POV-Ray ran in.
     // A cluster job's failed task is named before POV-Ray's words.
     std::string task = runner->GetLastFailedTask();
     bool named = !task.empty() && error.starts_with(task + ": ");
-    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(named ? error.substr(task.size() + 2) : error);
+    std::string words = named ? error.substr(task.size() + 2) : error;
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(words);
+    // The place reads whole, not broken where POV-Ray's 80 columns ended.
+    if (place)
+        error = (named ? task + ": " : std::string()) + PovRayErrorPlace::WithPlaceUnbroken(words);
+    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     std::string file = place ? place->PathFrom(runner->GetLastRunFolder()) : std::string();
     bool editable = !file.empty();
     auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,

@@ -158,9 +158,14 @@ SpawnEnvironment::SpawnEnvironment(const std::vector<std::string>& extra)
     pointers.push_back(nullptr);
 }
 
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(SCENECASTER_SOURCE_DIR) + "/" + relative;
+}
+
 std::string DemoSceneText()
 {
-    return ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov");
+    return ReadFile(SourcePath("resources/scenes/scenecaster-demo.pov"));
 }
 
 std::string WriteScene(const std::string& folder, const std::string& name, const std::string& text)

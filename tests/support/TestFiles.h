@@ -43,6 +43,8 @@ int CountThreads();
 
 // Path of a helper program built next to the tests.
 std::string HelperPath(const char* name);
+// A file of the project's sources, by its path from the top.
+std::string SourcePath(const std::string& relative);
 // The text of the demonstration scene the project ships.
 std::string DemoSceneText();
 // Writes a scene file called name into folder, made when missing; its path.
