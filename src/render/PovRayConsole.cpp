@@ -45,6 +45,15 @@ bool ParseFrame(const std::string& line, long* frame, long* frames)
     return end != cursor && *end == '\0' && *frame >= 1 && *frames >= *frame;
 }
 
+// POV-Ray 3.7 starts by reading its configuration files, and says so for
+// each that is missing; the user's own is missing unless one was written,
+// so nearly every run says it. It is nothing to show about the run.
+bool IsConfigurationNoise(const std::string& line)
+{
+    return line.starts_with("povray: cannot open the user configuration file ")
+        || line.starts_with("povray: cannot open the system configuration file ");
+}
+
 }
 
 PovRayConsole::PovRayConsole(kit::Messenger progress)
@@ -91,11 +100,17 @@ void PovRayConsole::Put(char c)
 
 void PovRayConsole::KeepLine(std::string line)
 {
+    if (IsConfigurationNoise(line))
+        return;
     // POV-Ray 3.7 starts every run with some two kilobytes of version,
     // authors and libraries, the last paragraph of which lists the support
     // libraries; what comes before its end goes.
     switch (m_banner) {
     case Banner::Before:
+        // What POV-Ray says before its banner starts after the empty line
+        // that follows its configuration-file words.
+        if (line.empty() && m_lines.empty())
+            return;
         if (line == "Support libraries used by POV-Ray:")
             m_banner = Banner::InLibraries;
         break;

@@ -28,7 +28,8 @@ public:
     // TailLimit bytes, from the start of a line. POV-Ray's start-up banner
     // and credits are left out, with what came before them and the empty
     // lines after: they are the same in every run and say nothing of how
-    // this one went.
+    // this one went. So are POV-Ray's words about a configuration file it
+    // found missing.
     std::string Tail() const;
 
     static constexpr size_t TailLimit = 4096;

@@ -195,6 +195,16 @@ TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
         // keeps all it said.
         { "no banner", "Problem with option setting\nFailed to parse command-line option\n",
             "Problem with option setting\nFailed to parse command-line option\n" },
+        // Nor are POV-Ray's words about its missing configuration files,
+        // which it writes first in nearly every run.
+        { "no banner after a missing configuration",
+            "povray: cannot open the user configuration file /home/user name/.povray/3.7/povray.conf: No such file "
+            "or directory\n"
+            "povray: cannot open the system configuration file /etc/povray/3.7/povray.conf: No such file or "
+            "directory\n"
+            "\n"
+            "Problem with option setting\npovray +I/home/u/a.pov +HIfoo bar\nFailed to parse command-line option\n",
+            "Problem with option setting\npovray +I/home/u/a.pov +HIfoo bar\nFailed to parse command-line option\n" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
