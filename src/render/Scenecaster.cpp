@@ -2,8 +2,11 @@
 
 #include "render/ClusterPlan.h"
 #include "render/PovRayConsole.h"
+#include "render/PovRayErrorPlace.h"
 #include "render/PovRayFatalText.h"
+#include "render/PovRayLinks.h"
 #include "render/PovRayOptions.h"
+#include "render/PovRayReach.h"
 #include "render/PovRayText.h"
 #include "render/RenderedImage.h"
 #include "render/Trimmed.h"
@@ -136,6 +139,15 @@ std::string WrittenImage(const std::string& image, const FileState& before, stat
     return after.exists && !(after == before) ? image : std::string();
 }
 
+// Where the user can send the image instead of the folder (named to the
+// user as what).
+std::string WayOut(const char* what)
+{
+    return std::string_view(what) == "The output folder" ? " Choose another folder with More... \xE2\x86\x92 Folder."
+                                                        : " To render it elsewhere, choose a folder with More... "
+                                                          "\xE2\x86\x92 Folder.";
+}
+
 // Why POV-Ray could not write its files into the folder (named to the user
 // as what), as the sentence the user is shown, and the status to report;
 // empty when it can.
@@ -148,12 +160,27 @@ std::string FolderProblem(const std::string& folder, const char* what, status_t*
     if (*status == B_OK && !entry.IsDirectory())
         *status = B_NOT_A_DIRECTORY;
     if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
-        return std::string(what) + " " + folder + " does not exist.";
+        return std::string(what) + " " + folder + " does not exist."
+            + (std::string_view(what) == "The output folder" ? WayOut(what) : std::string());
     if (*status == B_OK)
         *status = entry.CheckWriteAccess();
     if (*status == B_OK)
         return {};
-    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
+    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there."
+        + WayOut(what);
+}
+
+// The same when POV-Ray failed at the end of its render, for a folder that
+// could no longer be written then; empty when it still can be.
+std::string FolderProblemAfter(const std::string& folder, const char* what, status_t* status)
+{
+    if (FolderProblem(folder, what, status).empty())
+        return {};
+    BEntry entry(folder.c_str(), true);
+    if (!entry.Exists() || !entry.IsDirectory())
+        return std::string(what) + " " + folder + " was gone when POV-Ray came to save the image.";
+    return std::string(what) + " " + folder + " could not be written to when POV-Ray came to save the image."
+        + WayOut(what);
 }
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
@@ -453,7 +480,9 @@ void Scenecaster::SetFurtherEntriesLocked()
     int32 next = FurtherEntries;
     if (m_alpha)
         SetEntry(next++, "+UA");
+    m_outputFolderEntry = -1;
     if (!m_outputFolder.empty()) {
+        m_outputFolderEntry = next;
         // POV-Ray takes a folder only with its slash; without it the name
         // is the image's.
         std::string folder = m_outputFolder == "/" ? "/" : m_outputFolder + "/";
@@ -528,6 +557,13 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
+    launch.scene = *fileName;
+    if (entries > LibraryEntry)
+        launch.libraryFolder = m_libraryFolder;
+    if (folderPassed) {
+        launch.outputFolder = m_outputFolder;
+        launch.outputFolderArgument = m_outputFolderEntry;
+    }
     launch.display = display;
 
     // POV-Ray writes the image, its stream files and its render state into
@@ -663,6 +699,16 @@ status_t Scenecaster::Summon()
         }
     }
 
+    // Every path in POV-Ray's words, as POV-Ray can read it; links to the
+    // folders it cannot reach otherwise live as long as this run.
+    PovRayLinks links;
+    if (std::string unreachable = Reach(launch, launch.cluster ? nullptr : &links); !unreachable.empty()) {
+        std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
+        return EndUnlaunched(run, B_BAD_VALUE, unreachable, runConsole);
+    }
+    if (launch.cluster)
+        launch.cluster->arguments = launch.arguments;
+
     argCount = 0;
     for (const std::string& argument : launch.arguments) {
         std::printf("argv[%d] = \"%s\"\n", argCount.load(), argument.c_str());
@@ -707,16 +753,34 @@ status_t Scenecaster::Summon()
     // this run wrote it and no other POV-Ray is writing it now.
     bool stopped = m_stoppedRun >= run;
     std::string error = stopped || status == B_OK ? std::string() : PovRayFatalText::Read(launch.fatalFile);
+    // Its words name the folders it reached through links by their own
+    // paths, the place on one line so that no path is broken.
+    if (links.Made())
+        error = links.InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
     BEntry(launch.fatalFile.c_str()).Remove();
     if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
         BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
     if (stopped)
         return status;
-    // Closing POV-Ray's display cancels the render; POV-Ray says no more
-    // than that it was cancelled "by user".
-    bool own = error.empty() && status == CancelledStatus && launch.display;
-    if (own)
-        error = "The render was cancelled in POV-Ray's display.";
+    bool own = false;
+    if (error.empty() && status != B_OK) {
+        // Closing POV-Ray's display cancels the render; POV-Ray says no more
+        // than that it was cancelled "by user". A scene or a folder that
+        // went away during the render, or a folder that could no longer be
+        // written, leaves POV-Ray no file to say it in: its console ends in
+        // pages of statistics and "Cannot open file.".
+        status_t unusable = B_OK;
+        std::string folderProblem = launch.writeFolder.empty()
+            ? std::string()
+            : FolderProblemAfter(launch.writeFolder, launch.writeFolderName, &unusable);
+        if (status == CancelledStatus && launch.display)
+            error = "The render was cancelled in POV-Ray's display.";
+        else if (!BEntry(launch.scene.c_str(), true).IsFile())
+            error = "The scene " + launch.scene + " was no longer there: it was moved or deleted after it was chosen.";
+        else if (!folderProblem.empty())
+            error = folderProblem;
+        own = !error.empty();
+    }
     // Looked at before the lock, which the window's setters take.
     std::string image = WrittenImage(launch.imageFile, imageBefore, status);
 
@@ -736,6 +800,66 @@ status_t Scenecaster::Summon()
     }
     Invoke();
     return status;
+}
+
+// Makes every path of the command line one POV-Ray reads (PovRayReach.h):
+// the way to it from the folder POV-Ray runs in, or else a link, where links
+// may be made (a cluster's nodes know nothing of this computer's). Empty
+// when every path can be given so; else why the render cannot be.
+std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
+{
+    std::vector<std::string>& arguments = launch.arguments;
+    if (launch.folder.empty())
+        return {};
+    const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path";
+    if (arguments.size() > InputEntry && !PovRayReadsName(launch.scene)) {
+        BPath scene(launch.scene.c_str(), nullptr, false);
+        std::string leaf = scene.Leaf() ? scene.Leaf() : launch.scene;
+        if (!PovRayReadsName(leaf))
+            return "POV-Ray 3.7 cannot open " + leaf + ": it reads no letter outside ASCII in a scene's name, though "
+                   "the folder may hold any. Rename the scene to render it.";
+        std::optional<std::string> way = PovRayWayTo(launch.scene, launch.folder);
+        std::optional<std::string> text = way ? PovRayPathText(*way) : std::nullopt;
+        if (!text)
+            return "POV-Ray cannot be given the scene " + launch.scene + ": " + cannot + ", and there is no other way "
+                   "to it from " + launch.folder + ".";
+        arguments[InputEntry] = "+I" + *text;
+    }
+    // A folder: the way to it, or a link to it; with the slash POV-Ray
+    // needs after an output folder.
+    std::string problem;
+    auto folderText = [&](const std::string& folder, const char* slash) -> std::optional<std::string> {
+        std::optional<std::string> way = PovRayWayTo(folder, launch.folder);
+        if (!way && links) {
+            std::string link = links->LinkTo(folder, &problem);
+            if (!link.empty())
+                way = link;
+        }
+        if (!way) {
+            problem = "POV-Ray cannot be given " + folder + ": " + cannot + ", and "
+                + (problem.empty() ? "on a cluster there is no other way to it from " + launch.folder + "."
+                                   : problem);
+            return std::nullopt;
+        }
+        std::optional<std::string> text = PovRayPathText(*way == "/" ? *way : *way + slash);
+        if (!text)
+            problem = "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"";
+        return text;
+    };
+    if (arguments.size() > LibraryEntry && !PovRayReadsName(launch.libraryFolder)) {
+        std::optional<std::string> text = folderText(launch.libraryFolder, "");
+        if (!text)
+            return problem;
+        arguments[LibraryEntry] = "+L" + *text;
+    }
+    if (launch.outputFolderArgument >= 0 && static_cast<size_t>(launch.outputFolderArgument) < arguments.size()
+        && !PovRayReadsName(launch.outputFolder)) {
+        std::optional<std::string> text = folderText(launch.outputFolder, "/");
+        if (!text)
+            return problem;
+        arguments[launch.outputFolderArgument] = "+O" + *text;
+    }
+    return {};
 }
 
 // The render as a Slurm job, reported as a run here is, and not at all when

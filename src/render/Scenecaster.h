@@ -25,6 +25,7 @@
 // window's thread, Start and Stop on the application's, the launch and the
 // wait on the summoner; entriesLock keeps them apart (see Scenecaster.cpp).
 class PovRayConsole;
+class PovRayLinks;
 
 class Scenecaster : public BInvoker {
 public:
@@ -149,6 +150,12 @@ private:
         std::vector<std::string> arguments;
         std::string folder;  // where POV-Ray runs, empty when unknown
         std::string refused;  // a path POV-Ray cannot be given, if any
+        // The paths the arguments name, and where in them the library
+        // folder and the output folder stand (-1: not passed).
+        std::string scene;
+        std::string libraryFolder;
+        std::string outputFolder;
+        int32 outputFolderArgument = -1;
         // The scene's folder, where POV-Ray writes the image, its stream
         // files and its render state; empty when unknown.
         std::string sceneFolder;
@@ -191,6 +198,7 @@ private:
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
     status_t Summon();
+    static std::string Reach(Launch& launch, PovRayLinks* links);
     status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     ClusterRun::Wake WaitForStop(uint32 run, bigtime_t timeout);
     status_t EndUnlaunched(uint32 run, status_t status, std::string reason,
@@ -233,6 +241,7 @@ private:
     bool m_alpha = false;
     std::string m_outputFolder;  // empty: beside the scene
     std::string m_refusedOutputFolder;
+    int32 m_outputFolderEntry = -1;  // the entry of +O, -1 when none
     int32 m_threads = 0;
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;

@@ -83,6 +83,15 @@ private:
 };
 
 
+// The text as one word of the shell's, whatever it holds.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // Drops what differs from one run of POV-Ray to the next: lines that
 // name times, and the progress it writes by the clock.
 std::string WithoutClockedLines(const std::string& text)
@@ -240,9 +249,11 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtPovRaysLa
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    // A render of a few seconds.
+    // A render of a few seconds, on one thread: on all of a machine's
+    // processors it can be over before the second report is due.
     runner.SetWidth(1280);
     runner.SetHeight(960);
+    runner.SetThreads(1);
     auto output = RenderToTheEnd(runner, recorder.get(), scene);
     std::vector<int32> percents = recorder->Percents();
     ASSERT_GE(percents.size(), 3u);
@@ -269,8 +280,16 @@ TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
     runner.SetWidth(64);
     runner.SetHeight(48);
     auto throughRunner = RenderToTheEnd(runner, recorder.get(), scene);
-    std::string direct = "cd '" + scenes.Path() + "' && /usr/bin/povray '+I" + scene
-        + "' +W64 +H48 +Q9 +A0.300000 -P -D +B +GFpovrayfatal.txt '+L" + scenes.Path() + "' +FN";
+    // By hand with the arguments the runner traced, as they are, in the
+    // scene's folder.
+    std::string direct = "cd " + ShellQuoted(scenes.Path()) + " &&";
+    std::istringstream trace(throughRunner.out);
+    for (std::string line; std::getline(trace, line);) {
+        size_t open = line.find(" = \"");
+        if (line.starts_with("argv[") && open != std::string::npos && line.back() == '"')
+            direct += " " + ShellQuoted(line.substr(open + 4, line.size() - open - 5));
+    }
+    ASSERT_NE(direct.find("/usr/bin/povray"), std::string::npos) << throughRunner.out;
     auto byHand = testing_support::Captured([&] { ASSERT_EQ(std::system(direct.c_str()), 0); });
     std::string ours = WithoutClockedLines(throughRunner.err);
     EXPECT_GT(ours.size(), 2000u);
