@@ -104,9 +104,15 @@ team_id current_team();
 // from every other program running on the machine at the same time.
 int32 current_process_id();
 
-// What the machine is.
+// What the machine is. Memory is counted in pages of B_PAGE_SIZE bytes;
+// used_pages are those programs cannot have without pushing others out
+// (what the system counts as neither free nor to be given back at once);
+// both are 0 where the system does not tell.
+constexpr uint64 B_PAGE_SIZE = 4096;
 struct system_info {
     int32 cpu_count;  // processors online, at least 1
+    uint64 max_pages;
+    uint64 used_pages;
 };
 status_t get_system_info(system_info* info);
 

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -218,6 +219,21 @@ Result<std::string> realpath(const char* path)
     return Done(std::move(text));
 }
 
+Result<VolumeRoom> statvfs(const char* path)
+{
+    struct ::statvfs room;
+    if (Retrying([&] { return ::statvfs(path, &room); }) != 0)
+        return Fail<VolumeRoom>("statvfs");
+    Result<struct stat> info = stat(path);
+    if (!info.Ok())
+        return Fail<VolumeRoom>("stat", info.error.code);
+    VolumeRoom volume;
+    volume.device = info.value.st_dev;
+    volume.capacity = static_cast<uint64>(room.f_blocks) * room.f_frsize;
+    volume.available = static_cast<uint64>(room.f_bavail) * room.f_frsize;
+    return Done(volume);
+}
+
 Result<std::string> getcwd()
 {
     char* folder = ::getcwd(nullptr, 0);
@@ -313,6 +329,33 @@ int32 online_processors()
 {
     long count = ::sysconf(_SC_NPROCESSORS_ONLN);
     return count < 1 ? 1 : static_cast<int32>(count);
+}
+
+Result<MemoryFigures> memory_figures()
+{
+    Result<int> file = open("/proc/meminfo", O_RDONLY);
+    if (!file.Ok())
+        return Fail<MemoryFigures>("open /proc/meminfo", file.error.code);
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        Result<ssize_t> got = read(file.value, chunk, sizeof chunk);
+        if (!got.Ok() || got.value <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(got.value));
+    }
+    close(file.value);
+    // Lines such as "MemAvailable:   22912340 kB".
+    auto kilobytes = [&text](const char* name) -> uint64 {
+        size_t at = text.find(name);
+        return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name), nullptr, 10);
+    };
+    MemoryFigures figures;
+    figures.total = kilobytes("MemTotal:") * 1024;
+    figures.available = kilobytes("MemAvailable:") * 1024;
+    if (figures.total == 0)
+        return Fail<MemoryFigures>("read /proc/meminfo", EIO);
+    return Done(figures);
 }
 
 Result<int> waitpid(pid_t pid, int options)

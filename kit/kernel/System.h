@@ -62,6 +62,14 @@ Status flock(int fd, int operation);
 Status fcntl_setlease(int fd, int lease);
 Status faccessat(int dirfd, const char* path, int mode, int flags);
 Result<std::string> realpath(const char* path);
+// The room of the file system that holds path: its bytes, and those an
+// ordinary program may still fill.
+struct VolumeRoom {
+    dev_t device = 0;
+    uint64 capacity = 0;
+    uint64 available = 0;
+};
+Result<VolumeRoom> statvfs(const char* path);
 Result<std::string> getcwd();
 Result<int> dup(int fd);
 Status pipe2(int fds[2], int flags);
@@ -89,6 +97,13 @@ Result<int> waitpid(pid_t pid, int options);
 pid_t getpid();  // cannot fail
 // Processors online now; at least 1.
 int32 online_processors();
+// The machine's memory, from /proc/meminfo: all of it, and what programs
+// can still have without pushing others out to swap (MemAvailable).
+struct MemoryFigures {
+    uint64 total = 0;
+    uint64 available = 0;
+};
+Result<MemoryFigures> memory_figures();
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

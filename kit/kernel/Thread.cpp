@@ -367,5 +367,10 @@ status_t get_system_info(system_info* info)
     if (info == nullptr)
         return B_BAD_VALUE;
     info->cpu_count = kit::sys::online_processors();
+    kit::sys::Result<kit::sys::MemoryFigures> memory = kit::sys::memory_figures();
+    info->max_pages = memory.value.total / B_PAGE_SIZE;
+    info->used_pages = (memory.value.total - std::min(memory.value.available, memory.value.total)) / B_PAGE_SIZE;
+    // The processors are known even where the memory is not, which then
+    // reads as none.
     return B_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "kit/kernel/System.h"
 #include "kit/storage/Path.h"
+#include "kit/storage/Volume.h"
 #include "kit/storage/StorageDefs.h"
 
 #include <cstdlib>
@@ -269,3 +270,12 @@ status_t BEntry::Rename(const char* path, bool clobber)
 }
 
 
+
+status_t BEntry::GetVolume(BVolume* volume) const
+{
+    if (volume == nullptr)
+        return B_BAD_VALUE;
+    if (m_status != B_OK)
+        return m_status;
+    return volume->SetTo(m_path);
+}

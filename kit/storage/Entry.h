@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 class BPath;
+class BVolume;
 
 // A reference to a file system entry: the device and folder that hold it,
 // and its name in that folder. The entry itself need not exist.
@@ -72,6 +73,8 @@ public:
     // leases, a file of another user's) its reason, and the file stays.
     status_t RemoveUnlessOpenForWriting();
     status_t GetPath(BPath* path) const;
+    // The volume that holds the entry, which must exist.
+    status_t GetVolume(BVolume* volume) const;
 
     // Moves the entry to path, a relative path being taken from the entry's
     // folder; the entry then stands for the new place. An entry already
