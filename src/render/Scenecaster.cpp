@@ -819,10 +819,20 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             return "POV-Ray 3.7 cannot open " + leaf + ": it reads no letter outside ASCII in a scene's name, though "
                    "the folder may hold any. Rename the scene to render it.";
         std::optional<std::string> way = PovRayWayTo(launch.scene, launch.folder);
-        std::optional<std::string> text = way ? PovRayPathText(*way) : std::nullopt;
+        std::string problem;
+        BPath folder;
+        if (!way && links && scene.GetParent(&folder) == B_OK) {
+            std::string link = links->LinkTo(folder.Path(), &problem);
+            if (!link.empty())
+                way = link + "/" + leaf;
+        }
+        if (!way)
+            return "POV-Ray cannot be given the scene " + launch.scene + ": " + cannot + ", and "
+                + (problem.empty() ? "on a cluster there is no other way to it from " + launch.folder + "." : problem);
+        std::optional<std::string> text = PovRayPathText(*way);
         if (!text)
-            return "POV-Ray cannot be given the scene " + launch.scene + ": " + cannot + ", and there is no other way "
-                   "to it from " + launch.folder + ".";
+            return "POV-Ray cannot be given " + launch.scene + ": its command line takes no path that holds both ' "
+                   "and \"";
         arguments[InputEntry] = "+I" + *text;
     }
     // A folder: the way to it, or a link to it; with the slash POV-Ray
