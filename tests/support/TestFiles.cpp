@@ -80,6 +80,15 @@ std::string RealPath(const std::string& path)
     return text;
 }
 
+bool IsAscii(const std::string& text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > 127)
+            return false;
+    }
+    return true;
+}
+
 std::vector<int> ProcessesRunning(const std::string& executable, const std::string& marker)
 {
     std::vector<int> found;

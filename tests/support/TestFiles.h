@@ -25,6 +25,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 bool Exists(const std::string& path);
 std::string RealPath(const std::string& path);
+// Whether every byte of the text is ASCII.
+bool IsAscii(const std::string& text);
 void RemoveTree(const std::string& path);
 
 // Every process whose command line starts with the given executable path
