@@ -134,8 +134,9 @@ ClusterJob::Submission ClusterJob::Send()
             m_folder.Remove();
             return refuse(B_BAD_VALUE,
                 "POV-Ray cannot be given " + folder + ": "
-                    + (way ? "its command line takes no path that holds both ' and \""
-                           : "POV-Ray 3.7 reads no letter outside ASCII in a path, and there is no other way to it from "
+                    + (way ? std::string("its command line takes no path that holds both ' and \"")
+                           : "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
+                               + std::to_string(PovRayMostPathBytes) + " bytes, and there is no other way to it from "
                                + m_request.sceneFolder + "."));
         }
         std::vector<std::string> arguments = m_request.povRayOptions;

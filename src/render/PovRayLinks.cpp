@@ -3,6 +3,7 @@
 #include "render/PovRayReach.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -25,7 +26,9 @@ std::string RandomName()
 fs::path TemporaryFolder()
 {
     const char* folder = std::getenv("TMPDIR");
-    bool usable = folder != nullptr && folder[0] == '/' && PovRayReadsName(folder);
+    // The links' names, and the names of the files beside them, must stay
+    // short enough for POV-Ray too.
+    bool usable = folder != nullptr && folder[0] == '/' && PovRayReadsName(folder) && std::strlen(folder) <= 64;
     return usable ? fs::path(folder) : fs::path("/tmp");
 }
 

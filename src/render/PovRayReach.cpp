@@ -14,9 +14,14 @@ bool PovRayReadsName(const std::string& name)
     return true;
 }
 
+bool PovRayReadsPath(const std::string& path)
+{
+    return path.size() <= PovRayMostPathBytes && PovRayReadsName(path);
+}
+
 std::optional<std::string> PovRayWayTo(const std::string& path, const std::string& runFolder)
 {
-    if (PovRayReadsName(path))
+    if (PovRayReadsPath(path))
         return path;
     fs::path given(path);
     while (given.has_relative_path() && !given.has_filename())
@@ -32,7 +37,7 @@ std::optional<std::string> PovRayWayTo(const std::string& path, const std::strin
     if (way.empty())
         return std::nullopt;
     std::string text = way.string();
-    if (!PovRayReadsName(text))
+    if (!PovRayReadsPath(text))
         return std::nullopt;
     return text;
 }

@@ -9,11 +9,20 @@
 // find file '/home/j '"), a library folder there is searched in vain, and
 // an output folder there sends the image, under another name, somewhere
 // else (+O/tmp/outü/ wrote "/tmp/out .png") while POV-Ray says it finished.
-// The folder POV-Ray runs in may be called anything: a name of plain ASCII
-// bytes is found from there, however the folder's own path reads.
+// And a path of more than 203 bytes overruns a buffer of POV-Ray's: it ends
+// with "stack smashing detected" and status 134 (measured with scenes from
+// 143 to 253 bytes deep).
+//
+// The folder POV-Ray runs in may be called anything and lie as deep as it
+// likes: a short name of plain ASCII bytes is found from there, however
+// the folder's own path reads.
+constexpr size_t PovRayMostPathBytes = 200;
 
-// Whether POV-Ray reads the name as it stands: every byte is ASCII.
+// Whether every byte of the name is ASCII.
 bool PovRayReadsName(const std::string& name);
+// Whether POV-Ray reads the path as it stands: ASCII, and no longer than
+// PovRayMostPathBytes.
+bool PovRayReadsPath(const std::string& path);
 
 // How POV-Ray, running in runFolder, reaches the file or folder at path:
 // the path itself when POV-Ray reads it, else the way from the run folder

@@ -811,13 +811,17 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
     std::vector<std::string>& arguments = launch.arguments;
     if (launch.folder.empty())
         return {};
-    const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path";
-    if (arguments.size() > InputEntry && !PovRayReadsName(launch.scene)) {
+    const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
+        + std::to_string(PovRayMostPathBytes) + " bytes";
+    if (arguments.size() > InputEntry && !PovRayReadsPath(launch.scene)) {
         BPath scene(launch.scene.c_str(), nullptr, false);
         std::string leaf = scene.Leaf() ? scene.Leaf() : launch.scene;
         if (!PovRayReadsName(leaf))
             return "POV-Ray 3.7 cannot open " + leaf + ": it reads no letter outside ASCII in a scene's name, though "
                    "the folder may hold any. Rename the scene to render it.";
+        if (!PovRayReadsPath(leaf))
+            return "POV-Ray 3.7 cannot open " + leaf + ": it reads no scene's name of more than "
+                + std::to_string(PovRayMostPathBytes) + " bytes. Rename the scene to render it.";
         std::optional<std::string> way = PovRayWayTo(launch.scene, launch.folder);
         std::string problem;
         BPath folder;
@@ -856,14 +860,14 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             problem = "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"";
         return text;
     };
-    if (arguments.size() > LibraryEntry && !PovRayReadsName(launch.libraryFolder)) {
+    if (arguments.size() > LibraryEntry && !PovRayReadsPath(launch.libraryFolder)) {
         std::optional<std::string> text = folderText(launch.libraryFolder, "");
         if (!text)
             return problem;
         arguments[LibraryEntry] = "+L" + *text;
     }
     if (launch.outputFolderArgument >= 0 && static_cast<size_t>(launch.outputFolderArgument) < arguments.size()
-        && !PovRayReadsName(launch.outputFolder)) {
+        && !PovRayReadsPath(launch.outputFolder + "/")) {
         std::optional<std::string> text = folderText(launch.outputFolder, "/");
         if (!text)
             return problem;

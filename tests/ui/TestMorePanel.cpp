@@ -409,7 +409,7 @@ TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestar
     Open({ scene });
     BRect closed = Window()->Frame();
     Captured([&] { RenderToTheEnd(); });
-    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
+    EXPECT_EQ(testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record())),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W16", "+H16", "+Q9", "+A0.300000", "-P",
             "-D", "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 
@@ -425,12 +425,15 @@ TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestar
     Type(Text("last frame control"), "5");
     ChooseOutputFolder(output);
     Type(Text("options control"), "+HI\"/my includes/a.inc\" -V");
-    const std::vector<std::string> chosen = { "+FH", "+UA", "+O'" + output + "/'", "+WT1", "+KFI2", "+KFF5",
+    // The folder as POV-Ray reads it (in single quotes, as it holds double
+    // ones).
+    const std::vector<std::string> chosen = { "+FH", "+UA", "+O" + output + "/", "+WT1", "+KFI2", "+KFF5",
         "+HI\"/my includes/a.inc\"", "-V" };
     auto ranWith = [&] {
         povray.ForgetRecord();
         Captured([&] { RenderToTheEnd(); });
-        std::vector<std::string> record = testing_support::WithRunNumbersHidden(povray.Record());
+        std::vector<std::string> record
+            = testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record()));
         // From the format, which the chosen one replaces, on: the choices in
         // their order after the twelve.
         return record.size() > 12 ? std::vector<std::string>(record.begin() + 12, record.end()) : record;

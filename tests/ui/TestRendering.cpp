@@ -84,7 +84,7 @@ TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
     Choose(Field("display control"), "On");
     Captured([&] { RenderToTheEnd(); });
     std::string folder = scene.substr(0, scene.rfind('/'));
-    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
+    EXPECT_EQ(testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record())),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W640", "+H480", "+Q4", "-A", "-P", "+D",
             "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 

@@ -12,6 +12,7 @@
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
 #include "kit/kernel/OS.h"
+#include "render/PovRayErrorPlace.h"
 
 #include "StandIn.h"
 
@@ -468,6 +469,15 @@ void MainWindowTest::Open(const std::vector<std::string>& paths)
     App().PostMessage(&refs);
     WaitUntilHandled(&App());
     WaitUntilHandled(Window());
+}
+
+std::string PlaceInAlert(const std::string& alertText, const std::string& folder)
+{
+    const std::string lead = "POV-Ray returned an error with the following message :\n\n";
+    if (!alertText.starts_with(lead))
+        return {};
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(alertText.substr(lead.size()));
+    return place ? place->PathFrom(folder) + ":" + std::to_string(place->line) : std::string();
 }
 
 }

@@ -121,6 +121,10 @@ std::vector<std::string> AlertButtons();
 std::string AlertDefaultButton();
 // Presses Enter in the alert, as the user does with the keyboard.
 void PressEnterInAlert();
+// The place POV-Ray's error text in the alert names, as "<path>:<line>"
+// with the path found from the folder POV-Ray ran in (it names the scene as
+// it was given it); empty when the alert shows no such text.
+std::string PlaceInAlert(const std::string& alertText, const std::string& folder);
 
 }
 
