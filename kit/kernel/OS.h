@@ -103,6 +103,10 @@ team_id current_team();
 // the kit's and count within one program; this one tells the program apart
 // from every other program running on the machine at the same time.
 int32 current_process_id();
+// Whether a process of the machine with that system number is there now,
+// this user's or another's (or one that has ended and not yet been
+// waited for).
+bool process_exists(int32 processId);
 
 // What the machine is. Memory is counted in pages of B_PAGE_SIZE bytes;
 // used_pages are those programs cannot have without pushing others out

@@ -194,6 +194,11 @@ Status rmdir(const char* path)
     return ::rmdir(path) < 0 ? Fail<int>("rmdir") : Done(0);
 }
 
+Status chmod(const char* path, mode_t mode)
+{
+    return ::chmod(path, mode) < 0 ? Fail<int>("chmod") : Done(0);
+}
+
 Status flock(int fd, int operation)
 {
     return Retrying([&] { return ::flock(fd, operation); }) < 0 ? Fail<int>("flock") : Done(0);

@@ -57,6 +57,7 @@ Status rename(const char* from, const char* to);
 Status rename_noreplace(const char* from, const char* to);
 Status unlink(const char* path);
 Status rmdir(const char* path);
+Status chmod(const char* path, mode_t mode);
 Status flock(int fd, int operation);
 // fcntl F_SETLEASE: F_RDLCK, F_WRLCK or F_UNLCK.
 Status fcntl_setlease(int fd, int lease);

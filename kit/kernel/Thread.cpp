@@ -4,6 +4,7 @@
 #include "kit/kernel/ThreadRegistry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -360,6 +361,15 @@ team_id current_team()
 int32 current_process_id()
 {
     return static_cast<int32>(kit::sys::getpid());
+}
+
+bool process_exists(int32 processId)
+{
+    if (processId <= 0)
+        return false;
+    // Signal 0 only asks; a process of another user answers with EPERM.
+    kit::sys::Status asked = kit::sys::kill(static_cast<pid_t>(processId), 0);
+    return asked.Ok() || asked.error.code == EPERM;
 }
 
 status_t get_system_info(system_info* info)

@@ -209,6 +209,13 @@ status_t BEntry::CheckWriteAccess() const
     return kit::sys::faccessat(AT_FDCWD, m_path.c_str(), mode, 0).Status();
 }
 
+status_t BEntry::SetPermissions(mode_t permissions)
+{
+    if (m_status != B_OK)
+        return m_status;
+    return kit::sys::chmod(m_path.c_str(), permissions).Status();
+}
+
 status_t BEntry::Remove()
 {
     if (m_status != B_OK)

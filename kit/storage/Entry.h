@@ -65,6 +65,8 @@ public:
     // weighs what permissions alone do not: a read-only mount
     // (B_FROM_POSIX_ERROR(EROFS)), access control lists.
     status_t CheckWriteAccess() const;
+    // Sets the permission bits of the entry (of what a link points to).
+    status_t SetPermissions(mode_t permissions);
     // Takes the entry out of its folder: a file, a link or an empty folder.
     status_t Remove();
     // Removes a file only while no process has it open for writing, so a
