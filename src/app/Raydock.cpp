@@ -35,6 +35,9 @@ Raydock::Raydock()
     m_mainWindowMessenger = BMessenger(mainWindow);
     // From here on the end of a render goes straight to the window.
     runner->SetTarget(mainWindow, nullptr);
+    // A render kept running when the program last quit left its fatal-error
+    // file where the scene chosen again renders.
+    runner->SweepLeftovers();
 }
 
 Raydock::~Raydock()

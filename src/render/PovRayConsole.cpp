@@ -98,9 +98,15 @@ void PovRayConsole::Put(char c)
     m_line.clear();
 }
 
+void PovRayConsole::LeaveOut(const std::string& name)
+{
+    std::lock_guard guard(m_mutex);
+    m_leftOut = name;
+}
+
 void PovRayConsole::KeepLine(std::string line)
 {
-    if (IsConfigurationNoise(line))
+    if (IsConfigurationNoise(line) || (!m_leftOut.empty() && line.find(m_leftOut) != std::string::npos))
         return;
     // POV-Ray 3.7 starts every run with some two kilobytes of version,
     // authors and libraries, the last paragraph of which lists the support

@@ -24,6 +24,9 @@ public:
     explicit PovRayConsole(kit::Messenger progress);
 
     void Feed(const char* data, size_t length);
+    // Lines that hold the name are left out of the tail; they still reach
+    // standard error.
+    void LeaveOut(const std::string& name);
     // The last lines of text, as they would stand on a terminal, at most
     // TailLimit bytes, from the start of a line. POV-Ray's start-up banner
     // and credits are left out, with what came before them and the empty
@@ -63,6 +66,7 @@ private:
     // the support libraries, and the first empty line after that.
     enum class Banner { Before, InLibraries, Passed };
     Banner m_banner = Banner::Before;
+    std::string m_leftOut;
     int32 m_reportedPercent = -1;
     // The frame being rendered and the animation's frames; 0 for a still.
     int32 m_frame = 0;

@@ -9,6 +9,7 @@
 #include "render/PovRayReach.h"
 #include "render/PovRayText.h"
 #include "render/RenderedImage.h"
+#include "render/RunLeftovers.h"
 #include "render/Trimmed.h"
 
 #include "base/Locations.h"
@@ -70,21 +71,6 @@ constexpr status_t CancelledStatus = 2;
 // Numbers the runs of this process, whichever runner makes them: a part of
 // each run's fatal-error file name.
 std::atomic<uint32> runsOfThisProcess { 0 };
-
-// The fatal-error file name of one run, made from the name the runner was
-// given: "povrayfatal.txt" becomes ".povrayfatal-<process>-<number>.txt".
-// The process id and the number keep every run's file apart from every
-// other's, of this copy and of any other copy in the same folder; the dot
-// hides it for the short while it is there.
-std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
-{
-    size_t dot = leaf.rfind('.');
-    if (dot == 0 || dot == std::string::npos)
-        dot = leaf.size();
-    std::string hidden = leaf.starts_with('.') ? "" : ".";
-    return hidden + leaf.substr(0, dot) + "-" + std::to_string(current_process_id()) + "-" + std::to_string(number)
-        + leaf.substr(dot);
-}
 
 // A file of that name in the folder.
 std::string InFolder(const std::string& folder, const std::string& leaf)
@@ -183,6 +169,31 @@ std::string FolderProblemAfter(const std::string& folder, const char* what, stat
         + WayOut(what);
 }
 
+// Removes a file the run made, also from a folder made read-only during the
+// run: where that folder is this user's, its owner may write to it again
+// for the removal alone, and it keeps the permissions it was given. A run
+// leaves nothing of its own behind, such as a render state as large as the
+// image would have been.
+status_t RemoveRunsFile(const std::string& path, bool unlessOpenForWriting)
+{
+    BEntry file(path.c_str());
+    status_t removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
+    BPath parent(path.c_str(), nullptr, false);
+    if (removed != B_PERMISSION_DENIED || parent.GetParent(&parent) != B_OK)
+        return removed;
+    BEntry folder(parent.Path(), true);
+    struct stat info;
+    if (folder.GetStat(&info) != B_OK || (info.st_mode & S_IWUSR) != 0)
+        return removed;
+    mode_t permissions = info.st_mode & 07777;
+    // Refused unless the folder is this user's.
+    if (folder.SetPermissions(permissions | S_IWUSR) != B_OK)
+        return removed;
+    removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
+    folder.SetPermissions(permissions);
+    return removed;
+}
+
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
 // in refused, and goes into its entry as it is only to keep the entries
 // whole: no run is launched with it.
@@ -226,6 +237,8 @@ Scenecaster::~Scenecaster()
         m_quitting = true;
     }
     m_stopChanged.notify_all();
+    if (m_sweeper >= 0)
+        wait_for_thread(m_sweeper, nullptr);
     for (const Summoner& summoner : alive) {
         // The summoner of a stopped run ends by itself as soon as its
         // POV-Ray has gone, and is let finish clearing up after it.
@@ -588,7 +601,8 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
-    std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
+    launch.givenFatalLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
+    std::string leaf = RunLeftovers::FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
     if (launch.arguments.size() > FatalStreamEntry)
         launch.arguments[FatalStreamEntry] = "+GF" + leaf;
     if (m_onCluster) {
@@ -613,6 +627,29 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         launch.fatalFile = InFolder(base, leaf);
     }
     return launch;
+}
+
+void Scenecaster::SweepLeftovers()
+{
+    std::lock_guard guard(m_entriesLock);
+    if (!fileName || m_sweeper >= 0)
+        return;
+    BPath scene(fileName->c_str(), nullptr, false);
+    BPath folder;
+    m_sweepFolder = m_outputFolder;
+    if (m_sweepFolder.empty() && scene.GetParent(&folder) == B_OK)
+        m_sweepFolder = folder.Path();
+    BPath stream(fatalStreamFile.c_str());
+    m_sweepLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
+    thread_id sweeper = spawn_thread(
+        [](void* data) -> int32 {
+            auto* runner = static_cast<Scenecaster*>(data);
+            RunLeftovers::RemoveEnded(runner->m_sweepFolder, runner->m_sweepLeaf);
+            return 0;
+        },
+        "leftover sweeper", B_LOW_PRIORITY, this);
+    if (sweeper >= 0 && resume_thread(sweeper) == B_OK)
+        m_sweeper = sweeper;
 }
 
 int32 Scenecaster::Start()
@@ -720,12 +757,22 @@ status_t Scenecaster::Summon()
         return SummonOnCluster(run, launch, runConsole);
 
     // A file of this run's name can only be a leftover of an earlier process
-    // that had this one's id: its text is not this run's.
+    // that had this one's id: its text is not this run's. Those of runs that
+    // ended without their program go too.
     BEntry(launch.fatalFile.c_str()).Remove();
+    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Path() != nullptr) {
+        BPath folder;
+        if (fatal.GetParent(&folder) == B_OK)
+            RunLeftovers::RemoveEnded(folder.Path(), launch.givenFatalLeaf);
+    }
     FileState stateBefore = StateOf(launch.stateFile);
     // The image counts as this run's only if the run wrote it.
     FileState imageBefore = StateOf(launch.imageFile);
 
+    // Its console may name the run's fatal-error file, which is the
+    // program's own business; such lines are not shown.
+    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Leaf() != nullptr)
+        runConsole->LeaveOut(fatal.Leaf());
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
@@ -757,26 +804,29 @@ status_t Scenecaster::Summon()
     // paths, the place on one line so that no path is broken.
     if (links.Made())
         error = links.InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
-    BEntry(launch.fatalFile.c_str()).Remove();
+    RemoveRunsFile(launch.fatalFile, false);
     if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
-        BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
+        RemoveRunsFile(launch.stateFile, true);
     if (stopped)
         return status;
+    // Closing POV-Ray's display cancels the render; POV-Ray says no more
+    // than that it was cancelled "by user". A scene that went away since it
+    // was chosen is one POV-Ray "cannot open", and it names no file. A
+    // folder that went away during the render, or could no longer be
+    // written, leaves POV-Ray no file to say it in: its console ends in
+    // pages of statistics and "Cannot open file.".
     bool own = false;
-    if (error.empty() && status != B_OK) {
-        // Closing POV-Ray's display cancels the render; POV-Ray says no more
-        // than that it was cancelled "by user". A scene or a folder that
-        // went away during the render, or a folder that could no longer be
-        // written, leaves POV-Ray no file to say it in: its console ends in
-        // pages of statistics and "Cannot open file.".
+    if (status != B_OK && !(status == CancelledStatus && launch.display) && !launch.scene.empty()
+        && !BEntry(launch.scene.c_str(), true).IsFile()) {
+        error = "The scene " + launch.scene + " was no longer there: it was moved or deleted after it was chosen.";
+        own = true;
+    } else if (error.empty() && status != B_OK) {
         status_t unusable = B_OK;
         std::string folderProblem = launch.writeFolder.empty()
             ? std::string()
             : FolderProblemAfter(launch.writeFolder, launch.writeFolderName, &unusable);
         if (status == CancelledStatus && launch.display)
             error = "The render was cancelled in POV-Ray's display.";
-        else if (!BEntry(launch.scene.c_str(), true).IsFile())
-            error = "The scene " + launch.scene + " was no longer there: it was moved or deleted after it was chosen.";
         else if (!folderProblem.empty())
             error = folderProblem;
         own = !error.empty();
@@ -962,6 +1012,22 @@ void Scenecaster::KillTeamOf(thread_id thread)
     thread_info info;
     if (get_thread_info(thread, &info) == B_OK)
         kill_team(info.team);
+}
+
+Scenecaster::RenderPlan Scenecaster::GetRenderPlan()
+{
+    std::lock_guard guard(m_entriesLock);
+    RenderPlan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.antiAliased = antiAlias != 0.0f;
+    plan.onCluster = m_onCluster;
+    plan.writeFolder = m_outputFolder;
+    BPath scene(fileName ? fileName->c_str() : "", nullptr, false);
+    BPath folder;
+    if (plan.writeFolder.empty() && fileName && scene.GetParent(&folder) == B_OK)
+        plan.writeFolder = folder.Path();
+    return plan;
 }
 
 std::string Scenecaster::GetConsoleTail()

@@ -92,6 +92,10 @@ public:
     // every four frames (for a still: every four blocks of 32 rows).
     void SetClusterTasks(int32 tasks);
 
+    // Takes away, on a thread of its own, the fatal-error files that runs
+    // of programs no longer there left where the next render of the scene
+    // chosen now writes (RunLeftovers.h); once, at the program's start.
+    void SweepLeftovers();
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
     // Ends the running render, if any, leaving no POV-Ray process behind,
@@ -129,6 +133,19 @@ public:
     // run wrote nothing there (its options sent the image elsewhere).
     std::string GetLastImage();
 
+    // What the next render is to be, as the options stand: its size, whether
+    // it is anti-aliased, the folder POV-Ray writes into (the output folder,
+    // or the scene's; empty without a scene), and whether it goes to a
+    // cluster.
+    struct RenderPlan {
+        int32 width = 0;
+        int32 height = 0;
+        bool antiAliased = false;
+        std::string writeFolder;
+        bool onCluster = false;
+    };
+    RenderPlan GetRenderPlan();
+
     static constexpr int32 MaxArguments = 32;
 
     // The scene's path, null until one is set. Written only by SetFilename,
@@ -162,6 +179,7 @@ private:
         // This run's own fatal-error file, and the render state POV-Ray
         // keeps for the scene while it renders.
         std::string fatalFile;
+        std::string givenFatalLeaf;  // the name the run's is made from
         std::string stateFile;
         // The folder POV-Ray writes into: the chosen output folder, or the
         // scene's; what it is called in a sentence to the user.
@@ -274,4 +292,9 @@ private:
         uint32 run;
     };
     std::vector<Summoner> m_summoners;
+    // The thread of SweepLeftovers, and what it sweeps; set once, before it
+    // starts.
+    thread_id m_sweeper = -1;
+    std::string m_sweepFolder;
+    std::string m_sweepLeaf;
 };
