@@ -25,6 +25,7 @@
 #include "ui/FixedText.h"
 #include "ui/ImageSize.h"
 #include "ui/Notice.h"
+#include "ui/RenderRoom.h"
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDMorePanel.h"
 #include "ui/RDProgressLine.h"
@@ -732,8 +733,10 @@ void RDWin::RequestRender(BMessage* message)
     std::printf("[RDWin::MessageReceived] ZV_RENDER\n");
     // The same button asks for a render and for its end.
     if (std::strcmp(renderButton->Label(), "Render") == 0) {
-        // Frames that make no animation are said, and nothing starts.
-        if (!m_morePanel->PrepareRender())
+        // Frames that make no animation are said, and nothing starts; nor
+        // does a render that would exhaust the machine, unless the user
+        // says so.
+        if (!m_morePanel->PrepareRender() || !RenderFitsOrIsWanted())
             return;
         renderButton->SetLabel("Stop!");
     } else {
@@ -743,6 +746,23 @@ void RDWin::RequestRender(BMessage* message)
         m_morePanel->RenderStopped();
     }
     be_app->PostMessage(message);
+}
+
+bool RDWin::RenderFitsOrIsWanted()
+{
+    Scenecaster::RenderPlan plan = App()->runner->GetRenderPlan();
+    // A cluster's nodes have memory and disks of their own.
+    if (plan.onCluster)
+        return true;
+    RenderRoom room = RenderRoom::For(plan.width, plan.height, plan.antiAliased, plan.writeFolder);
+    if (room.Fits())
+        return true;
+    std::string question = room.Question(plan.width, plan.height, plan.writeFolder);
+    auto* alert = new BAlert("", question.c_str(), "Render anyway", "Cancel", nullptr, B_WIDTH_AS_USUAL,
+        B_WARNING_ALERT);
+    alert->SetShortcut(1, B_ESCAPE);
+    // Enter presses Cancel, the last button: the safe answer.
+    return alert->Go() == 0;
 }
 
 void RDWin::RenderRefused()

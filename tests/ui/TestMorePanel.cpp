@@ -204,6 +204,41 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     EXPECT_TRUE(SamePixels(PictureOnScreen(), shown));
 }
 
+TEST_F(MorePanelWithPovRay, AfterStopThePanelOffersNoImageThatPovRayTookAway)
+{
+    std::string scene = DemoScene("stopped/scene.pov");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+    std::string image = FolderOf(scene) + "/scene.png";
+    ASSERT_EQ(ShownImageAfter(""), image);
+    ASSERT_TRUE(Find<BButton>(Window(), "open image button")->IsEnabled());
+
+    // The next render of the scene, a long one: POV-Ray removes the image it
+    // is to write as its render begins, and Stop! comes before it is done.
+    testing_support::WriteFile(scene, testing_support::SlowScene);
+    BButton* render = Button("render button");
+    Captured([&] {
+        Click(render);
+        ASSERT_TRUE(Eventually([&] { return !testing_support::Exists(image); })) << "POV-Ray kept the image";
+        Click(render);
+    });
+    WaitUntilHandled(Window());
+    EXPECT_EQ(LabelOf(render), "Render");
+    // Neither the picture, its lines nor Open Image offer what is gone.
+    EXPECT_EQ(Says("image name"), "");
+    EXPECT_EQ(Says("image size"), "");
+    EXPECT_FALSE(Find<BButton>(Window(), "open image button")->IsEnabled());
+    {
+        WindowLock lock(Window());
+        EXPECT_FALSE(Picture()->IsEnabled());
+        EXPECT_EQ(Find<RDMorePanel>(Window(), "more panel")->ImagePath(), "");
+    }
+    EXPECT_TRUE(Eventually([&] { return testing_support::ProcessesIn("/usr/bin/povray", FolderOf(scene)).empty(); }));
+}
+
 TEST_F(MorePanelWithPovRay, OpenImageAndThePictureHandTheExactPathToTheOpener)
 {
     testing_support::PrivateDesktop desktop(settings.ConfigFolder());
