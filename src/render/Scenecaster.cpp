@@ -629,22 +629,21 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     return launch;
 }
 
-void Scenecaster::SweepLeftovers()
+void Scenecaster::SweepLeftovers(std::vector<std::string> folders)
 {
     std::lock_guard guard(m_entriesLock);
-    if (!fileName || m_sweeper >= 0)
+    if (m_sweeper >= 0)
         return;
-    BPath scene(fileName->c_str(), nullptr, false);
-    BPath folder;
-    m_sweepFolder = m_outputFolder;
-    if (m_sweepFolder.empty() && scene.GetParent(&folder) == B_OK)
-        m_sweepFolder = folder.Path();
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    m_sweepFolders = std::move(folders);
     BPath stream(fatalStreamFile.c_str());
     m_sweepLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
     thread_id sweeper = spawn_thread(
         [](void* data) -> int32 {
             auto* runner = static_cast<Scenecaster*>(data);
-            RunLeftovers::RemoveEnded(runner->m_sweepFolder, runner->m_sweepLeaf);
+            for (const std::string& folder : runner->m_sweepFolders)
+                RunLeftovers::RemoveEnded(folder, runner->m_sweepLeaf);
             return 0;
         },
         "leftover sweeper", B_LOW_PRIORITY, this);

@@ -93,9 +93,9 @@ public:
     void SetClusterTasks(int32 tasks);
 
     // Takes away, on a thread of its own, the fatal-error files that runs
-    // of programs no longer there left where the next render of the scene
-    // chosen now writes (RunLeftovers.h); once, at the program's start.
-    void SweepLeftovers();
+    // of programs no longer there left in the folders (RunLeftovers.h), the
+    // folders renders wrote into before; once, at the program's start.
+    void SweepLeftovers(std::vector<std::string> folders);
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
     // Ends the running render, if any, leaving no POV-Ray process behind,
@@ -295,6 +295,6 @@ private:
     // The thread of SweepLeftovers, and what it sweeps; set once, before it
     // starts.
     thread_id m_sweeper = -1;
-    std::string m_sweepFolder;
+    std::vector<std::string> m_sweepFolders;
     std::string m_sweepLeaf;
 };

@@ -246,8 +246,7 @@ TEST_F(InRealFolders, FatalErrorFilesOfRunsThatHaveEndedGoWithTheNextRenderInThe
     unlink((scenes + "/" + livingLeaf).c_str());
     WriteFile(scenes + "/" + endedLeaf, "");
     Scenecaster started;
-    started.SetFilename(scene.c_str());
-    started.SweepLeftovers();
+    started.SweepLeftovers({ scenes });
     WaitUntil([&] { return !Exists(scenes + "/" + endedLeaf) && !Exists(scenes + "/" + writtenLeaf); });
     EXPECT_TRUE(Exists(scenes + "/povrayfatal.txt"));
 }
