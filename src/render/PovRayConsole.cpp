@@ -106,8 +106,17 @@ void PovRayConsole::LeaveOut(const std::string& name)
 
 void PovRayConsole::KeepLine(std::string line)
 {
-    if (IsConfigurationNoise(line) || (!m_leftOut.empty() && line.find(m_leftOut) != std::string::npos))
+    if (IsConfigurationNoise(line))
         return;
+    if (!m_leftOut.empty()) {
+        // POV-Ray repeats its command line when it refuses an option there:
+        // the option naming the file goes from it; any other line naming
+        // the file goes whole.
+        for (size_t at = line.find(" +GF" + m_leftOut); at != std::string::npos; at = line.find(" +GF" + m_leftOut))
+            line.erase(at, m_leftOut.size() + 4);
+        if (line.find(m_leftOut) != std::string::npos)
+            return;
+    }
     // POV-Ray 3.7 starts every run with some two kilobytes of version,
     // authors and libraries, the last paragraph of which lists the support
     // libraries; what comes before its end goes.

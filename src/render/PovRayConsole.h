@@ -24,8 +24,9 @@ public:
     explicit PovRayConsole(kit::Messenger progress);
 
     void Feed(const char* data, size_t length);
-    // Lines that hold the name are left out of the tail; they still reach
-    // standard error.
+    // Lines that hold the name are left out of the tail, but for the
+    // command line POV-Ray repeats, which only loses its +GF option of that
+    // name; they still reach standard error.
     void LeaveOut(const std::string& name);
     // The last lines of text, as they would stand on a terminal, at most
     // TailLimit bytes, from the start of a line. POV-Ray's start-up banner

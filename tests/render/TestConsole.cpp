@@ -223,6 +223,23 @@ TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
     }
 }
 
+TEST(Console, TheTailNamesNoneOfTheProgramsOwnFiles)
+{
+    // The run's fatal-error file is the program's own business: a line of
+    // POV-Ray's that names it is left out, and every byte still passes on.
+    const std::string stream = "Problem with option setting\n"
+                               "/usr/bin/povray +Ia.pov -D +GF.povrayfatal-4242-7.txt +L. +Zgarbage\n"
+                               "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
+                               "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
+                               "Render failed\n";
+    PovRayConsole console { kit::Messenger() };
+    console.LeaveOut(".povrayfatal-4242-7.txt");
+    auto output = testing_support::Captured([&] { console.Feed(stream.data(), stream.size()); });
+    EXPECT_EQ(console.Tail(),
+        "Problem with option setting\n/usr/bin/povray +Ia.pov -D +L. +Zgarbage\nRender failed\n");
+    EXPECT_EQ(output.err, stream);
+}
+
 // Renders scene through runner, with recorder as its target, until the
 // render has ended; what was printed meanwhile.
 testing_support::Output RenderToTheEnd(Scenecaster& runner, ProgressRecorder* recorder, const std::string& scene)

@@ -440,7 +440,8 @@ void MainWindowTest::TearDown()
     // likely at an ASSERT that failed: the failure says where, and the
     // program is then ended at once (see ~RunningProgram) rather than
     // waiting for the watchdog.
-    if (program && program->Window() && AnyAlertShown()) {
+    // (One the test answered last may take a moment to go.)
+    if (program && program->Window() && !Eventually([] { return !AnyAlertShown(); })) {
         std::string stage = watchdog.CurrentStage();
         ADD_FAILURE() << "an alert was still up when the test ended" << (stage.empty() ? "" : ", at: " + stage)
                       << ":\n" << AlertText().value_or("");
