@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,14 +138,24 @@ TEST_F(InRealFolders, PathsPovRayCannotReadReachItByAWayItReads)
     EXPECT_EQ(EntriesOf(scenes), std::vector<std::string>({ "Bilder", "Gartenhäuschen.pov", "beside.inc", "broken.pov",
                                      "garden.png", "garden.pov", "library.inc" }));
 
-    // An error's place is the file's own path, for Edit.
-    Scenecaster broken;
-    broken.SetFilename((scenes + "/broken.pov").c_str());
-    EXPECT_EQ(Render(broken), 1);
-    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(broken.GetLastErrorMsg());
-    ASSERT_TRUE(place.has_value()) << broken.GetLastErrorMsg();
-    EXPECT_EQ(place->PathFrom(broken.GetLastRunFolder()), scenes + "/broken.pov");
-    EXPECT_EQ(place->line, 2);
+    // An error's place is the file's own path, for Edit: reached from the
+    // scene's folder, and through a link from a library folder elsewhere,
+    // which POV-Ray names and the text does not.
+    for (const std::string& libraryFolder : { std::string(), plain }) {
+        SCOPED_TRACE(libraryFolder);
+        Scenecaster broken;
+        broken.SetFilename((scenes + "/broken.pov").c_str());
+        if (!libraryFolder.empty())
+            broken.SetLibraryPath(libraryFolder.c_str());
+        EXPECT_EQ(Render(broken), 1);
+        std::string text = broken.GetLastErrorMsg();
+        std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(text);
+        ASSERT_TRUE(place.has_value()) << text;
+        EXPECT_EQ(place->PathFrom(broken.GetLastRunFolder()), scenes + "/broken.pov");
+        EXPECT_EQ(place->line, 2);
+        // A link: a folder of ten letters or digits in /tmp, and a number.
+        EXPECT_FALSE(std::regex_search(text, std::regex("/tmp/scenecaster-[A-Za-z0-9]{10}/[0-9]+/"))) << text;
+    }
 
     // A scene whose own name POV-Ray cannot read is not started, and the
     // user is told why.

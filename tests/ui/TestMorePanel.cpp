@@ -400,14 +400,17 @@ TEST_F(MorePanelWithPovRay, AnAnimationsProgressLineRunsOnceOverAllItsFramesAsTh
 
 TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidInItsWords)
 {
-    // A path with a blank, quoted, as one word.
-    std::string include = Scene("my includes/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
+    // A path with a blank, quoted, as one word; from the scene's folder,
+    // where POV-Ray runs (the user's words go as they stand, and POV-Ray
+    // reads no byte outside ASCII in a path, which a user's folders may
+    // hold).
+    Scene("my includes/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
     std::string scene = Scene("options/ball.pov", "#version 3.7;\ncamera { location -3*z look_at 0 }\n"
                                                    "sphere { 0, 1 pigment { Colour } }\n");
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "160x120");
     OpenThePanel();
-    Type(Text("options control"), "+HI\"" + include + "\"  -V");
+    Type(Text("options control"), "+HI\"../my includes/colour.inc\"  -V");
     auto output = Captured([&] { RenderToTheEnd(); });
     EXPECT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
     EXPECT_FALSE(AnyAlertShown());
