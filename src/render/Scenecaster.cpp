@@ -772,6 +772,10 @@ status_t Scenecaster::Summon()
     // program's own business; such lines are not shown.
     if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Leaf() != nullptr)
         runConsole->LeaveOut(fatal.Leaf());
+    // A stop that came while the folder was looked through starts no POV-Ray
+    // at all, rather than one that is killed at once beside the next run's.
+    if (m_stoppedRun >= run)
+        return B_INTERRUPTED;
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
