@@ -131,6 +131,7 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        watchdog.Stage(std::string(test.what) + ": starting");
         std::string folder = settings.HomeFolder() + "/" + test.folder;
         std::filesystem::create_directories(folder);
         std::string scene = folder + "/" + test.leaf;
@@ -158,6 +159,7 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
 
         BellListener bells(server);
         ASSERT_TRUE(bells.Listening());
+        watchdog.Stage(std::string(test.what) + ": rendering");
         program.PressIn(main, "Return");
         // The beep: the window has taken the render's end. Then the image,
         // or an alert.
@@ -201,10 +203,12 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         }
 
         // Edit hands the scene to the desktop's opener, as one argument.
+        watchdog.Stage(std::string(test.what) + ": editing");
         program.ClickEdit();
         WaitUntil([&] { return opener.Record().size() == 3; });
         EXPECT_EQ(opener.Record()[2], scene);
 
+        watchdog.Stage(std::string(test.what) + ": closing");
         program.ClickCloseButton(main);
         EXPECT_EQ(program.Process().Wait(std::chrono::seconds(30)), 0) << program.Process().Errors();
         EXPECT_EQ(FilesCalled("x", { settings.Root() }), std::vector<std::string>());
