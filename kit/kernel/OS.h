@@ -115,18 +115,32 @@ team_id current_team();
 // the kit's and count within one program; this one tells the program apart
 // from every other program running on the machine at the same time.
 int32 current_process_id();
+// Whether a process of the machine with that system number is there now,
+// this user's or another's (or one that has ended and not yet been
+// waited for).
+bool process_exists(int32 processId);
 
-// What the machine is.
+// What the machine is. Memory is counted in pages of B_PAGE_SIZE bytes;
+// used_pages are those programs cannot have without pushing others out
+// (what the system counts as neither free nor to be given back at once);
+// both are 0 where the system does not tell.
+constexpr uint64 B_PAGE_SIZE = 4096;
 struct system_info {
     int32 cpu_count;  // processors online, at least 1
     // The processors this program, and every team it starts, may run on: as
     // many as cpu_count unless it was confined to fewer (taskset, a
     // container's CPU set). At least 1.
     int32 usable_cpu_count;
-    // Memory the system can give to new programs now without swapping,
-    // in bytes: free memory and the caches it would drop for them.
-    int64 available_memory;
+    uint64 max_pages;
+    uint64 used_pages;
 };
 status_t get_system_info(system_info* info);
+// The memory the system can give to new programs now without swapping, in
+// bytes (free memory and the caches it would drop for them); 0 where the
+// system does not tell.
+inline uint64 available_memory(const system_info& info)
+{
+    return info.max_pages > info.used_pages ? (info.max_pages - info.used_pages) * B_PAGE_SIZE : 0;
+}
 
 extern "C" char** environ;

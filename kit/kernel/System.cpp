@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -197,6 +198,11 @@ Status rmdir(const char* path)
     return ::rmdir(path) < 0 ? Fail<int>("rmdir") : Done(0);
 }
 
+Status chmod(const char* path, mode_t mode)
+{
+    return ::chmod(path, mode) < 0 ? Fail<int>("chmod") : Done(0);
+}
+
 Status flock(int fd, int operation)
 {
     return Retrying([&] { return ::flock(fd, operation); }) < 0 ? Fail<int>("flock") : Done(0);
@@ -220,6 +226,21 @@ Result<std::string> realpath(const char* path)
     std::string text = resolved;
     std::free(resolved);
     return Done(std::move(text));
+}
+
+Result<VolumeRoom> statvfs(const char* path)
+{
+    struct ::statvfs room;
+    if (Retrying([&] { return ::statvfs(path, &room); }) != 0)
+        return Fail<VolumeRoom>("statvfs");
+    Result<struct stat> info = stat(path);
+    if (!info.Ok())
+        return Fail<VolumeRoom>("stat", info.error.code);
+    VolumeRoom volume;
+    volume.device = info.value.st_dev;
+    volume.capacity = static_cast<uint64>(room.f_blocks) * room.f_frsize;
+    volume.available = static_cast<uint64>(room.f_bavail) * room.f_frsize;
+    return Done(volume);
 }
 
 Result<std::string> getcwd()
@@ -322,6 +343,33 @@ int32 online_processors()
     return count < 1 ? 1 : static_cast<int32>(count);
 }
 
+Result<MemoryFigures> memory_figures()
+{
+    Result<int> file = open("/proc/meminfo", O_RDONLY);
+    if (!file.Ok())
+        return Fail<MemoryFigures>("open /proc/meminfo", file.error.code);
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        Result<ssize_t> got = read(file.value, chunk, sizeof chunk);
+        if (!got.Ok() || got.value <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(got.value));
+    }
+    close(file.value);
+    // Lines such as "MemAvailable:   22912340 kB".
+    auto kilobytes = [&text](const char* name) -> uint64 {
+        size_t at = text.find(name);
+        return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name), nullptr, 10);
+    };
+    MemoryFigures figures;
+    figures.total = kilobytes("MemTotal:") * 1024;
+    figures.available = kilobytes("MemAvailable:") * 1024;
+    if (figures.total == 0)
+        return Fail<MemoryFigures>("read /proc/meminfo", EIO);
+    return Done(figures);
+}
+
 Result<int> waitpid(pid_t pid, int options)
 {
     int status = 0;
@@ -337,29 +385,6 @@ int32 usable_processors()
         return online_processors();
     int count = CPU_COUNT(&processors);
     return count < 1 ? 1 : static_cast<int32>(count);
-}
-
-Result<int64> available_memory()
-{
-    auto file = open("/proc/meminfo", O_RDONLY);
-    if (!file.Ok())
-        return Fail<int64>(file.error.call, file.error.code);
-    // The whole file is some 1.5 kB; what is past the buffer is not needed.
-    char text[8192];
-    size_t length = 0;
-    while (length < sizeof text) {
-        auto count = read(file.value, text + length, sizeof text - length);
-        if (!count.Ok()) {
-            close(file.value);
-            return Fail<int64>(count.error.call, count.error.code);
-        }
-        if (count.value == 0)
-            break;
-        length += static_cast<size_t>(count.value);
-    }
-    close(file.value);
-    int64 bytes = AvailableMemoryIn(std::string_view(text, length));
-    return bytes < 0 ? Fail<int64>("read /proc/meminfo", ENODATA) : Done(bytes);
 }
 
 Status kill(pid_t pid, int signal)

@@ -58,11 +58,20 @@ Status rename(const char* from, const char* to);
 Status rename_noreplace(const char* from, const char* to);
 Status unlink(const char* path);
 Status rmdir(const char* path);
+Status chmod(const char* path, mode_t mode);
 Status flock(int fd, int operation);
 // fcntl F_SETLEASE: F_RDLCK, F_WRLCK or F_UNLCK.
 Status fcntl_setlease(int fd, int lease);
 Status faccessat(int dirfd, const char* path, int mode, int flags);
 Result<std::string> realpath(const char* path);
+// The room of the file system that holds path: its bytes, and those an
+// ordinary program may still fill.
+struct VolumeRoom {
+    dev_t device = 0;
+    uint64 capacity = 0;
+    uint64 available = 0;
+};
+Result<VolumeRoom> statvfs(const char* path);
 Result<std::string> getcwd();
 Result<int> dup(int fd);
 Status pipe2(int fds[2], int flags);
@@ -94,8 +103,13 @@ pid_t getpid();  // cannot fail
 int32 online_processors();
 // Processors this process may run on (sched_getaffinity); at least 1.
 int32 usable_processors();
-// MemAvailable of /proc/meminfo, in bytes.
-Result<int64> available_memory();
+// The machine's memory, from /proc/meminfo: all of it, and what programs
+// can still have without pushing others out to swap (MemAvailable).
+struct MemoryFigures {
+    uint64 total = 0;
+    uint64 available = 0;
+};
+Result<MemoryFigures> memory_figures();
 Status kill(pid_t pid, int signal);
 
 // Threads (pthread calls return their error instead of setting errno).

@@ -4,6 +4,7 @@
 #include "kit/kernel/ThreadRegistry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -376,14 +377,25 @@ int32 current_process_id()
     return static_cast<int32>(kit::sys::getpid());
 }
 
+bool process_exists(int32 processId)
+{
+    if (processId <= 0)
+        return false;
+    // Signal 0 only asks; a process of another user answers with EPERM.
+    kit::sys::Status asked = kit::sys::kill(static_cast<pid_t>(processId), 0);
+    return asked.Ok() || asked.error.code == EPERM;
+}
+
 status_t get_system_info(system_info* info)
 {
     if (info == nullptr)
         return B_BAD_VALUE;
     info->cpu_count = kit::sys::online_processors();
     info->usable_cpu_count = std::min(kit::sys::usable_processors(), info->cpu_count);
-    // Without the kernel's figure nothing can be promised.
-    auto memory = kit::sys::available_memory();
-    info->available_memory = memory.Ok() ? memory.value : 0;
+    kit::sys::Result<kit::sys::MemoryFigures> memory = kit::sys::memory_figures();
+    info->max_pages = memory.value.total / B_PAGE_SIZE;
+    info->used_pages = (memory.value.total - std::min(memory.value.available, memory.value.total)) / B_PAGE_SIZE;
+    // The processors are known even where the memory is not, which then
+    // reads as none.
     return B_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "kit/kernel/System.h"
 #include "kit/storage/Path.h"
+#include "kit/storage/Volume.h"
 #include "kit/storage/StorageDefs.h"
 
 #include <cstdlib>
@@ -208,6 +209,13 @@ status_t BEntry::CheckWriteAccess() const
     return kit::sys::faccessat(AT_FDCWD, m_path.c_str(), mode, 0).Status();
 }
 
+status_t BEntry::SetPermissions(mode_t permissions)
+{
+    if (m_status != B_OK)
+        return m_status;
+    return kit::sys::chmod(m_path.c_str(), permissions).Status();
+}
+
 status_t BEntry::Remove()
 {
     if (m_status != B_OK)
@@ -269,3 +277,12 @@ status_t BEntry::Rename(const char* path, bool clobber)
 }
 
 
+
+status_t BEntry::GetVolume(BVolume* volume) const
+{
+    if (volume == nullptr)
+        return B_BAD_VALUE;
+    if (m_status != B_OK)
+        return m_status;
+    return volume->SetTo(m_path);
+}

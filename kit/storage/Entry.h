@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 class BPath;
+class BVolume;
 
 // A reference to a file system entry: the device and folder that hold it,
 // and its name in that folder. The entry itself need not exist.
@@ -64,6 +65,8 @@ public:
     // weighs what permissions alone do not: a read-only mount
     // (B_FROM_POSIX_ERROR(EROFS)), access control lists.
     status_t CheckWriteAccess() const;
+    // Sets the permission bits of the entry (of what a link points to).
+    status_t SetPermissions(mode_t permissions);
     // Takes the entry out of its folder: a file, a link or an empty folder.
     status_t Remove();
     // Removes a file only while no process has it open for writing, so a
@@ -72,6 +75,8 @@ public:
     // leases, a file of another user's) its reason, and the file stays.
     status_t RemoveUnlessOpenForWriting();
     status_t GetPath(BPath* path) const;
+    // The volume that holds the entry, which must exist.
+    status_t GetVolume(BVolume* volume) const;
 
     // Moves the entry to path, a relative path being taken from the entry's
     // folder; the entry then stands for the new place. An entry already

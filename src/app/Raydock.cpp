@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 Raydock::Raydock()
     : BApplication("application/x-vnd.ZV-Raydock")
@@ -37,6 +38,18 @@ Raydock::Raydock()
     runner->SetTarget(mainWindow, nullptr);
     // Cluster jobs an earlier run left are told to the window.
     runner->LookAtEarlierJobs();
+    // A render kept running when the program last quit left its fatal-error
+    // file where it wrote: beside one of the recent scenes, or in the output
+    // folder.
+    std::vector<std::string> folders;
+    for (int32 index = 0; const char* scene = prefs->GetPovFile(index); ++index) {
+        BPath folder(scene, nullptr, false);
+        if (folder.GetParent(&folder) == B_OK)
+            folders.push_back(folder.Path());
+    }
+    if (!prefs->more.outputFolder.empty())
+        folders.push_back(prefs->more.outputFolder);
+    runner->SweepLeftovers(std::move(folders));
 }
 
 Raydock::~Raydock()

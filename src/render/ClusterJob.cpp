@@ -6,6 +6,7 @@
 #include "render/JobOutcomeFile.h"
 #include "render/JobScript.h"
 #include "render/PovRayNeeds.h"
+#include "render/PovRayReach.h"
 #include "render/PovRayText.h"
 #include "render/PrivateFile.h"
 #include "render/SlurmReport.h"
@@ -215,11 +216,18 @@ ClusterJob::Submission ClusterJob::Send()
     JobScript script(m_request.povRay, m_request.sceneFolder);
     for (const ClusterTask& task : tasks) {
         std::string folder = m_folder.TaskFolder(task.index);
-        std::optional<std::string> output = PovRayPathText(folder + "/");
+        // POV-Ray runs in the scene's folder, from where it reads a way to
+        // the task's folder that its own path would not give it.
+        std::optional<std::string> way = PovRayWayTo(folder, m_request.sceneFolder);
+        std::optional<std::string> output = way ? PovRayPathText(*way + "/") : std::nullopt;
         if (!output) {
             m_folder.Remove();
             return refuse(B_BAD_VALUE,
-                "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"");
+                "POV-Ray cannot be given " + folder + ": "
+                    + (way ? std::string("its command line takes no path that holds both ' and \"")
+                           : "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
+                               + std::to_string(PovRayMostPathBytes) + " bytes, and there is no other way to it from "
+                               + m_request.sceneFolder + "."));
         }
         std::vector<std::string> arguments = m_request.povRayOptions;
         std::vector<std::string> own = TaskArguments(task);

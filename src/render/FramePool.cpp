@@ -238,9 +238,9 @@ bool FramePool::MemoryAllowsAnother(const Shared& pool)
     // The memory the machine has now, which the programs the user started
     // meanwhile may have taken.
     system_info machine {};
-    if (get_system_info(&machine) != B_OK || machine.available_memory <= 0)
+    if (get_system_info(&machine) != B_OK || available_memory(machine) == 0)
         return true;
-    return MemoryForThePool(machine.available_memory) >= pool.plan.NeedEach();
+    return MemoryForThePool(static_cast<int64>(available_memory(machine))) >= pool.plan.NeedEach();
 }
 
 void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, const FrameRun& run, int32 number)

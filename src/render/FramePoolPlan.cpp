@@ -26,7 +26,7 @@ FramePoolMachine FramePoolMachine::ThisComputer()
     system_info info {};
     if (get_system_info(&info) == B_OK) {
         machine.cores = info.usable_cpu_count;
-        machine.availableMemory = info.available_memory;
+        machine.availableMemory = static_cast<int64>(available_memory(info));
     }
     return machine;
 }

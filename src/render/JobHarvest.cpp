@@ -1,5 +1,6 @@
 #include "render/JobHarvest.h"
 
+#include "render/PovRayFatalText.h"
 #include "render/Trimmed.h"
 
 #include <algorithm>
@@ -13,19 +14,6 @@ namespace {
 // The most of a task's console that goes into a failure's text.
 constexpr size_t ConsoleTailBytes = 8192;
 constexpr size_t ConsoleTailLines = 12;
-
-// In an animation POV-Ray starts every frame after the first by writing
-// this banner into its fatal-error file, so the file of a task that failed
-// in its third frame begins with two of them. They are not the error.
-std::string WithoutAppendBanners(std::string text)
-{
-    const std::string rule(78, '=');
-    const std::string banner = "=" + std::string(23, ' ') + "Appending to stream output file" + std::string(22, ' ') + "=";
-    const std::string block = rule + "\n" + banner + "\n" + rule + "\n";
-    for (size_t at = text.find(block); at != std::string::npos; at = text.find(block))
-        text.erase(at, block.size());
-    return Trimmed(text);
-}
 
 }
 
@@ -126,7 +114,9 @@ std::string JobHarvest::FatalText(int32 index) const
         return {};
     std::error_code error;
     fs::remove(path, error);
-    return WithoutAppendBanners(*text);
+    // An animation's task that failed after its first frame starts its
+    // file with POV-Ray's banners for appending: they are not the error.
+    return Trimmed(PovRayFatalText::WithoutAppendBanners(*text));
 }
 
 // The last lines of the task's console as a terminal would leave them: of

@@ -45,6 +45,15 @@ bool ParseFrame(const std::string& line, long* frame, long* frames)
     return end != cursor && *end == '\0' && *frame >= 1 && *frames >= *frame;
 }
 
+// POV-Ray 3.7 starts by reading its configuration files, and says so for
+// each that is missing; the user's own is missing unless one was written,
+// so nearly every run says it. It is nothing to show about the run.
+bool IsConfigurationNoise(const std::string& line)
+{
+    return line.starts_with("povray: cannot open the user configuration file ")
+        || line.starts_with("povray: cannot open the system configuration file ");
+}
+
 }
 
 PovRayConsole::PovRayConsole(kit::Messenger progress)
@@ -94,13 +103,34 @@ void PovRayConsole::Put(char c)
     m_line.clear();
 }
 
+void PovRayConsole::LeaveOut(const std::string& name)
+{
+    std::lock_guard guard(m_mutex);
+    m_leftOut = name;
+}
+
 void PovRayConsole::KeepLine(std::string line)
 {
+    if (IsConfigurationNoise(line))
+        return;
+    if (!m_leftOut.empty()) {
+        // POV-Ray repeats its command line when it refuses an option there:
+        // the option naming the file goes from it; any other line naming
+        // the file goes whole.
+        for (size_t at = line.find(" +GF" + m_leftOut); at != std::string::npos; at = line.find(" +GF" + m_leftOut))
+            line.erase(at, m_leftOut.size() + 4);
+        if (line.find(m_leftOut) != std::string::npos)
+            return;
+    }
     // POV-Ray 3.7 starts every run with some two kilobytes of version,
     // authors and libraries, the last paragraph of which lists the support
     // libraries; what comes before its end goes.
     switch (m_banner) {
     case Banner::Before:
+        // What POV-Ray says before its banner starts after the empty line
+        // that follows its configuration-file words.
+        if (line.empty() && m_lines.empty())
+            return;
         if (line == "Support libraries used by POV-Ray:")
             m_banner = Banner::InLibraries;
         break;

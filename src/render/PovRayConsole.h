@@ -39,11 +39,16 @@ public:
     explicit PovRayConsole(ProgressSink sink);
 
     void Feed(const char* data, size_t length);
+    // Lines that hold the name are left out of the tail, but for the
+    // command line POV-Ray repeats, which only loses its +GF option of that
+    // name; they still reach standard error.
+    void LeaveOut(const std::string& name);
     // The last lines of text, as they would stand on a terminal, at most
     // TailLimit bytes, from the start of a line. POV-Ray's start-up banner
     // and credits are left out, with what came before them and the empty
     // lines after: they are the same in every run and say nothing of how
-    // this one went.
+    // this one went. So are POV-Ray's words about a configuration file it
+    // found missing.
     std::string Tail() const;
 
     static constexpr size_t TailLimit = 4096;
@@ -78,6 +83,7 @@ private:
     // the support libraries, and the first empty line after that.
     enum class Banner { Before, InLibraries, Passed };
     Banner m_banner = Banner::Before;
+    std::string m_leftOut;
     int32 m_reportedPercent = -1;
     // The frame being rendered and the animation's frames; 0 for a still.
     int32 m_frame = 0;

@@ -19,12 +19,23 @@
 // library folder. A missing include names the file and the line of the
 // #include. A text that names no place (the scene cannot be opened, the
 // console's own lines, a launch that failed) gives nothing.
+//
+// POV-Ray writes its text in lines of at most 80 columns, and breaks a
+// longer one where it can: at the last blank of its last 20 columns, which
+// starts the next line, or else right at the 80th column, also inside a
+// name. In a folder as deep as a user's the first line is always broken so,
+// once or several times; the place is read as it stood before.
 struct PovRayErrorPlace {
     std::string file;  // as POV-Ray wrote it
     int32 line = 0;    // from 1
 
     // The place the text names, if it names one.
     static std::optional<PovRayErrorPlace> In(const std::string& fatalText);
+
+    // The text with the line breaks that POV-Ray put into the line naming
+    // the place taken out, so that a name reads whole; any other text as it
+    // is.
+    static std::string WithPlaceUnbroken(const std::string& fatalText);
 
     // The file as an absolute path, found from the folder POV-Ray ran in;
     // empty when nothing of that name is there.

@@ -4,9 +4,14 @@
 #include "render/ClusterPlan.h"
 #include "render/JobRecord.h"
 #include "render/PovRayConsole.h"
+#include "render/PovRayErrorPlace.h"
+#include "render/PovRayFatalText.h"
+#include "render/PovRayLinks.h"
 #include "render/PovRayOptions.h"
+#include "render/PovRayReach.h"
 #include "render/PovRayText.h"
 #include "render/RenderedImage.h"
+#include "render/RunLeftovers.h"
 #include "render/Trimmed.h"
 
 #include "base/Locations.h"
@@ -70,21 +75,6 @@ constexpr status_t CancelledStatus = 2;
 // each run's fatal-error file name.
 std::atomic<uint32> runsOfThisProcess { 0 };
 
-// The fatal-error file name of one run, made from the name the runner was
-// given: "povrayfatal.txt" becomes ".povrayfatal-<process>-<number>.txt".
-// The process id and the number keep every run's file apart from every
-// other's, of this copy and of any other copy in the same folder; the dot
-// hides it for the short while it is there.
-std::string FatalLeafOfRun(const std::string& leaf, uint32 number)
-{
-    size_t dot = leaf.rfind('.');
-    if (dot == 0 || dot == std::string::npos)
-        dot = leaf.size();
-    std::string hidden = leaf.starts_with('.') ? "" : ".";
-    return hidden + leaf.substr(0, dot) + "-" + std::to_string(current_process_id()) + "-" + std::to_string(number)
-        + leaf.substr(dot);
-}
-
 // A file of that name in the folder.
 std::string InFolder(const std::string& folder, const std::string& leaf)
 {
@@ -138,6 +128,15 @@ std::string WrittenImage(const std::string& image, const FileState& before, stat
     return after.exists && !(after == before) ? image : std::string();
 }
 
+// Where the user can send the image instead of the folder (named to the
+// user as what).
+std::string WayOut(const char* what)
+{
+    return std::string_view(what) == "The output folder" ? " Choose another folder with More... \xE2\x86\x92 Folder."
+                                                        : " To render it elsewhere, choose a folder with More... "
+                                                          "\xE2\x86\x92 Folder.";
+}
+
 // Why POV-Ray could not write its files into the folder (named to the user
 // as what), as the sentence the user is shown, and the status to report;
 // empty when it can.
@@ -150,29 +149,52 @@ std::string FolderProblem(const std::string& folder, const char* what, status_t*
     if (*status == B_OK && !entry.IsDirectory())
         *status = B_NOT_A_DIRECTORY;
     if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
-        return std::string(what) + " " + folder + " does not exist.";
+        return std::string(what) + " " + folder + " does not exist."
+            + (std::string_view(what) == "The output folder" ? WayOut(what) : std::string());
     if (*status == B_OK)
         *status = entry.CheckWriteAccess();
     if (*status == B_OK)
         return {};
-    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there.";
+    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there."
+        + WayOut(what);
 }
 
-// The text of a fatal-error file: one byte at a time, up to a zero byte, a
-// byte 0xFF (which is kept) or 2047 bytes; empty when there is no file.
-std::string ReadFatalText(const std::string& path)
+// The same when POV-Ray failed at the end of its render, for a folder that
+// could no longer be written then; empty when it still can be.
+std::string FolderProblemAfter(const std::string& folder, const char* what, status_t* status)
 {
-    char text[2048] = {};
-    BFile file(path.c_str(), B_READ_ONLY);
-    if (file.InitCheck() == B_NO_INIT)
+    if (FolderProblem(folder, what, status).empty())
         return {};
-    // The last byte is never read into, so the text always ends.
-    for (size_t position = 0; position < sizeof text - 1; ++position) {
-        file.Read(&text[position], 1);
-        if (static_cast<uint8>(text[position]) == 0xFF)
-            break;
-    }
-    return text;
+    BEntry entry(folder.c_str(), true);
+    if (!entry.Exists() || !entry.IsDirectory())
+        return std::string(what) + " " + folder + " was gone when POV-Ray came to save the image.";
+    return std::string(what) + " " + folder + " could not be written to when POV-Ray came to save the image."
+        + WayOut(what);
+}
+
+// Removes a file the run made, also from a folder made read-only during the
+// run: where that folder is this user's, its owner may write to it again
+// for the removal alone, and it keeps the permissions it was given. A run
+// leaves nothing of its own behind, such as a render state as large as the
+// image would have been.
+status_t RemoveRunsFile(const std::string& path, bool unlessOpenForWriting)
+{
+    BEntry file(path.c_str());
+    status_t removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
+    BPath parent(path.c_str(), nullptr, false);
+    if (removed != B_PERMISSION_DENIED || parent.GetParent(&parent) != B_OK)
+        return removed;
+    BEntry folder(parent.Path(), true);
+    struct stat info;
+    if (folder.GetStat(&info) != B_OK || (info.st_mode & S_IWUSR) != 0)
+        return removed;
+    mode_t permissions = info.st_mode & 07777;
+    // Refused unless the folder is this user's.
+    if (folder.SetPermissions(permissions | S_IWUSR) != B_OK)
+        return removed;
+    removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
+    folder.SetPermissions(permissions);
+    return removed;
 }
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
@@ -225,6 +247,8 @@ Scenecaster::~Scenecaster()
         earlier = m_earlierJobsThread;
     }
     m_stopChanged.notify_all();
+    if (m_sweeper >= 0)
+        wait_for_thread(m_sweeper, nullptr);
     for (const Summoner& summoner : alive) {
         // The summoner of a stopped run ends by itself as soon as its
         // POV-Ray has gone, and is let finish clearing up after it. One that
@@ -512,7 +536,9 @@ void Scenecaster::SetFurtherEntriesLocked()
     int32 next = FurtherEntries;
     if (m_alpha)
         SetEntry(next++, "+UA");
+    m_outputFolderEntry = -1;
     if (!m_outputFolder.empty()) {
+        m_outputFolderEntry = next;
         // POV-Ray takes a folder only with its slash; without it the name
         // is the image's.
         std::string folder = m_outputFolder == "/" ? "/" : m_outputFolder + "/";
@@ -587,6 +613,13 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
+    launch.scene = *fileName;
+    if (entries > LibraryEntry)
+        launch.libraryFolder = m_libraryFolder;
+    if (folderPassed) {
+        launch.outputFolder = m_outputFolder;
+        launch.outputFolderArgument = m_outputFolderEntry;
+    }
     launch.display = display;
 
     // POV-Ray writes the image, its stream files and its render state into
@@ -611,7 +644,8 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
-    std::string leaf = FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
+    launch.givenFatalLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
+    std::string leaf = RunLeftovers::FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
     if (launch.arguments.size() > FatalStreamEntry)
         launch.arguments[FatalStreamEntry] = "+GF" + leaf;
     if (m_onCluster) {
@@ -642,6 +676,28 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
         launch.fatalFile = InFolder(base, leaf);
     }
     return launch;
+}
+
+void Scenecaster::SweepLeftovers(std::vector<std::string> folders)
+{
+    std::lock_guard guard(m_entriesLock);
+    if (m_sweeper >= 0)
+        return;
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    m_sweepFolders = std::move(folders);
+    BPath stream(fatalStreamFile.c_str());
+    m_sweepLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
+    thread_id sweeper = spawn_thread(
+        [](void* data) -> int32 {
+            auto* runner = static_cast<Scenecaster*>(data);
+            for (const std::string& folder : runner->m_sweepFolders)
+                RunLeftovers::RemoveEnded(folder, runner->m_sweepLeaf);
+            return 0;
+        },
+        "leftover sweeper", B_LOW_PRIORITY, this);
+    if (sweeper >= 0 && resume_thread(sweeper) == B_OK)
+        m_sweeper = sweeper;
 }
 
 int32 Scenecaster::Start()
@@ -728,6 +784,16 @@ status_t Scenecaster::Summon()
         }
     }
 
+    // Every path in POV-Ray's words, as POV-Ray can read it; links to the
+    // folders it cannot reach otherwise live as long as this run.
+    PovRayLinks links;
+    if (std::string unreachable = Reach(launch, launch.cluster ? nullptr : &links); !unreachable.empty()) {
+        std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
+        return EndUnlaunched(run, B_BAD_VALUE, unreachable, runConsole);
+    }
+    if (launch.cluster)
+        launch.cluster->arguments = launch.arguments;
+
     argCount = 0;
     for (const std::string& argument : launch.arguments) {
         std::printf("argv[%d] = \"%s\"\n", argCount.load(), argument.c_str());
@@ -739,12 +805,26 @@ status_t Scenecaster::Summon()
         return SummonOnCluster(run, launch, runConsole);
 
     // A file of this run's name can only be a leftover of an earlier process
-    // that had this one's id: its text is not this run's.
+    // that had this one's id: its text is not this run's. Those of runs that
+    // ended without their program go too.
     BEntry(launch.fatalFile.c_str()).Remove();
+    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Path() != nullptr) {
+        BPath folder;
+        if (fatal.GetParent(&folder) == B_OK)
+            RunLeftovers::RemoveEnded(folder.Path(), launch.givenFatalLeaf);
+    }
     FileState stateBefore = StateOf(launch.stateFile);
     // The image counts as this run's only if the run wrote it.
     FileState imageBefore = StateOf(launch.imageFile);
 
+    // Its console may name the run's fatal-error file, which is the
+    // program's own business; such lines are not shown.
+    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Leaf() != nullptr)
+        runConsole->LeaveOut(fatal.Leaf());
+    // A stop that came while the folder was looked through starts no POV-Ray
+    // at all, rather than one that is killed at once beside the next run's.
+    if (m_stoppedRun >= run)
+        return B_INTERRUPTED;
     thread_id team = LaunchPovRay(launch, runConsole);
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
@@ -771,17 +851,38 @@ status_t Scenecaster::Summon()
     // render state it left for a continue the program never asks for, if
     // this run wrote it and no other POV-Ray is writing it now.
     bool stopped = m_stoppedRun >= run;
-    std::string error = stopped || status == B_OK ? std::string() : ReadFatalText(launch.fatalFile);
-    BEntry(launch.fatalFile.c_str()).Remove();
+    std::string error = stopped || status == B_OK ? std::string() : PovRayFatalText::Read(launch.fatalFile);
+    // Its words name the folders it reached through links by their own
+    // paths, the place on one line so that no path is broken.
+    if (links.Made())
+        error = links.InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
+    RemoveRunsFile(launch.fatalFile, false);
     if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
-        BEntry(launch.stateFile.c_str()).RemoveUnlessOpenForWriting();
+        RemoveRunsFile(launch.stateFile, true);
     if (stopped)
         return status;
     // Closing POV-Ray's display cancels the render; POV-Ray says no more
-    // than that it was cancelled "by user".
-    bool own = error.empty() && status == CancelledStatus && launch.display;
-    if (own)
-        error = "The render was cancelled in POV-Ray's display.";
+    // than that it was cancelled "by user". A scene that went away since it
+    // was chosen is one POV-Ray "cannot open", and it names no file. A
+    // folder that went away during the render, or could no longer be
+    // written, leaves POV-Ray no file to say it in: its console ends in
+    // pages of statistics and "Cannot open file.".
+    bool own = false;
+    if (status != B_OK && !(status == CancelledStatus && launch.display) && !launch.scene.empty()
+        && !BEntry(launch.scene.c_str(), true).IsFile()) {
+        error = "The scene " + launch.scene + " was no longer there: it was moved or deleted after it was chosen.";
+        own = true;
+    } else if (error.empty() && status != B_OK) {
+        status_t unusable = B_OK;
+        std::string folderProblem = launch.writeFolder.empty()
+            ? std::string()
+            : FolderProblemAfter(launch.writeFolder, launch.writeFolderName, &unusable);
+        if (status == CancelledStatus && launch.display)
+            error = "The render was cancelled in POV-Ray's display.";
+        else if (!folderProblem.empty())
+            error = folderProblem;
+        own = !error.empty();
+    }
     // Looked at before the lock, which the window's setters take.
     std::string image = WrittenImage(launch.imageFile, imageBefore, status);
 
@@ -801,6 +902,80 @@ status_t Scenecaster::Summon()
     }
     Invoke();
     return status;
+}
+
+// Makes every path of the command line one POV-Ray reads (PovRayReach.h):
+// the way to it from the folder POV-Ray runs in, or else a link, where links
+// may be made (a cluster's nodes know nothing of this computer's). Empty
+// when every path can be given so; else why the render cannot be.
+std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
+{
+    std::vector<std::string>& arguments = launch.arguments;
+    if (launch.folder.empty())
+        return {};
+    const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
+        + std::to_string(PovRayMostPathBytes) + " bytes";
+    if (arguments.size() > InputEntry && !PovRayReadsPath(launch.scene)) {
+        BPath scene(launch.scene.c_str(), nullptr, false);
+        std::string leaf = scene.Leaf() ? scene.Leaf() : launch.scene;
+        if (!PovRayReadsName(leaf))
+            return "POV-Ray 3.7 cannot open " + leaf + ": it reads no letter outside ASCII in a scene's name, though "
+                   "the folder may hold any. Rename the scene to render it.";
+        if (!PovRayReadsPath(leaf))
+            return "POV-Ray 3.7 cannot open " + leaf + ": it reads no scene's name of more than "
+                + std::to_string(PovRayMostPathBytes) + " bytes. Rename the scene to render it.";
+        std::optional<std::string> way = PovRayWayTo(launch.scene, launch.folder);
+        std::string problem;
+        BPath folder;
+        if (!way && links && scene.GetParent(&folder) == B_OK) {
+            std::string link = links->LinkTo(folder.Path(), &problem);
+            if (!link.empty())
+                way = link + "/" + leaf;
+        }
+        if (!way)
+            return "POV-Ray cannot be given the scene " + launch.scene + ": " + cannot + ", and "
+                + (problem.empty() ? "on a cluster there is no other way to it from " + launch.folder + "." : problem);
+        std::optional<std::string> text = PovRayPathText(*way);
+        if (!text)
+            return "POV-Ray cannot be given " + launch.scene + ": its command line takes no path that holds both ' "
+                   "and \"";
+        arguments[InputEntry] = "+I" + *text;
+    }
+    // A folder: the way to it, or a link to it; with the slash POV-Ray
+    // needs after an output folder.
+    std::string problem;
+    auto folderText = [&](const std::string& folder, const char* slash) -> std::optional<std::string> {
+        std::optional<std::string> way = PovRayWayTo(folder, launch.folder);
+        if (!way && links) {
+            std::string link = links->LinkTo(folder, &problem);
+            if (!link.empty())
+                way = link;
+        }
+        if (!way) {
+            problem = "POV-Ray cannot be given " + folder + ": " + cannot + ", and "
+                + (problem.empty() ? "on a cluster there is no other way to it from " + launch.folder + "."
+                                   : problem);
+            return std::nullopt;
+        }
+        std::optional<std::string> text = PovRayPathText(*way == "/" ? *way : *way + slash);
+        if (!text)
+            problem = "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"";
+        return text;
+    };
+    if (arguments.size() > LibraryEntry && !PovRayReadsPath(launch.libraryFolder)) {
+        std::optional<std::string> text = folderText(launch.libraryFolder, "");
+        if (!text)
+            return problem;
+        arguments[LibraryEntry] = "+L" + *text;
+    }
+    if (launch.outputFolderArgument >= 0 && static_cast<size_t>(launch.outputFolderArgument) < arguments.size()
+        && !PovRayReadsPath(launch.outputFolder + "/")) {
+        std::optional<std::string> text = folderText(launch.outputFolder, "/");
+        if (!text)
+            return problem;
+        arguments[launch.outputFolderArgument] = "+O" + *text;
+    }
+    return {};
 }
 
 // The render as a Slurm job, reported as a run here is, and not at all when
@@ -984,6 +1159,22 @@ void Scenecaster::KillTeamOf(thread_id thread)
     thread_info info;
     if (get_thread_info(thread, &info) == B_OK)
         kill_team(info.team);
+}
+
+Scenecaster::RenderPlan Scenecaster::GetRenderPlan()
+{
+    std::lock_guard guard(m_entriesLock);
+    RenderPlan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.antiAliased = antiAlias != 0.0f;
+    plan.onCluster = m_onCluster;
+    plan.writeFolder = m_outputFolder;
+    BPath scene(fileName ? fileName->c_str() : "", nullptr, false);
+    BPath folder;
+    if (plan.writeFolder.empty() && fileName && scene.GetParent(&folder) == B_OK)
+        plan.writeFolder = folder.Path();
+    return plan;
 }
 
 std::string Scenecaster::GetConsoleTail()

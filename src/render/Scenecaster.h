@@ -26,6 +26,7 @@
 // window's thread, Start and Stop on the application's, the launch and the
 // wait on the summoner; entriesLock keeps them apart (see Scenecaster.cpp).
 class PovRayConsole;
+class PovRayLinks;
 
 class Scenecaster : public BInvoker {
 public:
@@ -104,6 +105,10 @@ public:
     // images landed goes without a word but the status line's.
     void LookAtEarlierJobs();
 
+    // Takes away, on a thread of its own, the fatal-error files that runs
+    // of programs no longer there left in the folders (RunLeftovers.h), the
+    // folders renders wrote into before; once, at the program's start.
+    void SweepLeftovers(std::vector<std::string> folders);
     // 0 when the summoner was started; -1 without a scene or a thread.
     int32 Start();
     // Ends the running render, if any, leaving no POV-Ray process behind,
@@ -141,6 +146,19 @@ public:
     // run wrote nothing there (its options sent the image elsewhere).
     std::string GetLastImage();
 
+    // What the next render is to be, as the options stand: its size, whether
+    // it is anti-aliased, the folder POV-Ray writes into (the output folder,
+    // or the scene's; empty without a scene), and whether it goes to a
+    // cluster.
+    struct RenderPlan {
+        int32 width = 0;
+        int32 height = 0;
+        bool antiAliased = false;
+        std::string writeFolder;
+        bool onCluster = false;
+    };
+    RenderPlan GetRenderPlan();
+
     static constexpr int32 MaxArguments = 32;
 
     // The scene's path, null until one is set. Written only by SetFilename,
@@ -162,12 +180,19 @@ private:
         std::vector<std::string> arguments;
         std::string folder;  // where POV-Ray runs, empty when unknown
         std::string refused;  // a path POV-Ray cannot be given, if any
+        // The paths the arguments name, and where in them the library
+        // folder and the output folder stand (-1: not passed).
+        std::string scene;
+        std::string libraryFolder;
+        std::string outputFolder;
+        int32 outputFolderArgument = -1;
         // The scene's folder, where POV-Ray writes the image, its stream
         // files and its render state; empty when unknown.
         std::string sceneFolder;
         // This run's own fatal-error file, and the render state POV-Ray
         // keeps for the scene while it renders.
         std::string fatalFile;
+        std::string givenFatalLeaf;  // the name the run's is made from
         std::string stateFile;
         // The folder POV-Ray writes into: the chosen output folder, or the
         // scene's; what it is called in a sentence to the user.
@@ -204,6 +229,7 @@ private:
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
     status_t Summon();
+    static std::string Reach(Launch& launch, PovRayLinks* links);
     status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
     ClusterRun::Wake WaitForStop(uint32 run, bigtime_t timeout);
     static int32 EarlierJobsMain(void* data);
@@ -249,6 +275,7 @@ private:
     bool m_alpha = false;
     std::string m_outputFolder;  // empty: beside the scene
     std::string m_refusedOutputFolder;
+    int32 m_outputFolderEntry = -1;  // the entry of +O, -1 when none
     int32 m_threads = 0;
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;
@@ -287,4 +314,9 @@ private:
         bool cluster;  // drives a cluster job, and is never killed
     };
     std::vector<Summoner> m_summoners;
+    // The thread of SweepLeftovers, and what it sweeps; set once, before it
+    // starts.
+    thread_id m_sweeper = -1;
+    std::vector<std::string> m_sweepFolders;
+    std::string m_sweepLeaf;
 };

@@ -536,17 +536,21 @@ void RDMorePanel::ShowTasks(const std::string& status)
 void RDMorePanel::RenderStopped()
 {
     SetStatus("");
+    ForgetImageIfGone();
 }
 
 void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
 {
     if (!succeeded) {
-        // The picture of the last render that succeeded stays.
+        // The picture of the last render that succeeded stays, while its
+        // image does.
         SetStatus("Last render failed.");
+        ForgetImageIfGone();
         return;
     }
     if (image.empty()) {
         SetStatus("No image found.");
+        ForgetImageIfGone();
         return;
     }
     // An animation's last "Frame n of m" stays, beside the frame it names.
@@ -616,6 +620,26 @@ void RDMorePanel::FitThePicture()
     }
     m_picture->SetEnabledOff(&picture);
     m_picture->SetEnabledOn(&picture);
+}
+
+void RDMorePanel::ForgetImageIfGone()
+{
+    // POV-Ray removes the image it is about to write as its render begins,
+    // so a render that was stopped or failed may have taken the one shown.
+    if (m_imagePath.empty() || BEntry(m_imagePath.c_str()).Exists())
+        return;
+    m_imagePath.clear();
+    m_bitmap.reset();
+    m_pictureShown = BRect();
+    // As before the first render: nothing to show or open.
+    BPicture empty;
+    m_picture->SetEnabledOff(&empty);
+    m_picture->SetEnabledOn(&empty);
+    m_picture->SetLabel("Last image");
+    m_picture->SetEnabled(false);
+    m_openButton->SetEnabled(false);
+    m_name->SetText("");
+    m_size->SetText("");
 }
 
 void RDMorePanel::SetStatus(const char* text)

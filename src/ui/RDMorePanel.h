@@ -124,6 +124,8 @@ private:
     void ChooseFolder(const std::string& folder);
     void ShowFolderPanel();
     void ShowPicture(BMessage* message);
+    // Shows no image when the one shown is no longer on disk.
+    void ForgetImageIfGone();
     void SetStatus(const char* text);
 
     Scenecaster* m_runner;

@@ -25,6 +25,7 @@
 #include "ui/FixedText.h"
 #include "ui/ImageSize.h"
 #include "ui/Notice.h"
+#include "ui/RenderRoom.h"
 #include "ui/RDImgSizeWin.h"
 #include "ui/RDMorePanel.h"
 #include "ui/RDProgressLine.h"
@@ -775,8 +776,10 @@ void RDWin::RequestRender(BMessage* message)
     std::printf("[RDWin::MessageReceived] ZV_RENDER\n");
     // The same button asks for a render and for its end.
     if (std::strcmp(renderButton->Label(), "Render") == 0) {
-        // Frames that make no animation are said, and nothing starts.
-        if (!m_morePanel->PrepareRender())
+        // Frames that make no animation are said, and nothing starts; nor
+        // does a render that would exhaust the machine, unless the user
+        // says so.
+        if (!m_morePanel->PrepareRender() || !RenderFitsOrIsWanted())
             return;
         renderButton->SetLabel("Stop!");
     } else {
@@ -786,6 +789,23 @@ void RDWin::RequestRender(BMessage* message)
         m_morePanel->RenderStopped();
     }
     be_app->PostMessage(message);
+}
+
+bool RDWin::RenderFitsOrIsWanted()
+{
+    Scenecaster::RenderPlan plan = App()->runner->GetRenderPlan();
+    // A cluster's nodes have memory and disks of their own.
+    if (plan.onCluster)
+        return true;
+    RenderRoom room = RenderRoom::For(plan.width, plan.height, plan.antiAliased, plan.writeFolder);
+    if (room.Fits())
+        return true;
+    std::string question = room.Question(plan.width, plan.height, plan.writeFolder);
+    auto* alert = new BAlert("", question.c_str(), "Render anyway", "Cancel", nullptr, B_WIDTH_AS_USUAL,
+        B_WARNING_ALERT);
+    alert->SetShortcut(1, B_ESCAPE);
+    // Enter presses Cancel, the last button: the safe answer.
+    return alert->Go() == 0;
 }
 
 void RDWin::RenderRefused()
@@ -865,14 +885,18 @@ void RDWin::RenderDone()
     // it is killed: its last words say why.
     if (error.empty())
         error = LastLines(runner->GetConsoleTail(), AlertErrorRoom);
-    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     // Where POV-Ray names the file and the line it stopped at, the alert
     // offers to go there; "Ok", the last, stays the one Enter presses. The
     // names are found from the folder that run's POV-Ray ran in.
     // A cluster job's failed task is named before POV-Ray's words.
     std::string task = runner->GetLastFailedTask();
     bool named = !task.empty() && error.starts_with(task + ": ");
-    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(named ? error.substr(task.size() + 2) : error);
+    std::string words = named ? error.substr(task.size() + 2) : error;
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(words);
+    // The place reads whole, not broken where POV-Ray's 80 columns ended.
+    if (place)
+        error = (named ? task + ": " : std::string()) + PovRayErrorPlace::WithPlaceUnbroken(words);
+    FormatInto(text, sizeof text, "POV-Ray returned an error with the following message :\n\n%s", error.c_str());
     std::string file = place ? place->PathFrom(runner->GetLastRunFolder()) : std::string();
     bool editable = !file.empty();
     auto* alert = new BAlert("", text, editable ? "Edit" : "Ok", editable ? "Ok" : nullptr, nullptr,

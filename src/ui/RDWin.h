@@ -65,6 +65,9 @@ private:
     void AddCustomSize(BMessage* message);
     BMenuItem* SizeItem(int32 width, int32 height, bool add);
     void RequestRender(BMessage* message);
+    // Whether the render asked for fits the machine, or the user wants it
+    // all the same (RenderRoom).
+    bool RenderFitsOrIsWanted();
     void StopRender();
     bool Rendering() const;
     void AskAboutTheRender();

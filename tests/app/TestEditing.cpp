@@ -68,8 +68,11 @@ TEST_F(Editing, EachKnownEditorIsToldTheLineInItsOwnSyntaxWithTheExactPath)
         std::vector<std::string> arguments;  // after the program's path
     };
     // Where the package says the program is matters not: the one on PATH
-    // runs, by its name.
-    const std::string elsewhere = root / "elsewhere";
+    // runs, by its name. (Where a package installs, as under /opt or
+    // /usr/share, not in a user's folders: xdg-mime, which tells the
+    // desktop's choice, reads no blank in an entry's program.)
+    TemporaryFolder package("/tmp");
+    const std::string elsewhere = package / "elsewhere";
     const std::vector<Case> cases = {
         { "gedit", "org.gnome.gedit.desktop", "gedit %U", { "+37", file } },
         { "gnome-text-editor", "org.gnome.TextEditor.desktop", "gnome-text-editor %U", { "+37", file } },

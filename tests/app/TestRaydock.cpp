@@ -14,6 +14,7 @@
 #include "PrivateDesktop.h"
 #include "ScopedVariable.h"
 #include "StandIn.h"
+#include "RunFiles.h"
 #include "TestFiles.h"
 #include "Watchdog.h"
 
@@ -153,7 +154,7 @@ TEST_F(Application, ARenderRequestRunsPovRayAndItsEndReachesTheWindow)
         window->WaitFor(ZV_RENDER_DONE);
     });
     EXPECT_EQ(output.out.rfind("[Raydock::MessageReceived] ZV_START_RENDER\nargv[0] = ", 0), 0u) << output.out;
-    std::vector<std::string> record = povray.Record();
+    std::vector<std::string> record = testing_support::AsPovRayReadsThem(povray.Record());
     ASSERT_EQ(record.size(), 13u);
     EXPECT_EQ(record[1], povray.Path());
     EXPECT_EQ(record[2], "+I" + scene);

@@ -1,5 +1,6 @@
 #include "ClusterTesting.h"
 
+#include "render/PovRayReach.h"
 #include "render/PovRayText.h"
 
 #include "ChildProcess.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace cluster_testing {
 
@@ -45,10 +47,14 @@ std::string AnimationScene(int failingFrame, int slowFrom, int slowTo)
 
 std::vector<std::string> RunnerOptions(const std::string& scene, int width, int height, int firstFrame, int lastFrame)
 {
+    // As the runner names them to a POV-Ray that runs in the scene's folder:
+    // by a way it reads, also from a user's deep folder.
     std::string folder = std::filesystem::path(scene).parent_path().string();
-    std::vector<std::string> options = { "+I" + PovRayPathText(scene).value_or(scene), "+W" + std::to_string(width),
+    std::string input = PovRayWayTo(scene, folder).value_or(scene);
+    std::string library = PovRayWayTo(folder, folder).value_or(folder);
+    std::vector<std::string> options = { "+I" + PovRayPathText(input).value_or(input), "+W" + std::to_string(width),
         "+H" + std::to_string(height), "+Q9", "+A0.300000", "-P", "-D", "+B", "+GFpovrayfatal.txt",
-        "+L" + PovRayPathText(folder).value_or(folder), "+FN" };
+        "+L" + PovRayPathText(library).value_or(library), "+FN" };
     if (lastFrame > 0) {
         options.push_back("+KFI" + std::to_string(firstFrame));
         options.push_back("+KFF" + std::to_string(lastFrame));
@@ -61,7 +67,8 @@ status_t RenderHere(const std::vector<std::string>& options, const std::string& 
 {
     std::vector<std::string> arguments = { "/usr/bin/povray" };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.push_back("+O" + PovRayPathText(outputFolder + "/").value_or(outputFolder + "/"));
+    std::string output = PovRayWayTo(outputFolder, sceneFolder).value_or(outputFolder) + "/";
+    arguments.push_back("+O" + PovRayPathText(output).value_or(output));
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
@@ -136,6 +143,7 @@ std::vector<std::string> Entries(const std::string& folder, const std::string& p
 std::vector<int> PovRaysWith(const std::string& text)
 {
     std::vector<int> found;
+    std::string realText = text.empty() || text.front() != '/' ? std::string("\n") : testing_support::RealPath(text);
     DIR* processes = opendir("/proc");
     if (processes == nullptr)
         return found;
@@ -146,10 +154,15 @@ std::vector<int> PovRaysWith(const std::string& text)
         // A process can end while its command line is read; ReadFile gives
         // what it got instead of throwing out of the listing.
         std::string line = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-        if (line.find("povray") != std::string::npos && line.find(text) != std::string::npos
-            && testing_support::ProcessAlive(pid)) {
+        // POV-Ray is given the scene by a way from the folder it runs in
+        // where the scene's own path would not do: that folder counts too.
+        char where[4096];
+        std::string link = "/proc/" + std::to_string(pid) + "/cwd";
+        ssize_t length = readlink(link.c_str(), where, sizeof where - 1);
+        std::string folder = length > 0 ? std::string(where, static_cast<size_t>(length)) : std::string();
+        bool named = line.find(text) != std::string::npos || folder == realText || folder.starts_with(realText + "/");
+        if (line.find("povray") != std::string::npos && named && testing_support::ProcessAlive(pid))
             found.push_back(pid);
-        }
     }
     closedir(processes);
     return found;

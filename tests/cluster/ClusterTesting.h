@@ -47,7 +47,8 @@ std::string Slurm(const std::vector<std::string>& argv, status_t* status = nullp
 // fatal-error files, stray files a payload would have made).
 std::vector<std::string> Entries(const std::string& folder, const std::string& prefix);
 
-// POV-Ray processes whose command line mentions text.
+// POV-Ray processes whose command line mentions text, or which run in the
+// folder text names or in one below it.
 std::vector<int> PovRaysWith(const std::string& text);
 
 }

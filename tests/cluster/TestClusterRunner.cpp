@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 
@@ -97,12 +98,17 @@ protected:
     ScopedVariable homeVariable { "HOME", home };
 };
 
-// Looks again every tenth of a second until condition holds; the test's
-// watchdog bounds the wait.
-void Eventually(const std::function<bool()>& condition)
+// Looks again every tenth of a second until condition holds, for at most
+// limit; whether it came to hold. (The test's watchdog bounds the whole.)
+bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(90))
 {
-    while (!condition())
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         snooze(100000);
+    }
+    return true;
 }
 
 // What squeue shows of the runner's jobs, by their name.
@@ -211,13 +217,14 @@ TEST_F(RunnerOnTheCluster, StopLeavesNothingOfTheJobInSlurmsQueue)
         ASSERT_EQ(runner.Start(), 0);
         watchdog.Stage("waiting for a task to run");
         ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(60)));
-        Eventually([&] { return !PovRaysWith(scenes).empty(); });
+        // What the stop must end is there: a POV-Ray of the job renders.
+        ASSERT_TRUE(Eventually([&] { return !PovRaysWith(scenes).empty(); })) << "no POV-Ray of the job started";
         ASSERT_NE(RunnerJobs(), "");
 
         watchdog.Stage("stopping");
         // Stop returns at once; the summoner cancels the job.
         runner.Stop();
-        Eventually([] { return RunnerJobs().empty(); });
+        EXPECT_TRUE(Eventually([] { return RunnerJobs().empty(); })) << RunnerJobs();
         EXPECT_TRUE(PovRaysWith(scenes).empty());
         // A stopped render is not reported.
         snooze(1500000);
@@ -309,6 +316,6 @@ TEST_F(RunnerOnTheCluster, QuittingDuringAJobLeavesItRunningAsItLeavesARenderHer
     // The test's own clearing up.
     watchdog.Stage("cancelling what was left");
     Slurm({ "scancel", "-n", "scenecaster" });
-    Eventually([] { return RunnerJobs().empty(); });
-    Eventually([&] { return PovRaysWith(scenes).empty(); });
+    EXPECT_TRUE(Eventually([] { return RunnerJobs().empty(); })) << RunnerJobs();
+    EXPECT_TRUE(Eventually([&] { return PovRaysWith(scenes).empty(); })) << "a POV-Ray of the job is left";
 }

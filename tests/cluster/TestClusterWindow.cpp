@@ -8,6 +8,7 @@
 #include "kit/interface/MenuField.h"
 #include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
+#include "render/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 #include "ui/RDMorePanel.h"
 
@@ -133,8 +134,13 @@ TEST_F(WindowOnTheCluster, ATaskWhosePovRayFailsIsNamedInTheAlertWhichOffersTheS
             shown = AlertText();
     });
     ASSERT_TRUE(shown.has_value());
-    std::string lead = "POV-Ray returned an error with the following message :\n\nTask 2 (frames 5 to 6): File: " + scene;
-    EXPECT_EQ(shown->rfind(lead, 0), 0u) << *shown;
+    // POV-Ray's words after the task's name, which name the scene as POV-Ray
+    // was given it, from its folder.
+    std::string lead = "POV-Ray returned an error with the following message :\n\nTask 2 (frames 5 to 6): ";
+    ASSERT_EQ(shown->rfind(lead, 0), 0u) << *shown;
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(shown->substr(lead.size()));
+    ASSERT_TRUE(place.has_value()) << *shown;
+    EXPECT_EQ(place->PathFrom(scene.substr(0, scene.rfind('/'))), scene);
     EXPECT_NE(shown->find("boom in frame 6"), std::string::npos) << *shown;
     EXPECT_EQ(AlertButtons(), (std::vector<std::string> { "Edit", "Ok" }));
     AnswerAlert("Ok");

@@ -4,6 +4,8 @@
 // and what the program says on its standard output.
 #include "ProgramOnScreen.h"
 
+#include "render/PovRayErrorPlace.h"
+
 #include "BellListener.h"
 #include "PrivateDesktop.h"
 #include "RunFiles.h"
@@ -241,12 +243,18 @@ TEST_F(AsAUserMeetsIt, PovRaysErrorComesUpInAnAlertWhoseTextCanBeCopiedAndEnterP
 
     // Its text, selected with the pointer from its first character on and
     // pasted: POV-Ray's own words after the lead-in, those it writes to its
-    // fatal-error file when run by hand. The program's run left none.
+    // fatal-error file when run by hand with the scene as the program gave
+    // it, the place on one line where POV-Ray broke it at 80 columns. The
+    // program's run left none.
     EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "broken.pov" }));
-    std::string byHand = "cd '" + scenes + "' && /usr/bin/povray '+I" + broken
-        + "' -D +GFby-hand.txt >/dev/null 2>&1";
+    std::string trace = program.Process().Output();
+    size_t input = trace.find("argv[1] = \"");
+    ASSERT_NE(input, std::string::npos) << trace;
+    input += 11;
+    std::string given = trace.substr(input, trace.find("\"\n", input) - input);
+    std::string byHand = "cd '" + scenes + "' && /usr/bin/povray '" + given + "' -D +GFby-hand.txt >/dev/null 2>&1";
     EXPECT_NE(std::system(byHand.c_str()), 0);
-    std::string fatal = testing_support::ReadFile(scenes + "/by-hand.txt");
+    std::string fatal = PovRayErrorPlace::WithPlaceUnbroken(testing_support::ReadFile(scenes + "/by-hand.txt"));
     unlink((scenes + "/by-hand.txt").c_str());
     ASSERT_NE(fatal.find("Parse Error"), std::string::npos) << fatal;
     std::string copied

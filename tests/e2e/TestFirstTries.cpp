@@ -9,6 +9,7 @@
 #include "BellListener.h"
 #include "SettingsFolder.h"
 #include "StandIn.h"
+#include "RunFiles.h"
 #include "TestFiles.h"
 #include "TestScenes.h"
 #include "Watchdog.h"
@@ -361,6 +362,43 @@ TEST_F(FirstTries, ClosingTheWindowWhilePovRayRendersAsksAndEnterKeepsTheRender)
             EXPECT_EQ(program.Process().Output().find("ZV_STOP_RENDER") == std::string::npos, c.povRayGoesOn);
         }
     }
+}
+
+TEST_F(FirstTries, TheErrorFileOfARenderKeptRunningGoesAtTheNextStart)
+{
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    std::string slow = Scene("slow.pov", testing_support::SlowScene);
+    std::string left;
+    {
+        ProgramOnScreen program(server, { slow }, path);
+        // POV-Ray makes the run's error file as it starts.
+        left = scenes + "/.povrayfatal-" + std::to_string(program.Process().Pid()) + "-1.txt";
+        std::string main = program.WaitForMainWindow("Scenecaster : slow.pov");
+        program.PressIn(main, "Return");
+        watchdog.Stage("waiting for the run's error file");
+        WaitUntil([&] { return testing_support::Exists(left); });
+        watchdog.Stage("closing, keeping the render");
+        program.ClickCloseButton(main);
+        std::string question = WaitForWindowBesides(server, { main });
+        program.PressIn(question, "Return");
+        WaitUntil([&] { return HasEnded(program.Process().Pid()); });
+        // The render goes on without the program, to its end or ended from
+        // outside: nothing takes its error file away.
+        for (int pid : testing_support::ProcessesIn(PovRay, scenes))
+            kill(pid, SIGKILL);
+        WaitUntil([&] { return !PovRayRuns(); });
+        EXPECT_EQ(program.WaitForExit(), 0) << program.Process().Errors();
+    }
+    ASSERT_TRUE(testing_support::Exists(left)) << testing::PrintToString(testing_support::EntriesOf(scenes));
+
+    // The next start, with the scene among the recent ones: the file goes,
+    // before any render.
+    watchdog.Stage("starting again");
+    ProgramOnScreen program(server, {}, path);
+    program.WaitForMainWindow("Scenecaster 1.0.1");
+    watchdog.Stage("waiting for the error file to go");
+    WaitUntil([&] { return !testing_support::Exists(left); });
+    EXPECT_EQ(program.CloseAndWait(), 0) << program.Process().Errors();
 }
 
 TEST_F(FirstTries, F1InTheErrorAlertShowsTheAboutWindowAtOnce)

@@ -32,8 +32,8 @@ const std::string LeadIn = "POV-Ray returned an error with the following message
 
 enum class Outcome {
     Renders,
-    PovRayFails,      // POV-Ray runs and fails; its words are in the alert
     NotGivenToPovRay, // no quote can hold the path: the program says so
+    NameNotRead,      // POV-Ray reads no byte outside ASCII in a scene's name
 };
 
 enum class Opened {
@@ -93,10 +93,11 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
     testing_support::PrivateDesktop desktop(settings.ConfigFolder());
     StandIn opener("xdg-open");
     std::string openerFolder = opener.Path().substr(0, opener.Path().rfind('/'));
-    // POV-Ray cannot open a scene of more than about 200 characters: it
-    // aborts, and the C library says why on its console.
+    // POV-Ray aborts on a scene path of more than 203 characters, but
+    // renders one it is given by a shorter way.
     std::string longLeaf = std::string(196, 'l') + ".pov";
-    std::string deep = std::string(300 - (settings.HomeFolder().size() + 2 + longLeaf.size()), 'd');
+    size_t around = settings.HomeFolder().size() + 2 + longLeaf.size();
+    std::string deep = std::string(around < 300 ? 300 - around : 1, 'd');
     const std::vector<Case> cases = {
         { "blanks", "names", "with some blanks.pov", Opened::WithItsPath, Outcome::Renders,
             "Scenecaster : with some blanks.pov" },
@@ -116,18 +117,21 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
             Outcome::Renders, "Scenecaster : it's $(touch x); `touch x`.pov" },
         { "both kinds of quote", "names", "it's \"both\".pov", Opened::WithItsPath, Outcome::NotGivenToPovRay,
             "Scenecaster : it's \"both\".pov" },
-        { "non-ASCII", "nön-ÄSCII", "scène ünïcødé ✓.pov", Opened::WithItsPath, Outcome::PovRayFails,
+        { "a non-ASCII folder", "nön-ÄSCII ✓", "scene.pov", Opened::WithItsPath, Outcome::Renders,
+            "Scenecaster : scene.pov" },
+        { "a non-ASCII name", "nön-ÄSCII", "scène ünïcødé ✓.pov", Opened::WithItsPath, Outcome::NameNotRead,
             "Scenecaster : scène ünïcødé ✓.pov" },
         // The title's 64 bytes hold 49 of the name; the 49th here would be
         // the first byte of "é", which goes with the rest.
         { "a cut inside a character", "names", std::string(48, 'a') + "é and more.pov", Opened::WithItsPath,
-            Outcome::PovRayFails, "Scenecaster : " + std::string(48, 'a') },
-        { "300 characters", deep, longLeaf, Opened::WithItsPath, Outcome::PovRayFails,
+            Outcome::NameNotRead, "Scenecaster : " + std::string(48, 'a') },
+        { "300 characters", deep, longLeaf, Opened::WithItsPath, Outcome::Renders,
             "Scenecaster : " + std::string(49, 'l') },
     };
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        watchdog.Stage(std::string(test.what) + ": starting");
         std::string folder = settings.HomeFolder() + "/" + test.folder;
         std::filesystem::create_directories(folder);
         std::string scene = folder + "/" + test.leaf;
@@ -155,6 +159,7 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
 
         BellListener bells(server);
         ASSERT_TRUE(bells.Listening());
+        watchdog.Stage(std::string(test.what) + ": rendering");
         program.PressIn(main, "Return");
         // The beep: the window has taken the render's end. Then the image,
         // or an alert.
@@ -187,13 +192,10 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
                 EXPECT_EQ(shown, "POV-Ray cannot be given " + scene
                         + ": its command line takes no path that holds both ' and \"");
             } else {
-                ASSERT_EQ(shown.substr(0, LeadIn.size()), LeadIn) << shown;
-                std::string why = shown.substr(std::min(shown.size(), LeadIn.size()));
-                // POV-Ray cannot write its fatal-error file beside a scene
-                // whose path it cannot read: its last lines stand for it.
-                EXPECT_FALSE(why.empty());
-                EXPECT_NE(program.Process().Errors().find(why.substr(why.rfind('\n') + 1)), std::string::npos)
-                    << why;
+                // Said before POV-Ray starts, which never runs.
+                EXPECT_EQ(shown, "POV-Ray 3.7 cannot open " + test.leaf + ": it reads no letter outside ASCII in a "
+                        "scene's name, though the folder may hold any. Rename the scene to render it.");
+                EXPECT_FALSE(program.Process().WaitForOutput("argc = ", std::chrono::milliseconds(0)));
             }
             program.PressIn(alert, "Return");
             WaitUntilUnmapped(server, alert);
@@ -201,10 +203,12 @@ TEST_F(HostileNames, EachRendersOrFailsInPovRaysWordsAsOnePathAndNothingInThemRu
         }
 
         // Edit hands the scene to the desktop's opener, as one argument.
+        watchdog.Stage(std::string(test.what) + ": editing");
         program.ClickEdit();
         WaitUntil([&] { return opener.Record().size() == 3; });
         EXPECT_EQ(opener.Record()[2], scene);
 
+        watchdog.Stage(std::string(test.what) + ": closing");
         program.ClickCloseButton(main);
         EXPECT_EQ(program.Process().Wait(std::chrono::seconds(30)), 0) << program.Process().Errors();
         EXPECT_EQ(FilesCalled("x", { settings.Root() }), std::vector<std::string>());

@@ -192,12 +192,19 @@ TEST_F(Install, PutsTheProgramItsEntryItsIconsAndTheSceneTypeWhereTheDesktopLook
     std::string globs = ReadFile(share + "/mime/globs2");
     EXPECT_TRUE(Contains(globs, ":text/x-povray:*.pov\n")) << globs;
     EXPECT_TRUE(Contains(globs, ":text/x-povray:*.inc\n")) << globs;
-    std::string opener;
-    EXPECT_EQ(Run({ "/usr/bin/xdg-mime", "query", "default", "text/x-povray" }, &opener,
-                  { "XDG_DATA_HOME=" + home / "data", "XDG_CONFIG_HOME=" + home / "config",
-                      "XDG_DATA_DIRS=" + share + ":/usr/share" }),
-        0);
-    EXPECT_EQ(opener, "scenecaster.desktop\n");
+    // NOTE: xdg-mime splits the data folders at blanks as well as at colons,
+    // so in a prefix whose path holds a blank (as a user's may) it never
+    // finds the cache; the cache is read as the desktop reads it instead.
+    std::string cache = ReadFile(share + "/applications/mimeinfo.cache");
+    EXPECT_TRUE(Contains(cache, "\ntext/x-povray=scenecaster.desktop;\n")) << cache;
+    if (share.find(' ') == std::string::npos) {
+        std::string opener;
+        EXPECT_EQ(Run({ "/usr/bin/xdg-mime", "query", "default", "text/x-povray" }, &opener,
+                      { "XDG_DATA_HOME=" + home / "data", "XDG_CONFIG_HOME=" + home / "config",
+                          "XDG_DATA_DIRS=" + share + ":/usr/share" }),
+            0);
+        EXPECT_EQ(opener, "scenecaster.desktop\n");
+    }
 
     EXPECT_EQ(StartAndQuit({ program }), 0) << programErrors;
 }

@@ -52,7 +52,8 @@ TEST(SceneFolderFaults, AFolderThatCannotBeWrittenIsNamedAndPovRayIsNotStarted)
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
         // A second alert shows that the button read "Render" again.
         EXPECT_EQ(RenderUntilTheAlert(program),
-            "The scene's folder " + folder + " cannot be written to, so POV-Ray cannot save the image there.");
+            "The scene's folder " + folder + " cannot be written to, so POV-Ray cannot save the image "
+            "there. To render it elsewhere, choose a folder with More... \xE2\x86\x92 Folder.");
     }
     EXPECT_EQ(program.Children(), std::vector<pid_t>());
     EXPECT_EQ(program.Close(), 0) << program.Process().Errors();

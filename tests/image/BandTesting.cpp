@@ -23,9 +23,15 @@ using testing_support::ChildProcess;
 void RenderAll(const std::string& scene, std::vector<PovRayRun>& runs)
 {
     std::vector<std::unique_ptr<ChildProcess>> children;
+    // POV-Ray runs in the scene's folder and is given the names from there,
+    // as a person does in a terminal: it reads no byte outside ASCII in a
+    // path, and a user's folders may hold them.
+    std::filesystem::path sceneFile(scene);
+    std::string folder = sceneFile.parent_path().string();
     for (PovRayRun& run : runs) {
-        std::vector<std::string> argv = { "/usr/bin/povray", "+I" + scene, "-D", "-P", "+WT1",
-            "+O" + run.outputFolder + "/" };
+        std::string output = std::filesystem::path(run.outputFolder).lexically_relative(folder).string();
+        std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder, "/usr/bin/povray",
+            "+I" + sceneFile.filename().string(), "-D", "-P", "+WT1", "+O" + output + "/" };
         argv.insert(argv.end(), run.options.begin(), run.options.end());
         children.push_back(std::make_unique<ChildProcess>(argv, std::vector<std::string> { "HOME=" + run.outputFolder }));
     }

@@ -49,8 +49,8 @@ TEST(Machine, AvailableMemoryIsSomeOfTheMachinesMemory)
 {
     system_info machine {};
     ASSERT_EQ(get_system_info(&machine), B_OK);
-    EXPECT_GT(machine.available_memory, 0);
-    EXPECT_LE(machine.available_memory, TotalMemory());
+    EXPECT_GT(available_memory(machine), 0u);
+    EXPECT_LE(available_memory(machine), static_cast<uint64>(TotalMemory()));
 }
 
 TEST(Machine, UsableProcessorsFollowTheProgramsConfinement)

@@ -34,14 +34,15 @@ protected:
     }
 
     // Runs one render with the stand-in; what it recorded: its working
-    // folder, then its arguments, the run's number hidden.
+    // folder, then its arguments, the run's number hidden and the paths as
+    // POV-Ray reads them.
     std::vector<std::string> RecordedRun(Scenecaster& runner)
     {
         Listening listening(runner);
         povray.ForgetRecord();
         EXPECT_EQ(runner.Start(), 0);
         listening->WaitForReports(1);
-        return testing_support::WithRunNumbersHidden(povray.Record());
+        return testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record()));
     }
 
     // What a fresh runner passes for the scene.
@@ -166,9 +167,16 @@ TEST_F(CommandLine, EachSetterOwnsOneArgumentAndIgnoresValuesOutOfRange)
         std::vector<std::string> expected = Defaults();
         if (!test.text.empty())
             expected[test.argument + 1] = test.text;
-        if (test.argument == 10 && !test.text.empty())
+        std::vector<std::string> recorded = RecordedRun(runner);
+        if (test.argument == 10 && !test.text.empty()) {
             expected[0] = "/";  // POV-Ray runs in the library folder
-        EXPECT_EQ(RecordedRun(runner), expected);
+            // From there, a scene in a folder whose path POV-Ray cannot
+            // read comes through a link to its folder, gone with the run.
+            if (!testing_support::IsAscii(scene) && recorded.size() > 2 && recorded[2].ends_with("/glass.pov")
+                && testing_support::IsAscii(recorded[2]))
+                expected[2] = recorded[2];
+        }
+        EXPECT_EQ(recorded, expected);
     }
 }
 
@@ -269,32 +277,32 @@ TEST_F(CommandLine, APathWithoutAParentKeepsTheFolderBefore)
 TEST_F(CommandLine, AnAwkwardScenePathArrivesAsOneArgumentThatPovRayReadsAsOnePath)
 {
     // POV-Ray reads each argument again as option text: a path with its
-    // separators or quotes comes quoted, in the kind of quote it does not
-    // hold; any other comes as it is.
+    // separators or quotes must come quoted, in the kind of quote it does
+    // not hold, and one with bytes outside ASCII by a way it reads; the
+    // record is read as POV-Ray reads it.
     struct Case {
         std::string folder;
         std::string leaf;
-        std::string sceneQuote;
-        std::string folderQuote;
     };
     const std::vector<Case> cases = {
-        { "nön-ÄSCII-✓-$(touch-pwned)-`touch-pwned`", "plain,{so}(far)%s.pov", "", "" },
-        { "it's $(touch pwned); `touch pwned`", "my scene; rm -rf x.pov", "\"", "\"" },
-        { "say \"cheese\" #1", "a=b [c].pov", "'", "'" },
-        { "tab\tand\nnewline", "scene.pov", "\"", "\"" },
-        { "plain", "options too.pov +W8 +O..", "\"", "" },
+        { "nön-ÄSCII-✓-$(touch-pwned)-`touch-pwned`", "plain,{so}(far)%s.pov" },
+        { "it's $(touch pwned); `touch pwned`", "my scene; rm -rf x.pov" },
+        { "say \"cheese\" #1", "a=b [c].pov" },
+        { "tab\tand\nnewline", "scene.pov" },
+        { "plain", "options too.pov +W8 +O.." },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.folder + "/" + test.leaf);
         std::string folder = scenes / test.folder;
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         std::string awkward = folder + "/" + test.leaf;
+        testing_support::WriteFile(awkward, "");
         Scenecaster runner;
         runner.SetFilename(awkward.c_str());
         std::vector<std::string> expected = Defaults();
         expected[0] = testing_support::RealPath(folder);
-        expected[2] = "+I" + test.sceneQuote + awkward + test.sceneQuote;
-        expected[11] = "+L" + test.folderQuote + folder + test.folderQuote;
+        expected[2] = "+I" + awkward;
+        expected[11] = "+L" + folder;
         EXPECT_EQ(RecordedRun(runner), expected);
         EXPECT_FALSE(testing_support::Exists(folder + "/pwned"));
     }

@@ -83,6 +83,15 @@ private:
 };
 
 
+// The text as one word of the shell's, whatever it holds.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // Drops what differs from one run of POV-Ray to the next: lines that
 // name times, and the progress it writes by the clock.
 std::string WithoutClockedLines(const std::string& text)
@@ -195,6 +204,16 @@ TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
         // keeps all it said.
         { "no banner", "Problem with option setting\nFailed to parse command-line option\n",
             "Problem with option setting\nFailed to parse command-line option\n" },
+        // Nor are POV-Ray's words about its missing configuration files,
+        // which it writes first in nearly every run.
+        { "no banner after a missing configuration",
+            "povray: cannot open the user configuration file /home/user name/.povray/3.7/povray.conf: No such file "
+            "or directory\n"
+            "povray: cannot open the system configuration file /etc/povray/3.7/povray.conf: No such file or "
+            "directory\n"
+            "\n"
+            "Problem with option setting\npovray +I/home/u/a.pov +HIfoo bar\nFailed to parse command-line option\n",
+            "Problem with option setting\npovray +I/home/u/a.pov +HIfoo bar\nFailed to parse command-line option\n" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -202,6 +221,23 @@ TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
         testing_support::Captured([&] { console.Feed(test.stream.data(), test.stream.size()); });
         EXPECT_EQ(console.Tail(), test.tail);
     }
+}
+
+TEST(Console, TheTailNamesNoneOfTheProgramsOwnFiles)
+{
+    // The run's fatal-error file is the program's own business: a line of
+    // POV-Ray's that names it is left out, and every byte still passes on.
+    const std::string stream = "Problem with option setting\n"
+                               "/usr/bin/povray +Ia.pov -D +GF.povrayfatal-4242-7.txt +L. +Zgarbage\n"
+                               "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
+                               "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
+                               "Render failed\n";
+    PovRayConsole console { kit::Messenger() };
+    console.LeaveOut(".povrayfatal-4242-7.txt");
+    auto output = testing_support::Captured([&] { console.Feed(stream.data(), stream.size()); });
+    EXPECT_EQ(console.Tail(),
+        "Problem with option setting\n/usr/bin/povray +Ia.pov -D +L. +Zgarbage\nRender failed\n");
+    EXPECT_EQ(output.err, stream);
 }
 
 // Renders scene through runner, with recorder as its target, until the
@@ -230,9 +266,8 @@ TEST_F(ConsoleOfRealPovRay, ARenderReportsIncreasingPercentagesEndingAtPovRaysLa
     testing_support::WriteFile(scene, testing_support::GlassScene);
     Scenecaster runner;
     Running<ProgressRecorder> recorder;
-    // A render of a few seconds: on one thread, since all the cores of a
-    // big machine make a second or less of it, which POV-Ray's status lines
-    // may fill as one report.
+    // A render of a few seconds, on one thread: on all of a machine's
+    // processors it can be over before the second report is due.
     runner.SetWidth(1280);
     runner.SetHeight(960);
     runner.SetThreads(1);
@@ -262,8 +297,16 @@ TEST_F(ConsoleOfRealPovRay, PassesPovRaysTextOnAsADirectRunPrintsIt)
     runner.SetWidth(64);
     runner.SetHeight(48);
     auto throughRunner = RenderToTheEnd(runner, recorder.get(), scene);
-    std::string direct = "cd '" + scenes.Path() + "' && /usr/bin/povray '+I" + scene
-        + "' +W64 +H48 +Q9 +A0.300000 -P -D +B +GFpovrayfatal.txt '+L" + scenes.Path() + "' +FN";
+    // By hand with the arguments the runner traced, as they are, in the
+    // scene's folder.
+    std::string direct = "cd " + ShellQuoted(scenes.Path()) + " &&";
+    std::istringstream trace(throughRunner.out);
+    for (std::string line; std::getline(trace, line);) {
+        size_t open = line.find(" = \"");
+        if (line.starts_with("argv[") && open != std::string::npos && line.back() == '"')
+            direct += " " + ShellQuoted(line.substr(open + 4, line.size() - open - 5));
+    }
+    ASSERT_NE(direct.find("/usr/bin/povray"), std::string::npos) << throughRunner.out;
     auto byHand = testing_support::Captured([&] { ASSERT_EQ(std::system(direct.c_str()), 0); });
     std::string ours = WithoutClockedLines(throughRunner.err);
     EXPECT_GT(ours.size(), 2000u);

@@ -1,4 +1,5 @@
 #include "render/PovRayErrorPlace.h"
+#include "render/PovRayFatalText.h"
 
 #include "TestFiles.h"
 
@@ -124,6 +125,84 @@ TEST(ErrorPlace, IsTheFileAndLineAtTheHeadOfTheFatalText)
         EXPECT_EQ(place->file, *test.file);
         EXPECT_EQ(place->line, test.line);
     }
+}
+
+// Texts the real POV-Ray 3.7 wrote in folders as deep as a user's, kept in
+// tests/render/povray-texts/ by its script "capture", which names the
+// folders below. POV-Ray breaks their first line at 80 columns, at a blank
+// or inside a name.
+namespace captured {
+
+const std::string Root = "/tmp/scenecaster-capture/home/user name/Documents/POV-Ray projects";
+const std::string Deep = Root + "/holiday scenes 2024/glass and water on the terrace";
+const std::string Plain = "/tmp/scenecaster-capture/home/username/Documents/POV-Ray-projects/holiday-scenes-2024/"
+                          "glass-and-water";
+
+std::string Text(const std::string& name)
+{
+    return testing_support::ReadFile(testing_support::SourcePath("tests/render/povray-texts/" + name));
+}
+
+}
+
+TEST(ErrorPlace, IsFoundInTheTextsPovRayWroteInDeepFolders)
+{
+    struct Case {
+        const char* text;
+        std::string file;
+        int32 line;
+    };
+    const Case cases[] = {
+        { "scene-wrapped-at-a-blank.txt", captured::Deep + "/broken.pov", 2 },
+        { "scene-wrapped-inside-a-name.txt", captured::Plain + "/broken.pov", 2 },
+        { "include-beside-the-scene.txt", "materials and textures/glass.inc", 2 },
+        { "include-in-a-deep-folder.txt",
+            "materials and textures/for the terrace/glass, water and other see-through things/water.inc", 2 },
+        { "missing-include.txt", captured::Deep + "/missing include.pov", 3 },
+        { "library-include.txt", captured::Root + "/shared library/shared textures.inc", 3 },
+        { "name-holding-line.txt", captured::Root + "/x  Line: 9/odd  Line: 3.pov", 4 },
+        { "error-directive-on-a-late-line.txt", captured::Deep + "/long scene with an error directive near its end.pov",
+            1235 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        std::string text = captured::Text(test.text);
+        ASSERT_FALSE(text.empty());
+        std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(text);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(place->file, test.file);
+        EXPECT_EQ(place->line, test.line);
+        // Shown with its place on one line, and the rest as POV-Ray wrote it.
+        std::string unbroken = PovRayErrorPlace::WithPlaceUnbroken(text);
+        std::string head = "File: " + test.file + "  Line: " + std::to_string(test.line) + "\nFile Context (";
+        EXPECT_EQ(unbroken.rfind(head, 0), 0u) << unbroken;
+        EXPECT_EQ(unbroken.substr(head.size() - std::string("\nFile Context (").size()), text.substr(text.find("\nFile Context (")));
+    }
+}
+
+TEST(ErrorPlace, IsFoundWhereverThe80thColumnFalls)
+{
+    // One scene in folders one character deeper each time: the break falls
+    // on every character of the name's end and of "  Line: 1235" in turn.
+    for (int length = 62; length <= 81; ++length) {
+        SCOPED_TRACE(length);
+        std::string text = captured::Text("wrap-sweep/" + std::to_string(length) + ".txt");
+        ASSERT_FALSE(text.empty());
+        std::string folder = "/tmp/scenecaster-capture/sweep/" + std::string(static_cast<size_t>(length - 46), 'f');
+        std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(text);
+        ASSERT_TRUE(place.has_value()) << text;
+        EXPECT_EQ(place->file, folder + "/late-error.pov");
+        EXPECT_EQ(place->line, 1235);
+    }
+}
+
+TEST(ErrorPlace, IsFoundAfterTheBannersOfAnAnimationsLaterFrames)
+{
+    std::optional<PovRayErrorPlace> place
+        = PovRayErrorPlace::In(PovRayFatalText::FromBytes(captured::Text("animation-fails-in-frame-2.txt")));
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->file, captured::Deep + "/animation.pov");
+    EXPECT_EQ(place->line, 4);
 }
 
 TEST(ErrorPlace, IsFoundFromTheFolderPovRayRanInOrWhereItWasNamed)

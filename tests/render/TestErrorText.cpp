@@ -5,6 +5,7 @@
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 class ErrorText : public testing::Test {
 protected:
     ErrorText()
-        : scene(scenes / "glass.pov")
+        : scene(testing_support::WriteScene(scenes.Path(), "glass.pov", testing_support::GlassScene))
     {
         runner.SetFilename(scene.c_str());
     }
@@ -73,7 +74,7 @@ TEST_F(ErrorText, IsWhatTheRunsOwnFatalFileHeldUpToItsFirstStop)
         EXPECT_EQ(runner.GetLastErrorMsg(), test.text);
         EXPECT_TRUE(runner.LastErrorIsPovRays());
         // Read once and gone: only the scene and the old file are left.
-        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "povrayfatal.txt" }));
+        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "glass.pov", "povrayfatal.txt" }));
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(ErrorText, FollowsTheFatalFilesNameIntoTheScenesFolder)
     EXPECT_EQ(runner.GetLastErrorMsg(), "from this run's file");
     EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()).at(10),
         testing_support::RunsFatalArgument("errors.txt"));
-    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "errors.txt", "povrayfatal.txt" }));
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "errors.txt", "glass.pov", "povrayfatal.txt" }));
 }
 
 TEST_F(ErrorText, IsWhatPovRayWroteDuringTheRun)
@@ -122,7 +123,7 @@ TEST_F(ErrorText, StaysTheRunsWhenTheSceneChangesDuringIt)
     runner.SetFilename(second.c_str());
     listening->WaitForReports(1);
     EXPECT_EQ(runner.GetLastErrorMsg(), "Parse Error: the first scene's");
-    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>());
+    EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "glass.pov" }));
     EXPECT_EQ(testing_support::EntriesOf(other.Path()), std::vector<std::string>({ "povrayfatal.txt" }));
 }
 
@@ -245,7 +246,8 @@ TEST_F(ErrorText, ASceneFolderThatCannotBeWrittenIsNamedAndPovRayIsNotStarted)
         EXPECT_EQ(output.err, "Scenecaster::ThreadMain() : scene folder not writable\n");
         EXPECT_NE(runner.exitStatus, 0);
         EXPECT_EQ(runner.GetLastErrorMsg(),
-            "The scene's folder " + test.folder + " cannot be written to, so POV-Ray cannot save the image there.");
+            "The scene's folder " + test.folder + " cannot be written to, so POV-Ray cannot save the image "
+            "there. To render it elsewhere, choose a folder with More... \xE2\x86\x92 Folder.");
         EXPECT_FALSE(runner.LastErrorIsPovRays());
         EXPECT_TRUE(povray.Record().empty());
         EXPECT_EQ(testing_support::EntriesOf(test.fill), std::vector<std::string>({ "scene.pov" }));

@@ -41,7 +41,8 @@ protected:
             EXPECT_EQ(runner.Start(), 0);
             listening->WaitForReports(1);
         });
-        std::vector<std::string> record = testing_support::WithRunNumbersHidden(povray.Record());
+        std::vector<std::string> record
+            = testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record()));
         return record.empty() ? record : std::vector<std::string>(record.begin() + 1, record.end());
     }
 
@@ -85,8 +86,9 @@ TEST_F(FurtherOptions, EachIsPassedOnlyOnceSetAfterTheTwelveInAFixedOrder)
         { "output folder", [&](Scenecaster& r) { r.SetOutputFolder(out.Path().c_str()); }, { "+O" + out.Path() + "/" } },
         { "output folder with a slash", [&](Scenecaster& r) { r.SetOutputFolder((out.Path() + "/").c_str()); },
             { "+O" + out.Path() + "/" } },
+        // Quoted, as POV-Ray reads it (see AsPovRayReadsThem).
         { "output folder with a blank", [&](Scenecaster& r) { r.SetOutputFolder(blank.c_str()); },
-            { "+O\"" + blank + "/\"" } },
+            { "+O" + blank + "/" } },
         { "output folder beside the scene again",
             [&](Scenecaster& r) { r.SetOutputFolder(out.Path().c_str()), r.SetOutputFolder(""); }, {} },
         { "output folder null", [&](Scenecaster& r) { r.SetOutputFolder(out.Path().c_str()), r.SetOutputFolder(nullptr); },
@@ -207,7 +209,9 @@ TEST_F(FurtherOptions, AMissingOutputFolderIsSaidBeforePovRayStarts)
             listening->WaitForReports(1);
         });
         EXPECT_EQ(runner.exitStatus, test.status);
-        EXPECT_EQ(runner.GetLastErrorMsg(), "The output folder " + test.folder + " does not exist.");
+        EXPECT_EQ(runner.GetLastErrorMsg(),
+            "The output folder " + test.folder + " does not exist. Choose another folder with More... \xE2\x86\x92 "
+            "Folder.");
         EXPECT_FALSE(runner.LastErrorIsPovRays());
         EXPECT_TRUE(povray.Record().empty());
         EXPECT_FALSE(testing_support::Exists(out / "not there"));
@@ -401,13 +405,14 @@ TEST_F(WithPovRay, AnImageTheRunDidNotWriteIsNotTakenForItsOwn)
 
 TEST_F(WithPovRay, AQuotedPathAmongTheUsersWordsReachesPovRayAsOnePath)
 {
-    TemporaryFolder includes;
-    std::string folder = includes / "my includes";
+    // The user's words go as they stand: the path is one POV-Ray reads from
+    // the scene's folder, where it runs.
+    std::string folder = scenes / "my includes";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     testing_support::WriteFile(folder + "/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
     testing_support::WriteFile(scene, "#version 3.7;\ncamera { location -3*z look_at 0 }\n"
                                       "sphere { 0, 1 pigment { Colour } }\n");
-    runner.SetExtraOptions(("+HI\"" + folder + "/colour.inc\"").c_str());
+    runner.SetExtraOptions("+HI\"my includes/colour.inc\"");
     EXPECT_EQ(Render(), 0) << runner.GetConsoleTail();
     EXPECT_EQ(runner.GetLastImage(), scenes / "ball.png");
 }
@@ -427,7 +432,9 @@ TEST_F(WithPovRay, AWordWhollyInQuotesReachesPovRayAsTheOneOptionItHolds)
 {
     // Typed as the README says, a word in quotes to keep its blank: POV-Ray
     // gets +O"<folder>/x.png", not the quotes, and writes the image there.
-    TemporaryFolder out;
+    // (A folder of plain letters: POV-Ray garbles others in a name given
+    // from the root.)
+    TemporaryFolder out { "/tmp" };
     std::string folder = out / "out dir";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     runner.SetExtraOptions(("\"+O" + folder + "/x.png\"").c_str());

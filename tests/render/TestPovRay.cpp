@@ -1,4 +1,5 @@
 // The runner against the real POV-Ray 3.7.
+#include "render/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
@@ -78,21 +79,22 @@ TEST_F(RealPovRay, RendersTheWorkedCommandLineAtTheChosenSize)
         listening->WaitForReports(1);
     });
     EXPECT_EQ(runner.exitStatus, 0) << output.err;
-    std::string expected = "argv[0] = \"/usr/bin/povray\"\n"
-                           "argv[1] = \"+I" + scene + "\"\n"
-                           "argv[2] = \"+W320\"\n"
-                           "argv[3] = \"+H240\"\n"
-                           "argv[4] = \"+Q9\"\n"
-                           "argv[5] = \"+A0.300000\"\n"
-                           "argv[6] = \"-P\"\n"
-                           "argv[7] = \"-D\"\n"
-                           "argv[8] = \"+B\"\n"
-                           "argv[9] = \"" + testing_support::RunsFatalArgument() + "\"\n"
-                           "argv[10] = \"+L" + scenes.Path() + "\"\n"
-                           "argv[11] = \"+FN\"\n"
-                           "argc = 12\n";
+    // The trace: each argument as POV-Ray got it, then the count.
     std::string trace = testing_support::WithRunNumbersHiddenIn(output.out);
-    EXPECT_EQ(trace.substr(0, expected.size()), expected);
+    std::vector<std::string> traced = { scenes.Path() };
+    size_t at = 0;
+    for (size_t index = 0; trace.compare(at, 5, "argv[") == 0; ++index) {
+        std::string lead = "argv[" + std::to_string(index) + "] = \"";
+        size_t end = trace.find("\"\n", at);
+        ASSERT_EQ(trace.compare(at, lead.size(), lead), 0) << trace;
+        ASSERT_NE(end, std::string::npos);
+        traced.push_back(trace.substr(at + lead.size(), end - at - lead.size()));
+        at = end + 2;
+    }
+    EXPECT_EQ(trace.substr(at, 10), "argc = 12\n");
+    EXPECT_EQ(testing_support::AsPovRayReadsThem(traced),
+        std::vector<std::string>({ scenes.Path(), "/usr/bin/povray", "+I" + scene, "+W320", "+H240", "+Q9",
+            "+A0.300000", "-P", "-D", "+B", testing_support::RunsFatalArgument(), "+L" + scenes.Path(), "+FN" }));
 
     ImageSize size = PngSize(scenes / "glass.png");
     EXPECT_EQ(size.width, 320u);
@@ -116,8 +118,12 @@ TEST_F(RealPovRay, AParseErrorGivesStatusOneAndPovRaysText)
     EXPECT_EQ(Render(runner), 1);
     std::string text = runner.GetLastErrorMsg();
     EXPECT_NE(text.find("Parse Error"), std::string::npos) << text;
-    EXPECT_NE(text.find("File: " + scene), std::string::npos) << text;
-    EXPECT_NE(text.find("Line: 3"), std::string::npos) << text;
+    // The place it names is the scene's third line, found from the folder
+    // POV-Ray ran in.
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(text);
+    ASSERT_TRUE(place.has_value()) << text;
+    EXPECT_EQ(place->PathFrom(runner.GetLastRunFolder()), scene);
+    EXPECT_EQ(place->line, 3);
 }
 
 TEST_F(RealPovRay, RunsInTheScenesFolderSoAnIniFileBesideTheSceneCounts)
@@ -195,8 +201,10 @@ TEST_F(RealPovRay, TwoRendersInOneFolderEachTellTheirOwnError)
     for (size_t i = 0; i < runners.size(); ++i) {
         std::string text = runners[i]->GetLastErrorMsg();
         SCOPED_TRACE(text);
-        EXPECT_NE(text.find("File: " + (scenes / scenesAndLines[i].first)), std::string::npos);
-        EXPECT_NE(text.find("Line: " + std::to_string(scenesAndLines[i].second)), std::string::npos);
+        std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(text);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(place->PathFrom(runners[i]->GetLastRunFolder()), scenes / scenesAndLines[i].first);
+        EXPECT_EQ(place->line, scenesAndLines[i].second);
         EXPECT_EQ(text.find("earlier day"), std::string::npos);
     }
     EXPECT_EQ(testing_support::EntriesOf(scenes.Path()),

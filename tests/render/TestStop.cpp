@@ -312,7 +312,7 @@ TEST_F(Stopping, SettersDuringLaunchesNeverTearTheCommandLine)
             povray.ForgetRecord();
             ASSERT_EQ(runner.Start(), 0);
             listening->WaitForReports(round);
-            records.push_back(povray.Record());
+            records.push_back(testing_support::AsPovRayReadsThem(povray.Record()));
         }
     });
     done = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
 #include <regex>
 #include <unistd.h>
 
@@ -37,6 +38,56 @@ std::string RunsFatalArgument(pid_t process, const std::string& leaf)
 std::string RunsFatalArgument(const std::string& leaf)
 {
     return RunsFatalArgument(getpid(), leaf);
+}
+
+namespace {
+
+bool SeparatesOptions(unsigned char c)
+{
+    return c <= ' ' || c == 0x7F || c == '"' || c == '\'' || c == '#' || c == ';' || c == '=' || c == '['
+        || c == ']';
+}
+
+std::string ReadAsPath(const std::string& value, const std::string& folder)
+{
+    const std::string unread = "<not read as one path: " + value + ">";
+    std::string path = value;
+    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+        char quote = value.front();
+        if (value.size() < 2 || value.back() != quote || value.find(quote, 1) != value.size() - 1)
+            return unread;
+        path = value.substr(1, value.size() - 2);
+    } else {
+        for (char c : value) {
+            if (SeparatesOptions(static_cast<unsigned char>(c)))
+                return unread;
+        }
+    }
+    for (char c : path) {
+        if (static_cast<unsigned char>(c) > 127)
+            return unread;
+    }
+    if (path.empty() || path.front() == '/')
+        return path;
+    bool slash = path.back() == '/';
+    std::string whole = (std::filesystem::path(folder) / path).lexically_normal().string();
+    if (!slash && whole.size() > 1 && whole.back() == '/')
+        whole.pop_back();
+    return whole;
+}
+
+}
+
+std::vector<std::string> AsPovRayReadsThem(std::vector<std::string> record)
+{
+    if (record.empty())
+        return record;
+    for (size_t i = 1; i < record.size(); ++i) {
+        std::string& argument = record[i];
+        if (argument.starts_with("+I") || argument.starts_with("+L") || argument.starts_with("+O"))
+            argument = argument.substr(0, 2) + ReadAsPath(argument.substr(2), record[0]);
+    }
+    return record;
 }
 
 std::vector<std::string> EntriesOf(const std::string& folder)

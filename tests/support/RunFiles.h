@@ -22,6 +22,18 @@ std::string RunsFatalArgument(pid_t process, const std::string& leaf = "povrayfa
 // The same, of this process.
 std::string RunsFatalArgument(const std::string& leaf = "povrayfatal.txt");
 
+// A recorded run (its working folder, then its arguments) with the paths
+// of its +I, +L and +O arguments as POV-Ray 3.7 reads them: a value in
+// double or single quotes without that quote inside is the text between
+// them, any other value is the text itself; a relative path is taken from
+// the working folder. The path then stands as a plain absolute path, so
+// that a command line can be compared with the files it names, whatever
+// the way the runner named them to POV-Ray. A value POV-Ray would not read
+// as one path (an unquoted blank, ';', '#', '=', '[', ']' or quote, a quote
+// left open, a byte outside ASCII, which it reads as another character)
+// becomes "<not read as one path: ...>".
+std::vector<std::string> AsPovRayReadsThem(std::vector<std::string> record);
+
 // Every entry of the folder, hidden ones too, sorted.
 std::vector<std::string> EntriesOf(const std::string& folder);
 

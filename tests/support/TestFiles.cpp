@@ -80,6 +80,15 @@ std::string RealPath(const std::string& path)
     return text;
 }
 
+bool IsAscii(const std::string& text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > 127)
+            return false;
+    }
+    return true;
+}
+
 std::vector<int> ProcessesRunning(const std::string& executable, const std::string& marker)
 {
     std::vector<int> found;
@@ -158,9 +167,14 @@ SpawnEnvironment::SpawnEnvironment(const std::vector<std::string>& extra)
     pointers.push_back(nullptr);
 }
 
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(SCENECASTER_SOURCE_DIR) + "/" + relative;
+}
+
 std::string DemoSceneText()
 {
-    return ReadFile(std::string(SCENECASTER_SOURCE_DIR) + "/resources/scenes/scenecaster-demo.pov");
+    return ReadFile(SourcePath("resources/scenes/scenecaster-demo.pov"));
 }
 
 std::string WriteScene(const std::string& folder, const std::string& name, const std::string& text)

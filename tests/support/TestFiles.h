@@ -25,6 +25,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 bool Exists(const std::string& path);
 std::string RealPath(const std::string& path);
+// Whether every byte of the text is ASCII.
+bool IsAscii(const std::string& text);
 void RemoveTree(const std::string& path);
 
 // Every process whose command line starts with the given executable path
@@ -43,6 +45,8 @@ int CountThreads();
 
 // Path of a helper program built next to the tests.
 std::string HelperPath(const char* name);
+// A file of the project's sources, by its path from the top.
+std::string SourcePath(const std::string& relative);
 // The text of the demonstration scene the project ships.
 std::string DemoSceneText();
 // Writes a scene file called name into folder, made when missing; its path.

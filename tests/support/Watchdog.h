@@ -55,6 +55,13 @@ public:
         stage = std::move(now);
     }
 
+    // What the test said it does now; empty when it said nothing.
+    std::string CurrentStage()
+    {
+        std::lock_guard guard(mutex);
+        return stage;
+    }
+
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 

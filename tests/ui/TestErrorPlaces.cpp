@@ -6,6 +6,8 @@
 #include "UiTesting.h"
 
 #include "kit/interface/Button.h"
+#include "kit/interface/PictureButton.h"
+#include "kit/interface/TextControl.h"
 
 #include "CapturedOutput.h"
 #include "PrivateDesktop.h"
@@ -136,4 +138,89 @@ TEST_F(ErrorPlaces, ATextThatNamesNoFileThatIsThereKeepsOkAlone)
         AnswerAlert("Ok");
         EXPECT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     }
+}
+
+namespace {
+
+// The same with the real POV-Ray, in folders as deep as a user's.
+class ErrorPlacesOfPovRay : public MainWindowTest {
+protected:
+    ErrorPlacesOfPovRay()
+    {
+        desktop.AddApplication("org.gnome.gedit.desktop", "gedit %U");
+        EXPECT_TRUE(desktop.MakeDefault("org.gnome.gedit.desktop", "text/x-povray"));
+    }
+
+    void SetUp() override { Start(); }
+
+    // Renders; the alert is up on return, and its text is returned.
+    std::string RenderUntilTheAlert()
+    {
+        Captured([&] { ClickForAnAlert(Button("render button")); });
+        std::optional<std::string> shown = AlertText();
+        EXPECT_TRUE(shown.has_value());
+        return shown.value_or("");
+    }
+
+    // Edit in the alert; what the editor was started with, as above.
+    std::vector<std::string> Edit()
+    {
+        EXPECT_EQ(AlertButtons(), (std::vector<std::string> { "Edit", "Ok" }));
+        gedit.ForgetRecord();
+        AnswerAlert("Edit");
+        if (!Eventually([&] { return !gedit.Record().empty(); }))
+            return {};
+        WaitUntilNoEditorIsWatched();
+        EXPECT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+        std::vector<std::string> record = gedit.Record();
+        return std::vector<std::string>(record.begin() + 2, record.end());
+    }
+
+    // POV-Ray itself, first on the path; the editor's stand-in before it.
+    ScopedVariable path { "PATH", "/usr/bin:/bin" };
+    testing_support::PrivateDesktop desktop { settings.ConfigFolder() };
+    StandIn gedit { "gedit" };
+};
+
+}
+
+TEST_F(ErrorPlacesOfPovRay, EditOpensASceneTooDeepForPovRaysLinesAtItsLine)
+{
+    // POV-Ray names the scene by the path it was given and breaks the line
+    // at 80 columns, here inside the path: the place is read whole. (In a
+    // folder of plain letters, which POV-Ray is given as it is.)
+    testing_support::TemporaryFolder plain("/tmp");
+    std::string folder = plain / "home/user name/Documents/POV-Ray projects/holiday scenes 2024/glass and water on the terrace";
+    std::filesystem::create_directories(folder);
+    std::string scene = folder + "/broken.pov";
+    ASSERT_GE(scene.size(), 120u);
+    testing_support::WriteFile(scene, "camera { location <0, 0, -3> look_at 0 }\nsphere { 0, 1 pigment { rgb 1 }\n");
+    Captured([&] { Open({ scene }); });
+    std::string shown = RenderUntilTheAlert();
+    // The alert shows the place on one line, as the file's own path.
+    EXPECT_NE(shown.find("\n\nFile: " + scene + "  Line: 2\nFile Context ("), std::string::npos) << shown;
+    EXPECT_EQ(Edit(), (std::vector<std::string> { "+2", scene }));
+}
+
+TEST_F(ErrorPlacesOfPovRay, AnAnimationFailingInItsSecondFrameShowsPovRaysErrorWithEdit)
+{
+    std::string scene = Scene("POV-Ray projects/animations/turning.pov",
+        "camera { location <0, 0, -3> look_at 0 }\n"
+        "light_source { <2, 4, -3> color rgb 1 }\n"
+        "sphere { 0, 1 pigment { color rgb 1 } }\n"
+        "#if (frame_number = 2)\n"
+        "  #error \"frame 2 fails\"\n"
+        "#end\n");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    Click(Find<BPictureButton>(Window(), "more button"));
+    Type(Find<BTextControl>(Window(), "first frame control"), "1");
+    Type(Find<BTextControl>(Window(), "last frame control"), "3");
+    std::string shown = RenderUntilTheAlert();
+    // POV-Ray's words, not its banner for appending to the file.
+    EXPECT_EQ(shown.find("Appending"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("POV-Ray returned an error with the following message :\n\nFile: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("frame 2 fails"), std::string::npos) << shown;
+    EXPECT_EQ(PlaceInAlert(shown, scene.substr(0, scene.rfind('/'))), scene + ":5");
+    EXPECT_EQ(Edit(), (std::vector<std::string> { "+5", scene }));
 }

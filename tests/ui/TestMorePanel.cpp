@@ -236,6 +236,41 @@ TEST_F(MorePanelWithPovRay, ThePictureOfTheImageAppearsScaledAndStaysWhenTheNext
     EXPECT_TRUE(SamePixels(PictureOnScreen(), shown));
 }
 
+TEST_F(MorePanelWithPovRay, AfterStopThePanelOffersNoImageThatPovRayTookAway)
+{
+    std::string scene = DemoScene("stopped/scene.pov");
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err;
+    std::string image = FolderOf(scene) + "/scene.png";
+    ASSERT_EQ(ShownImage(), image);
+    ASSERT_TRUE(Find<BButton>(Window(), "open image button")->IsEnabled());
+
+    // The next render of the scene, a long one: POV-Ray removes the image it
+    // is to write as its render begins, and Stop! comes before it is done.
+    testing_support::WriteFile(scene, testing_support::SlowScene);
+    BButton* render = Button("render button");
+    Captured([&] {
+        Click(render);
+        ASSERT_TRUE(Eventually([&] { return !testing_support::Exists(image); })) << "POV-Ray kept the image";
+        Click(render);
+    });
+    WaitUntilHandled(Window());
+    EXPECT_EQ(LabelOf(render), "Render");
+    // Neither the picture, its lines nor Open Image offer what is gone.
+    EXPECT_EQ(Says("image name"), "");
+    EXPECT_EQ(Says("image size"), "");
+    EXPECT_FALSE(Find<BButton>(Window(), "open image button")->IsEnabled());
+    {
+        WindowLock lock(Window());
+        EXPECT_FALSE(Picture()->IsEnabled());
+        EXPECT_EQ(Find<RDMorePanel>(Window(), "more panel")->ImagePath(), "");
+    }
+    EXPECT_TRUE(Eventually([&] { return testing_support::ProcessesIn("/usr/bin/povray", FolderOf(scene)).empty(); }));
+}
+
 TEST_F(MorePanelWithPovRay, OpenImageAndThePictureHandTheExactPathToTheOpener)
 {
     testing_support::PrivateDesktop desktop(settings.ConfigFolder());
@@ -399,14 +434,17 @@ TEST_F(MorePanelWithPovRay, AnAnimationsProgressLineRunsOnceOverAllItsFramesAsTh
 
 TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidInItsWords)
 {
-    // A path with a blank, quoted, as one word.
-    std::string include = Scene("my includes/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
+    // A path with a blank, quoted, as one word; from the scene's folder,
+    // where POV-Ray runs (the user's words go as they stand, and POV-Ray
+    // reads no byte outside ASCII in a path, which a user's folders may
+    // hold).
+    Scene("my includes/colour.inc", "#declare Colour = rgb <1, 0.5, 0>;\n");
     std::string scene = Scene("options/ball.pov", "#version 3.7;\ncamera { location -3*z look_at 0 }\n"
                                                    "sphere { 0, 1 pigment { Colour } }\n");
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "160x120");
     OpenThePanel();
-    Type(Text("options control"), "+HI\"" + include + "\"  -V");
+    Type(Text("options control"), "+HI\"../my includes/colour.inc\"  -V");
     auto output = Captured([&] { RenderToTheEnd(); });
     EXPECT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
     EXPECT_FALSE(AnyAlertShown());
@@ -443,7 +481,7 @@ TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestar
     Open({ scene });
     BRect closed = Window()->Frame();
     Captured([&] { RenderToTheEnd(); });
-    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
+    EXPECT_EQ(testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record())),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W16", "+H16", "+Q9", "+A0.300000", "-P",
             "-D", "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 
@@ -459,12 +497,15 @@ TEST_F(MorePanelCommandLine, UntouchedItAddsNothingAndEveryChoiceSurvivesARestar
     Type(Text("last frame control"), "5");
     ChooseOutputFolder(output);
     Type(Text("options control"), "+HI\"/my includes/a.inc\" -V");
-    const std::vector<std::string> chosen = { "+FH", "+UA", "+O'" + output + "/'", "+WT1", "+KFI2", "+KFF5",
+    // The folder as POV-Ray reads it (in single quotes, as it holds double
+    // ones).
+    const std::vector<std::string> chosen = { "+FH", "+UA", "+O" + output + "/", "+WT1", "+KFI2", "+KFF5",
         "+HI\"/my includes/a.inc\"", "-V" };
     auto ranWith = [&] {
         povray.ForgetRecord();
         Captured([&] { RenderToTheEnd(); });
-        std::vector<std::string> record = testing_support::WithRunNumbersHidden(povray.Record());
+        std::vector<std::string> record
+            = testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record()));
         // From the format, which the chosen one replaces, on: the choices in
         // their order after the twelve.
         return record.size() > 12 ? std::vector<std::string>(record.begin() + 12, record.end()) : record;

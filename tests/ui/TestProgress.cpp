@@ -64,6 +64,9 @@ TEST_F(Progress, TheLineIsHiddenUntilARenderReportsAndSitsBelowTheButtons)
 TEST_F(Progress, ARenderFillsTheLineAndItGoesAtTheEnd)
 {
     std::string scene = Scene("progress/progress.pov", testing_support::GlassScene);
+    // On one thread, as a povray.ini beside the scene asks: on all of a
+    // machine's processors the render can be over before the line moves.
+    testing_support::WriteFile(scene.substr(0, scene.rfind('/')) + "/povray.ini", "Work_Threads=1\n");
     Captured([&] { Open({ scene }); });
     Choose(Field("size control"), "1280x1024");
     // On one thread the render takes seconds, not the second or less that

@@ -84,7 +84,7 @@ TEST_F(Rendering, TheChosenOptionsMakePovRaysCommandLine)
     Choose(Field("display control"), "On");
     Captured([&] { RenderToTheEnd(); });
     std::string folder = scene.substr(0, scene.rfind('/'));
-    EXPECT_EQ(testing_support::WithRunNumbersHidden(povray.Record()),
+    EXPECT_EQ(testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record())),
         std::vector<std::string>({ folder, povray.Path(), "+I" + scene, "+W640", "+H480", "+Q4", "-A", "-P", "+D",
             "+B", testing_support::RunsFatalArgument(), "+L" + folder, "+FN" }));
 
@@ -253,4 +253,63 @@ TEST_F(Rendering, WhileTheErrorAlertWaitsF1ShowsTheAboutWindowAndTheApplicationG
     ASSERT_TRUE(Eventually([&] { return Hidden(App().aboutWindow); }));
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+}
+
+TEST_F(Rendering, ARenderThatWouldExhaustTheMachineIsAskedAboutFirstWithBothFigures)
+{
+    std::string scene = Scene("big/glass.pov");
+    std::string folder = scene.substr(0, scene.rfind('/'));
+    Open({ scene });
+    // A million pixels wide and twelve thousand high: POV-Ray would grow to
+    // some 228 GB and write a render state of some 243 GB.
+    BMessage size(ZV_NEW_SIZE);
+    size.AddInt32(ZV_FIELD_WIDTH, 1000000);
+    size.AddInt32(ZV_FIELD_HEIGHT, 12000);
+    Window()->PostMessage(&size);
+    WaitUntilHandled(Window());
+    BButton* render = Button("render button");
+    for (const char* answer : { "Cancel", "Render anyway" }) {
+        SCOPED_TRACE(answer);
+        povray.ForgetRecord();
+        Captured([&] { ClickForAnAlert(render); });
+        std::optional<std::string> question = AlertText();
+        ASSERT_TRUE(question.has_value());
+        EXPECT_EQ(question->rfind("A render of 1000000 \xC3\x97 12000 pixels makes POV-Ray grow to about 228 GB of "
+                                  "memory, and this computer has ",
+                      0),
+            0u)
+            << *question;
+        EXPECT_NE(question->find(" free. POV-Ray also keeps the state of the render in a file of about 243 GB in "
+                      + folder + ", where "),
+            std::string::npos)
+            << *question;
+        EXPECT_NE(question->find(" are free.\n\nRender it anyway?"), std::string::npos) << *question;
+        EXPECT_EQ(AlertButtons(), (std::vector<std::string> { "Render anyway", "Cancel" }));
+        EXPECT_EQ(AlertDefaultButton(), "Cancel");
+        Captured([&] {
+            AnswerAlert(answer);
+            ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
+            WaitUntilHandled(Window());
+        });
+        if (std::string(answer) == "Cancel") {
+            // Nothing starts.
+            EXPECT_EQ(LabelOf(render), "Render");
+            WaitUntilHandled(&App());
+            EXPECT_TRUE(povray.Record().empty());
+        } else {
+            // The render the user wants, as asked for.
+            ASSERT_TRUE(Eventually([&] { return !povray.Record().empty(); }));
+            std::vector<std::string> record = povray.Record();
+            EXPECT_EQ(record.at(3), "+W1000000");
+            EXPECT_EQ(record.at(4), "+H12000");
+            ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
+        }
+    }
+
+    // A size that fits asks nothing.
+    povray.ForgetRecord();
+    Choose(Field("size control"), "640x480");
+    Captured([&] { RenderToTheEnd(); });
+    EXPECT_FALSE(AnyAlertShown());
+    EXPECT_FALSE(povray.Record().empty());
 }

@@ -74,8 +74,8 @@ TEST_F(WithPovRay, AParseErrorShowsPovRaysTextInTheAlert)
         shown = AlertText();
     });
     ASSERT_TRUE(shown.has_value());
-    std::string expected = "POV-Ray returned an error with the following message :\n\nFile: " + scene + "  Line: 2\n";
-    EXPECT_EQ(shown->rfind(expected, 0), 0u) << *shown;
+    // POV-Ray's words, which name the scene and the line.
+    EXPECT_EQ(PlaceInAlert(*shown, FolderOf(scene)), scene + ":2") << *shown;
     EXPECT_NE(shown->find("Parse Error: No matching } in 'sphere'"), std::string::npos) << *shown;
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));
@@ -107,8 +107,7 @@ TEST_F(WithPovRay, TheAlertShowsTheErrorOfTheRunThatFailedWhateverSceneIsChosenM
         shown = AlertText();
     });
     ASSERT_TRUE(shown.has_value());
-    std::string expected = "POV-Ray returned an error with the following message :\n\nFile: " + first + "  Line: 3\n";
-    EXPECT_EQ(shown->rfind(expected, 0), 0u) << *shown;
+    EXPECT_EQ(PlaceInAlert(*shown, FolderOf(first)), first + ":3") << *shown;
     EXPECT_EQ(shown->find("earlier day"), std::string::npos) << *shown;
     AnswerAlert("Ok");
     ASSERT_TRUE(Eventually([&] { return LabelOf(render) == "Render"; }));

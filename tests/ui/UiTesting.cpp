@@ -12,6 +12,7 @@
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
 #include "kit/kernel/OS.h"
+#include "render/PovRayErrorPlace.h"
 
 #include "StandIn.h"
 
@@ -91,13 +92,27 @@ RunningProgram::RunningProgram()
 {
     // On screen before the test acts, as the user sees it.
     window->Sync();
-    loop = std::thread([this] { application->Run(); });
+    loop = std::thread([this] {
+        application->Run();
+        ended = true;
+    });
 }
 
 RunningProgram::~RunningProgram()
 {
-    if (application)
-        Quit();
+    if (!application)
+        return;
+    // A test that stopped while an alert was up (an ASSERT that failed)
+    // leaves the window's thread waiting in it, and the application could
+    // never quit: whatever alert comes up until it has is put away.
+    window = nullptr;
+    application->PostMessage(B_QUIT_REQUESTED);
+    while (!ended) {
+        if (AnyAlertShown())
+            PutAwayTheAlert();
+        snooze(20000);
+    }
+    End();
 }
 
 void RunningProgram::CloseWindow()
@@ -295,6 +310,23 @@ std::optional<std::string> AlertText()
     return text;
 }
 
+void PutAwayTheAlert()
+{
+    // Cancel where there is one, else the last button: the answer that
+    // leaves things as they are.
+    std::vector<std::string> buttons = AlertButtons();
+    if (buttons.empty())
+        return;
+    bool cancel = std::find(buttons.begin(), buttons.end(), "Cancel") != buttons.end();
+    OnDisplay([&] {
+        if (QWidget* alert = ShownAlert()) {
+            QString label = QString::fromStdString(cancel ? "Cancel" : buttons.back());
+            if (auto* push = alert->findChild<QPushButton*>(label))
+                push->click();
+        }
+    });
+}
+
 void AnswerAlert(const std::string& button)
 {
     bool pressed = false;
@@ -402,6 +434,20 @@ void MainWindowTest::Start()
     program = std::make_unique<RunningProgram>();
 }
 
+void MainWindowTest::TearDown()
+{
+    // An alert still up means the test stopped before it was answered, most
+    // likely at an ASSERT that failed: the failure says where, and the
+    // program is then ended at once (see ~RunningProgram) rather than
+    // waiting for the watchdog.
+    // (One the test answered last may take a moment to go.)
+    if (program && program->Window() && !Eventually([] { return !AnyAlertShown(); })) {
+        std::string stage = watchdog.CurrentStage();
+        ADD_FAILURE() << "an alert was still up when the test ended" << (stage.empty() ? "" : ", at: " + stage)
+                      << ":\n" << AlertText().value_or("");
+    }
+}
+
 BMenuField* MainWindowTest::Field(const char* name)
 {
     auto* field = Find<BMenuField>(Window(), name);
@@ -468,6 +514,15 @@ void MainWindowTest::Open(const std::vector<std::string>& paths)
     App().PostMessage(&refs);
     WaitUntilHandled(&App());
     WaitUntilHandled(Window());
+}
+
+std::string PlaceInAlert(const std::string& alertText, const std::string& folder)
+{
+    const std::string lead = "POV-Ray returned an error with the following message :\n\n";
+    if (!alertText.starts_with(lead))
+        return {};
+    std::optional<PovRayErrorPlace> place = PovRayErrorPlace::In(alertText.substr(lead.size()));
+    return place ? place->PathFrom(folder) + ":" + std::to_string(place->line) : std::string();
 }
 
 }

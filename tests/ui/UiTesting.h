@@ -9,6 +9,7 @@
 
 #include "InterfaceTesting.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,6 +58,7 @@ private:
     Raydock* application;
     RDWin* window;
     std::thread loop;
+    std::atomic<bool> ended { false };
 };
 
 // Returns once the looper has handled everything posted to it before.
@@ -121,6 +123,12 @@ std::vector<std::string> AlertButtons();
 std::string AlertDefaultButton();
 // Presses Enter in the alert, as the user does with the keyboard.
 void PressEnterInAlert();
+// Answers the alert on screen, if any, with Cancel or else its last button.
+void PutAwayTheAlert();
+// The place POV-Ray's error text in the alert names, as "<path>:<line>"
+// with the path found from the folder POV-Ray ran in (it names the scene as
+// it was given it); empty when the alert shows no such text.
+std::string PlaceInAlert(const std::string& alertText, const std::string& folder);
 
 }
 
@@ -143,6 +151,7 @@ protected:
     // The settings file holds exactly these attributes.
     void GivenSettings(const std::map<std::string, Bytes>& attributes);
     void Start();
+    void TearDown() override;
     RDWin* Window() { return program->Window(); }
     Raydock& App() { return program->App(); }
     BMenuField* Field(const char* name);

@@ -52,7 +52,10 @@ public:
 private:
     bool WaitUntilReady();
 
-    testing_support::TemporaryFolder m_runtime;
+    // In /tmp, not in $TMPDIR, which may be as deep as a user's folders: the
+    // path of weston's socket, and of the accessibility bus's in it, must
+    // fit the 107 bytes a socket's address holds.
+    testing_support::TemporaryFolder m_runtime { "/tmp" };
     std::string m_socket = "wayland-test";
     std::string m_log;
     std::string m_xDisplay;

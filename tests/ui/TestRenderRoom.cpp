@@ -1,0 +1,67 @@
+// The figures of a render's room and the question they make.
+#include "render/PovRayNeeds.h"
+#include "ui/RenderRoom.h"
+
+#include <gtest/gtest.h>
+
+TEST(RenderRoom, TheMeasuredFiguresGiveTheNeedsOfASize)
+{
+    // 20 and 19 bytes a pixel of memory, with and without anti-aliasing, and
+    // some 24 MB of POV-Ray's own; 20.25 bytes a pixel of render state.
+    EXPECT_EQ(PovRayMemoryBytes(1000000, 12000, false), 24'000'000u + 240'000'000'000u);
+    EXPECT_EQ(PovRayMemoryBytes(1000000, 12000, true), 24'000'000u + 228'000'000'000u);
+    EXPECT_EQ(PovRayStateFileBytes(1000000, 12000, false), 243'000'000'000u);
+    EXPECT_EQ(PovRayStateFileBytes(1000000, 12000, true), 243'000'000'000u);
+    EXPECT_EQ(PovRayStateFileBytes(8000, 8000, true), 1'296'000'000u);
+    EXPECT_EQ(PovRayMemoryBytes(0, 12000, true), 24'000'000u);
+}
+
+TEST(RenderRoom, FitsUnlessMemoryOrDiskIsShortAndUnknownRoomCountsAsEnough)
+{
+    struct Case {
+        const char* what;
+        RenderRoom room;
+        bool fits;
+    };
+    const Case cases[] = {
+        { "both fit", { 10, 20, 30, 40 }, true },
+        { "memory short", { 30, 20, 30, 40 }, false },
+        { "disk short", { 10, 20, 50, 40 }, false },
+        { "exactly", { 20, 20, 40, 40 }, true },
+        { "memory unknown", { 30, 0, 30, 40 }, true },
+        { "disk unknown", { 10, 20, 50, -1 }, true },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(test.room.Fits(), test.fits);
+    }
+}
+
+TEST(RenderRoom, TheQuestionGivesBothFiguresOfEach)
+{
+    RenderRoom room { 228'024'000'000u, 22'100'000'000u, 243'000'000'000u, 73'200'000'000 };
+    EXPECT_EQ(room.Question(1000000, 12000, "/home/user name/POV-Ray projects"),
+        "A render of 1000000 \xC3\x97 12000 pixels makes POV-Ray grow to about 228 GB of memory, and this computer "
+        "has 22.1 GB free. POV-Ray also keeps the state of the render in a file of about 243 GB in /home/user "
+        "name/POV-Ray projects, where 73.2 GB are free.\n\nRender it anyway?");
+    RenderRoom unknown { 228'024'000'000u, 0, 243'000'000'000u, -1 };
+    EXPECT_EQ(unknown.Question(1000000, 12000, "/r"),
+        "A render of 1000000 \xC3\x97 12000 pixels makes POV-Ray grow to about 228 GB of memory, and this computer "
+        "has no word of its free memory. POV-Ray also keeps the state of the render in a file of about 243 GB in /r, "
+        "whose free room is not known.\n\nRender it anyway?");
+}
+
+TEST(RenderRoom, BytesReadAsAFileManagerShowsThem)
+{
+    struct Case {
+        uint64 bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, "0 bytes" }, { 999, "999 bytes" }, { 1000, "1.0 kB" }, { 730'000'000, "730 MB" },
+        { 19'700'000'000, "19.7 GB" }, { 243'000'000'000, "243 GB" },
+        { 1'500'000'000'000, "1.5 TB" },
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(RenderRoom::Bytes(test.bytes), test.text) << test.bytes;
+}
