@@ -1,10 +1,8 @@
 #include "render/PovRayConsole.h"
 
-#include "base/Messages.h"
-#include "kit/app/Message.h"
-
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -54,11 +52,6 @@ bool IsConfigurationNoise(const std::string& line)
         || line.starts_with("povray: cannot open the system configuration file ");
 }
 
-}
-
-PovRayConsole::PovRayConsole(kit::Messenger progress)
-    : m_progress(std::move(progress))
-{
 }
 
 PovRayConsole::PovRayConsole(ProgressSink sink)
@@ -189,19 +182,8 @@ void PovRayConsole::Report(const Status& status)
     m_reportedPercent = static_cast<int32>(status.percent);
     m_lastReport = std::chrono::steady_clock::now();
     m_held = Status {};
-    if (m_sink) {
+    if (m_sink)
         m_sink({ m_reportedPercent, status.pixels, status.total, m_frame, m_frames });
-        return;
-    }
-    BMessage report(ZV_RENDER_PROGRESS);
-    report.AddInt32(ZV_FIELD_PERCENT, m_reportedPercent);
-    report.AddInt32(ZV_FIELD_PIXELS, static_cast<int32>(status.pixels));
-    report.AddInt32(ZV_FIELD_TOTAL, static_cast<int32>(status.total));
-    if (m_frames > 0) {
-        report.AddInt32(ZV_FIELD_FRAME, m_frame);
-        report.AddInt32(ZV_FIELD_FRAMES, m_frames);
-    }
-    m_progress.Send(report);
 }
 
 std::string PovRayConsole::Tail() const

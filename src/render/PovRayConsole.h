@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/app/Messenger.h"
 #include "kit/support/SupportDefs.h"
 
 #include <chrono>
@@ -14,9 +13,9 @@
 // so a person who started the program from a terminal sees POV-Ray's text
 // as before; on the way the console reads POV-Ray's status lines
 // ("Rendered N of M pixels (P%)", written with carriage returns), keeps the
-// last few kilobytes of text, and tells the runner's target how far the
-// render has got: in an animation, also which frame it renders, from the
-// line POV-Ray starts each frame with ("Rendering frame 2 of 4").
+// last few kilobytes of text, and tells its sink how far the render has
+// got: in an animation, also which frame it renders, from the line POV-Ray
+// starts each frame with ("Rendering frame 2 of 4").
 //
 // Feed runs on the kit's reader thread; Tail on any thread.
 class PovRayConsole {
@@ -32,10 +31,10 @@ public:
     };
     using ProgressSink = std::function<void(const Progress&)>;
 
-    // progress: where ZV_RENDER_PROGRESS goes; it may have gone meanwhile.
-    explicit PovRayConsole(kit::Messenger progress);
-    // The progress goes to sink instead, on the thread that feeds the
-    // console and under its lock: the sink must not call the console.
+    // Without a sink the progress goes nowhere.
+    PovRayConsole() = default;
+    // The progress goes to sink, on the thread that feeds the console and
+    // under its lock: the sink must not call the console.
     explicit PovRayConsole(ProgressSink sink);
 
     void Feed(const char* data, size_t length);
@@ -69,7 +68,6 @@ private:
     void ReadFrame(const std::string& line);
     void Report(const Status& status);
 
-    kit::Messenger m_progress;
     ProgressSink m_sink;
     mutable std::mutex m_mutex;
     // The line being written, as a terminal shows it: a carriage return

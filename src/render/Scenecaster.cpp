@@ -10,6 +10,7 @@
 #include "render/PovRayOptions.h"
 #include "render/PovRayReach.h"
 #include "render/PovRayText.h"
+#include "render/ProgressMessages.h"
 #include "render/RenderedImage.h"
 #include "render/RunLeftovers.h"
 #include "render/Trimmed.h"
@@ -751,7 +752,7 @@ status_t Scenecaster::Summon()
     Launch launch;
     uint32 number = ++runsOfThisProcess;
     // POV-Ray's progress goes where the end of the render goes.
-    auto runConsole = std::make_shared<PovRayConsole>(Messenger());
+    auto runConsole = std::make_shared<PovRayConsole>(ProgressMessages(Messenger()));
     {
         std::lock_guard guard(m_entriesLock);
         thread_id self = find_thread(nullptr);

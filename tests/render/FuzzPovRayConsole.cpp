@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    PovRayConsole console { kit::Messenger() };
+    PovRayConsole console;
     while (input.remaining_bytes() > 0) {
         std::string piece = input.ConsumeRandomLengthString(512);
         console.Feed(piece.data(), piece.size());

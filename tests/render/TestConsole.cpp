@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "kit/app/Message.h"
 #include "render/PovRayConsole.h"
+#include "render/ProgressMessages.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
@@ -120,7 +121,7 @@ TEST(Console, StatusLinesBecomeProgressAndTheTextIsKeptAsATerminalShowsIt)
         Running<ProgressRecorder> recorder;
         kit::Messenger target;
         ASSERT_EQ(kit::Messenger::Make(nullptr, recorder.get(), &target), B_OK);
-        PovRayConsole console(target);
+        PovRayConsole console(ProgressMessages(target));
 
         std::string stream = "==== [Parsing...] ====\n==== [Rendering...] ====\n";
         std::string lastStatus;
@@ -154,7 +155,7 @@ TEST(Console, StatusLinesBecomeProgressAndTheTextIsKeptAsATerminalShowsIt)
 
 TEST(Console, TheTailKeepsTheLastKilobytes)
 {
-    PovRayConsole console { kit::Messenger() };
+    PovRayConsole console;
     testing_support::Captured([&] {
         for (int i = 0; i < 2000; ++i) {
             std::string line = "line " + std::to_string(i) + "\n";
@@ -217,7 +218,7 @@ TEST(Console, TheTailLeavesOutPovRaysBannerAndCredits)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        PovRayConsole console { kit::Messenger() };
+        PovRayConsole console;
         testing_support::Captured([&] { console.Feed(test.stream.data(), test.stream.size()); });
         EXPECT_EQ(console.Tail(), test.tail);
     }
@@ -232,7 +233,7 @@ TEST(Console, TheTailNamesNoneOfTheProgramsOwnFiles)
                                "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
                                "Cannot open file '.povrayfatal-4242-7.txt' for output.\n"
                                "Render failed\n";
-    PovRayConsole console { kit::Messenger() };
+    PovRayConsole console;
     console.LeaveOut(".povrayfatal-4242-7.txt");
     auto output = testing_support::Captured([&] { console.Feed(stream.data(), stream.size()); });
     EXPECT_EQ(console.Tail(),
