@@ -11,7 +11,7 @@
 #else
 #include "render/JoinBands.h"
 #endif
-#include "render/BandPlan.h"
+#include "cluster/BandPlan.h"
 
 #include <algorithm>
 #include <chrono>

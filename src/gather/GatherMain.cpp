@@ -4,9 +4,9 @@
 // where a render on the user's computer puts them and removes the job's
 // folder, or leaves in it the outcome of a job that failed, for Scenecaster
 // to tell.
-#include "render/JobFolder.h"
-#include "render/JobGatherer.h"
-#include "render/SlurmTools.h"
+#include "cluster/JobFolder.h"
+#include "cluster/JobGatherer.h"
+#include "cluster/SlurmTools.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "render/Scenecaster.h"
 
-#include "render/ClusterJob.h"
-#include "render/ClusterPlan.h"
-#include "render/JobRecord.h"
+#include "cluster/ClusterJob.h"
+#include "cluster/ClusterPlan.h"
+#include "cluster/JobRecord.h"
 #include "render/PovRayConsole.h"
 #include "render/PovRayErrorPlace.h"
 #include "render/PovRayFatalText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ClusterRun.h"
+#include "cluster/ClusterRun.h"
 #include "image/OutputFormat.h"
 
 #include "kit/app/Invoker.h"

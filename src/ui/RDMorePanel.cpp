@@ -23,7 +23,7 @@
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
-#include "render/SlurmTools.h"
+#include "cluster/SlurmTools.h"
 #include "ui/ChoicesInForce.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"

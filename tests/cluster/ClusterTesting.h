@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/ClusterJob.h"
-#include "render/ClusterRequest.h"
+#include "cluster/ClusterJob.h"
+#include "cluster/ClusterRequest.h"
 
 #include <string>
 #include <vector>

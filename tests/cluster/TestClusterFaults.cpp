@@ -4,7 +4,7 @@
 // queue is full, a partition has no nodes, the user quits with the job
 // running. The images must land all the same, and the runner must say what
 // Slurm says.
-#include "render/ClusterJob.h"
+#include "cluster/ClusterJob.h"
 #include "render/Scenecaster.h"
 
 #include "ClusterTesting.h"

@@ -1,6 +1,6 @@
 // Renders on a real single-node Slurm cluster (scripts/slurm-cluster) with
 // the real POV-Ray, as the runner will drive them.
-#include "render/ClusterJob.h"
+#include "cluster/ClusterJob.h"
 
 #include "ClusterTesting.h"
 #include "ScopedVariable.h"

@@ -4,7 +4,7 @@
 // and its bands for each type. The suite runs in one process (see
 // CMakeLists.txt), so POV-Ray runs about fifty times, not fifty times a test.
 #include "image/JoinBands.h"
-#include "render/BandPlan.h"
+#include "cluster/BandPlan.h"
 
 #include "kit/kernel/OS.h"
 

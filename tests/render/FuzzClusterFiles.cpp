@@ -3,11 +3,11 @@
 // and the program's notes of its jobs (read at the next start), and a
 // scene's text as it is looked at for random sampling. None may crash, and
 // whatever is read back writes again as it was read.
-#include "render/JobManifest.h"
-#include "render/JobOutcomeFile.h"
-#include "render/JobRecord.h"
-#include "render/KeyedText.h"
-#include "render/SceneSampling.h"
+#include "cluster/JobManifest.h"
+#include "cluster/JobOutcomeFile.h"
+#include "cluster/JobRecord.h"
+#include "cluster/KeyedText.h"
+#include "cluster/SceneSampling.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The band plan of a still rendered as a cluster job.
-#include "render/BandPlan.h"
+#include "cluster/BandPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // step, its outcome, the program's note of it), what a scene is looked at for
 // before it goes to bands, the words for Slurm's states, and POV-Ray's
 // measured needs.
-#include "render/JobManifest.h"
-#include "render/JobOutcomeFile.h"
-#include "render/JobRecord.h"
-#include "render/KeyedText.h"
+#include "cluster/JobManifest.h"
+#include "cluster/JobOutcomeFile.h"
+#include "cluster/JobRecord.h"
+#include "cluster/KeyedText.h"
 #include "render/PovRayNeeds.h"
-#include "render/SceneSampling.h"
-#include "render/SlurmWords.h"
+#include "cluster/SceneSampling.h"
+#include "cluster/SlurmWords.h"
 
 #include "TestFiles.h"
 

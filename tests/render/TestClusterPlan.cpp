@@ -1,5 +1,5 @@
 // How a cluster job's request is split into tasks.
-#include "render/ClusterPlan.h"
+#include "cluster/ClusterPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Slurm's commands, the exact sbatch command line, the script's file.
 // Stand-ins take Slurm's place only for what the real cluster cannot show;
 // the real one runs in the cluster tests.
-#include "render/ClusterJob.h"
-#include "render/SlurmCommand.h"
-#include "render/SlurmTools.h"
+#include "cluster/ClusterJob.h"
+#include "cluster/SlurmCommand.h"
+#include "cluster/SlurmTools.h"
 
 #include "ScopedVariable.h"
 #include "TestFiles.h"

@@ -2,8 +2,8 @@
 // it with on Debian's nodes, as Slurm runs it: with the array's variables
 // set. The argv recorder stands in for POV-Ray so that every argument can be
 // seen byte for byte; the real thing runs in the cluster tests.
-#include "render/JobFolder.h"
-#include "render/JobScript.h"
+#include "cluster/JobFolder.h"
+#include "cluster/JobScript.h"
 
 #include "ChildProcess.h"
 #include "TestFiles.h"

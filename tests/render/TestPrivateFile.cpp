@@ -1,5 +1,5 @@
 // The private file the job's script is handed to sbatch in.
-#include "render/PrivateFile.h"
+#include "cluster/PrivateFile.h"
 
 #include "ScopedVariable.h"
 #include "TestFiles.h"

@@ -1,9 +1,9 @@
 // "Render on": what the runner does with the cluster choice where no
 // cluster is needed to tell: Slurm missing from this computer, and the
 // command line of a render here once the choice is taken back.
-#include "render/ClusterRun.h"
+#include "cluster/ClusterRun.h"
 #include "render/Scenecaster.h"
-#include "render/SlurmTools.h"
+#include "cluster/SlurmTools.h"
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"

@@ -1,7 +1,7 @@
 // What squeue and scontrol print, as Slurm 22.05 printed it for array jobs
 // (pending arrays not yet split, running and finished tasks, cancels and
 // failures), and what the job makes of it.
-#include "render/SlurmReport.h"
+#include "cluster/SlurmReport.h"
 
 #include <gtest/gtest.h>
 

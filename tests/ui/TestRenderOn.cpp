@@ -10,8 +10,8 @@
 #include "kit/interface/PictureButton.h"
 #include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
-#include "render/SlurmTools.h"
-#include "render/SlurmWords.h"
+#include "cluster/SlurmTools.h"
+#include "cluster/SlurmWords.h"
 #include "ui/RDPartitionWin.h"
 
 #include "CapturedOutput.h"
