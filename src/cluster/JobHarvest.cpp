@@ -1,6 +1,6 @@
 #include "cluster/JobHarvest.h"
 
-#include "render/PovRayFatalText.h"
+#include "povray/PovRayFatalText.h"
 #include "render/Trimmed.h"
 
 #include <algorithm>

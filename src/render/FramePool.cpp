@@ -1,6 +1,6 @@
 #include "render/FramePool.h"
 
-#include "render/FatalText.h"
+#include "povray/FatalText.h"
 #include "render/FramePoolProgress.h"
 #include "render/PovRayText.h"
 

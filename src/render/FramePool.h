@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/FramePoolPlan.h"
-#include "render/PovRayConsole.h"
+#include "povray/PovRayConsole.h"
 
 #include "kit/app/Messenger.h"
 #include "kit/support/SupportDefs.h"

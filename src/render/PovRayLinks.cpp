@@ -1,6 +1,6 @@
 #include "render/PovRayLinks.h"
 
-#include "render/PovRayReach.h"
+#include "povray/PovRayReach.h"
 
 #include <cstdlib>
 #include <cstring>

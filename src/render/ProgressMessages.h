@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/PovRayConsole.h"
+#include "povray/PovRayConsole.h"
 
 #include "kit/app/Messenger.h"
 

@@ -18,7 +18,7 @@
 #include "kit/storage/Entry.h"
 #include "kit/interface/FilePanel.h"
 #include "kit/storage/Path.h"
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 #include "settings/RDPrefs.h"
 #include "settings/RenderChoices.h"

@@ -3,7 +3,7 @@
 #include "kit/kernel/OS.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/Volume.h"
-#include "render/PovRayNeeds.h"
+#include "povray/PovRayNeeds.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "ClusterTesting.h"
 
-#include "render/PovRayReach.h"
+#include "povray/PovRayReach.h"
 #include "render/PovRayText.h"
 
 #include "ChildProcess.h"

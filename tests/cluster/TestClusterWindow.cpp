@@ -8,7 +8,7 @@
 #include "kit/interface/MenuField.h"
 #include "kit/interface/StringView.h"
 #include "kit/interface/TextControl.h"
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 #include "ui/RDMorePanel.h"
 

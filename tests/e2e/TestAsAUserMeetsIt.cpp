@@ -4,7 +4,7 @@
 // and what the program says on its standard output.
 #include "ProgramOnScreen.h"
 
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 
 #include "BellListener.h"
 #include "PrivateDesktop.h"

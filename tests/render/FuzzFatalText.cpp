@@ -1,7 +1,7 @@
 // Fuzzes what is made of POV-Ray's fatal-error text: any bytes, taken out
 // of their banners of appending, give their own lines, in their order, some
 // of them left out, and nothing undefined on the way.
-#include "render/FatalText.h"
+#include "povray/FatalText.h"
 
 #include <cstddef>
 #include <cstdint>

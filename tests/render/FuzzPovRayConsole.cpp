@@ -4,7 +4,7 @@
 // undefined, and keep a tail of at most its limit. The console passes every
 // byte on to standard error, which tests/fuzz/fuzz_povray_console.flags
 // closes.
-#include "render/PovRayConsole.h"
+#include "povray/PovRayConsole.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

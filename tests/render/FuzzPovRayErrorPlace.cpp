@@ -3,7 +3,7 @@
 // stay within its strings (AddressSanitizer), do nothing undefined, and give
 // a place only with a name and a line from 1; the text with the place
 // unbroken is never longer than the text.
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 
 #include <cstdint>
 #include <cstdlib>

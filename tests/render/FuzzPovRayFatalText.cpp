@@ -2,7 +2,7 @@
 // also runs of POV-Ray's banners for appending. The text must stay within
 // its limit, end where the file's first zero byte or byte 0xFF does, and
 // hold no banner that stood in the bytes as POV-Ray writes it.
-#include "render/PovRayFatalText.h"
+#include "povray/PovRayFatalText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "cluster/JobOutcomeFile.h"
 #include "cluster/JobRecord.h"
 #include "cluster/KeyedText.h"
-#include "render/PovRayNeeds.h"
+#include "povray/PovRayNeeds.h"
 #include "cluster/SceneSampling.h"
 #include "cluster/SlurmWords.h"
 

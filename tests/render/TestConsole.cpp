@@ -2,7 +2,7 @@
 // the error alert.
 #include "base/Messages.h"
 #include "kit/app/Message.h"
-#include "render/PovRayConsole.h"
+#include "povray/PovRayConsole.h"
 #include "render/ProgressMessages.h"
 #include "render/Scenecaster.h"
 

@@ -1,5 +1,5 @@
-#include "render/PovRayErrorPlace.h"
-#include "render/PovRayFatalText.h"
+#include "povray/PovRayErrorPlace.h"
+#include "povray/PovRayFatalText.h"
 
 #include "TestFiles.h"
 

@@ -1,6 +1,6 @@
 // POV-Ray's fatal-error text as the user is shown it, without the banners
 // POV-Ray heads every frame's part with.
-#include "render/FatalText.h"
+#include "povray/FatalText.h"
 
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
 // The runner against the real POV-Ray 3.7.
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"

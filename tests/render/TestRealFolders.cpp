@@ -2,7 +2,7 @@
 // names POV-Ray cannot read, a folder made read-only during a render, a
 // scene deleted while it is the current one, an animation that fails in a
 // later frame, and what earlier runs of other copies of the program left.
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"

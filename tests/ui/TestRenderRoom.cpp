@@ -1,5 +1,5 @@
 // The figures of a render's room and the question they make.
-#include "render/PovRayNeeds.h"
+#include "povray/PovRayNeeds.h"
 #include "ui/RenderRoom.h"
 
 #include <gtest/gtest.h>

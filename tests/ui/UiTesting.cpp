@@ -12,7 +12,7 @@
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/TextControl.h"
 #include "kit/kernel/OS.h"
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 
 #include "StandIn.h"
 

@@ -1,4 +1,4 @@
-#include "render/PovRayErrorPlace.h"
+#include "povray/PovRayErrorPlace.h"
 
 #include "kit/storage/Entry.h"
 

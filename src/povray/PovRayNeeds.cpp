@@ -1,4 +1,4 @@
-#include "render/PovRayNeeds.h"
+#include "povray/PovRayNeeds.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/PovRayConsole.h"
+#include "povray/PovRayConsole.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "render/PovRayReach.h"
+#include "povray/PovRayReach.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "render/FatalText.h"
+#include "povray/FatalText.h"
 
 #include "kit/storage/File.h"
 

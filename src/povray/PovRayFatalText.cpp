@@ -1,4 +1,4 @@
-#include "render/PovRayFatalText.h"
+#include "povray/PovRayFatalText.h"
 
 #include "kit/storage/File.h"
 
