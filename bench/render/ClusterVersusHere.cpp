@@ -13,6 +13,7 @@
 #include "base/Messages.h"
 #include "kit/app/Looper.h"
 #include "kit/app/Message.h"
+#include "cluster/SlurmEngine.h"
 #include "render/Scenecaster.h"
 
 #include "SlurmCluster.h"
@@ -203,14 +204,16 @@ int main(int argc, char** argv)
     window->Run();
     {
         Scenecaster runner;
+        auto slurm = std::make_shared<SlurmEngine>();
+        runner.SetEngine(RenderOn::SlurmCluster, slurm);
         runner.SetTarget(window);
         runner.SetFilename(scene.c_str());
         runner.SetWidth(640);
         runner.SetHeight(480);
         runner.SetAnimation(1, 16);
-        runner.SetClusterTasks(4);
-        runner.SetClusterGatherer(SCENECASTER_GATHERER);
-        runner.SetClusterRecords((work / "records").c_str());
+        slurm->SetTasks(4);
+        slurm->SetGatherer(SCENECASTER_GATHERER);
+        slurm->SetRecordFolder((work / "records").c_str());
 
         std::vector<double> here;
         std::vector<double> onCluster;
@@ -219,7 +222,7 @@ int main(int argc, char** argv)
         std::vector<double> gathering;
         for (int round = 0; round < rounds; ++round) {
             for (bool onTheCluster : { false, true }) {
-                runner.SetRenderOnCluster(onTheCluster);
+                runner.SetRenderOn(onTheCluster ? RenderOn::SlurmCluster : RenderOn::ThisComputer);
                 // This computer with all its cores; each task with 4 CPUs.
                 runner.SetThreads(onTheCluster ? 4 : 0);
                 runner.SetOutputFolder((work / (onTheCluster ? "cluster" : "here")).c_str());

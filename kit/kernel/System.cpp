@@ -228,6 +228,13 @@ Result<std::string> realpath(const char* path)
     return Done(std::move(text));
 }
 
+Result<std::string> mkdtemp(std::string pattern)
+{
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return Fail<std::string>("mkdtemp");
+    return Done(std::move(pattern));
+}
+
 Result<VolumeRoom> statvfs(const char* path)
 {
     struct ::statvfs room;

@@ -64,6 +64,8 @@ Status flock(int fd, int operation);
 Status fcntl_setlease(int fd, int lease);
 Status faccessat(int dirfd, const char* path, int mode, int flags);
 Result<std::string> realpath(const char* path);
+// The folder made from the template, its last six X replaced (mode 0700).
+Result<std::string> mkdtemp(std::string pattern);
 // The room of the file system that holds path: its bytes, and those an
 // ordinary program may still fill.
 struct VolumeRoom {

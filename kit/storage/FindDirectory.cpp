@@ -4,6 +4,7 @@
 #include "kit/storage/Path.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -63,4 +64,17 @@ status_t find_directory(directory_which which, BPath* path, bool create)
     status_t made = create ? MakeFolders(folder) : B_OK;
     status_t set = path->SetTo(folder.c_str());
     return made != B_OK ? made : set;
+}
+
+status_t create_private_directory(const char* parent, const char* prefix, BPath* path)
+{
+    if (parent == nullptr || prefix == nullptr || path == nullptr || std::strchr(prefix, '/') != nullptr)
+        return B_BAD_VALUE;
+    std::string folder = parent;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    auto made = kit::sys::mkdtemp(folder + prefix + "XXXXXX");
+    if (!made.Ok())
+        return made.Status();
+    return path->SetTo(made.value.c_str());
 }

@@ -1,5 +1,6 @@
 #include "app/DesktopEntry.h"
 
+#include "base/Trimmed.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
 
@@ -15,17 +16,6 @@ constexpr int MostSubfolders = 4;
 bool IsBlank(char character)
 {
     return character == ' ' || character == '\t';
-}
-
-std::string Trimmed(const std::string& text)
-{
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && IsBlank(text[start]))
-        ++start;
-    while (end > start && (IsBlank(text[end - 1]) || text[end - 1] == '\r'))
-        --end;
-    return text.substr(start, end - start);
 }
 
 // A string value's escapes: \s, \n, \t, \r and \\.

@@ -4,6 +4,7 @@
 #include "app/TeamOutput.h"
 #include "base/Locations.h"
 #include "base/Messages.h"
+#include "base/Trimmed.h"
 #include "kit/app/Message.h"
 #include "kit/support/Errors.h"
 #include "ui/FixedText.h"
@@ -17,15 +18,6 @@ namespace {
 constexpr size_t ErrorRoom = 1024;
 // What is kept of it while it runs, for the last lines to come from.
 constexpr size_t ErrorKept = 16 * 1024;
-
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    size_t start = text.find_first_not_of(blanks);
-    if (start == std::string::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(blanks) + 1 - start);
-}
 
 }
 

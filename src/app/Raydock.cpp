@@ -2,6 +2,7 @@
 
 #include "app/EditorWatcher.h"
 #include "base/Messages.h"
+#include "cluster/SlurmEngine.h"
 #include "kit/app/Message.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/Window.h"
@@ -29,8 +30,11 @@ Raydock::Raydock()
     prefs = new RDPrefs;
     prefs->Read();
     // The runner reports to the application until the main window exists
-    // and becomes its target.
+    // and becomes its target. It renders on this computer by itself, and on
+    // a cluster with the engine handed to it here.
     runner = new Scenecaster;
+    slurm = std::make_shared<SlurmEngine>();
+    runner->SetEngine(RenderOn::SlurmCluster, slurm);
     mainWindow = new RDWin;
     mainWindow->Show();
     m_mainWindowMessenger = BMessenger(mainWindow);

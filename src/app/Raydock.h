@@ -5,6 +5,7 @@
 #include "kit/kernel/OS.h"
 #include "kit/support/SupportDefs.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,7 @@ class RDAboutWin;
 class RDPrefs;
 class RDWin;
 class Scenecaster;
+class SlurmEngine;
 
 // The application object. It owns the settings store and the render
 // runner, creates the main window, turns the render and stop requests that
@@ -53,6 +55,9 @@ public:
 
     RDPrefs* prefs = nullptr;
     Scenecaster* runner = nullptr;
+    // The runner's engine for renders on a Slurm cluster, whose own choices
+    // the main window sets.
+    std::shared_ptr<SlurmEngine> slurm;
     // The main window. It frees itself when it closes, and the pointer is
     // not to be followed after that.
     RDWin* mainWindow = nullptr;

@@ -10,7 +10,7 @@
 #include "render/PovRayText.h"
 #include "cluster/PrivateFile.h"
 #include "cluster/SlurmReport.h"
-#include "render/Trimmed.h"
+#include "base/Trimmed.h"
 
 #include "kit/kernel/OS.h"
 
@@ -241,7 +241,7 @@ ClusterJob::Submission ClusterJob::Send()
     // whole node's, and the tasks would run one to a node.
     if (m_tools.SchedulesMemory(limit).value_or(false)) {
         uint64 bytes = std::max(LeastTaskMemory,
-            PovRayNeeds::ImageBytes(m_request.width, m_request.height, m_request.threads, m_request.antiAliased));
+            PovRayNeeds::MemoryBytes(m_request.width, m_request.height, m_request.threads));
         options.push_back("--mem=" + std::to_string((bytes + (1u << 20) - 1) >> 20) + "M");
     }
 

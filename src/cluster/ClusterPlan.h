@@ -2,6 +2,8 @@
 
 #include "cluster/ClusterRequest.h"
 
+#include "base/RenderOn.h"
+
 #include "kit/support/SupportDefs.h"
 
 #include <string>
@@ -36,7 +38,7 @@ public:
     static int32 DefaultTasks(int32 frames);
 
     static constexpr int32 FramesPerTask = 4;
-    static constexpr int32 MaxTasks = 64;
+    static constexpr int32 MaxTasks = MostClusterTasks;
     // The most render threads (and CPUs) a task may ask for.
     static constexpr int32 MaxThreads = 256;
 

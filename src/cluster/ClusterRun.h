@@ -4,6 +4,7 @@
 #include "cluster/ClusterRequest.h"
 #include "cluster/ClusterStatus.h"
 #include "image/OutputFormat.h"
+#include "render/RenderEngine.h"
 
 #include "kit/app/Messenger.h"
 #include "kit/support/SupportDefs.h"
@@ -62,7 +63,7 @@ public:
     // What the summoner's wait saw: the time went by, the user pressed
     // Stop!, or the program quits (which leaves the job running, as it
     // leaves a render on this computer running).
-    enum class Wake { TimeUp, Stopped, Quitting };
+    using Wake = EngineRun::Wake;
     using Waiter = std::function<Wake(bigtime_t timeout)>;
 
     // The job a launch makes: an animation's frames in runs, a still's rows

@@ -1,7 +1,7 @@
 #include "cluster/JobHarvest.h"
 
 #include "povray/PovRayFatalText.h"
-#include "render/Trimmed.h"
+#include "base/Trimmed.h"
 
 #include <algorithm>
 #include <filesystem>

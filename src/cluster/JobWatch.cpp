@@ -3,7 +3,7 @@
 #include "cluster/JobScript.h"
 #include "cluster/SlurmCommand.h"
 #include "cluster/SlurmReport.h"
-#include "render/Trimmed.h"
+#include "base/Trimmed.h"
 
 #include <algorithm>
 #include <charconv>

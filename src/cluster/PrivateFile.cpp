@@ -1,31 +1,22 @@
 #include "cluster/PrivateFile.h"
 
 #include "kit/storage/File.h"
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+#include "kit/support/Errors.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string RandomName()
-{
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
-    std::string name;
-    for (int i = 0; i < 10; ++i)
-        name += Letters[pick(source)];
-    return name;
-}
-
-fs::path TemporaryFolder()
+std::string TemporaryFolder()
 {
     const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && folder[0] == '/' ? fs::path(folder) : fs::path("/tmp");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
 }
 
 }
@@ -38,32 +29,17 @@ PrivateFile::~PrivateFile()
 status_t PrivateFile::Create(const std::string& leaf, const std::string& text, std::string* problem)
 {
     Remove();
-    std::error_code error;
-    fs::path under = TemporaryFolder();
-    // create_directory makes the folder or reports that the name is taken;
-    // a folder that was there already, perhaps someone else's, is never used.
-    for (int attempt = 0; attempt < 100 && m_folder.empty(); ++attempt) {
-        fs::path candidate = under / ("scenecaster-" + RandomName());
-        if (fs::create_directory(candidate, error))
-            m_folder = candidate.string();
-        else if (error)
-            break;
+    // A folder of a fresh name, closed to everyone else from the start; one
+    // that was there already, perhaps someone else's, is never used.
+    std::string under = TemporaryFolder();
+    BPath folder;
+    if (status_t made = create_private_directory(under.c_str(), "scenecaster-", &folder); made != B_OK) {
+        *problem = "No private file can be made in " + under + ": " + status_text(made) + ".";
+        return made;
     }
-    if (m_folder.empty()) {
-        *problem = "No private file can be made in " + under.string() + ": "
-            + (error ? error.message() : std::string("every name was taken")) + ".";
-        return error ? B_FROM_POSIX_ERROR(error.value()) : B_FILE_EXISTS;
-    }
-    // Until this, others could at most look into the empty folder (the
-    // umask never lets them write there); from here on they cannot enter it.
-    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) {
-        *problem = "The private folder " + m_folder + " cannot be closed to others: " + error.message() + ".";
-        status_t status = B_FROM_POSIX_ERROR(error.value());
-        Remove();
-        return status;
-    }
+    m_folder = folder.Path();
 
+    std::error_code error;
     std::string path = m_folder + "/" + leaf;
     BFile file;
     status_t status = file.SetTo(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);

@@ -1,6 +1,6 @@
 #include "cluster/SlurmTools.h"
 
-#include "render/Trimmed.h"
+#include "base/Trimmed.h"
 
 #include "base/Locations.h"
 

@@ -1,8 +1,9 @@
 #include "render/FramePool.h"
 
-#include "povray/FatalText.h"
 #include "render/FramePoolProgress.h"
-#include "render/PovRayText.h"
+
+#include "povray/PovRayFatalText.h"
+#include "povray/PovRayText.h"
 
 #include "kit/kernel/OS.h"
 #include "kit/storage/Entry.h"
@@ -21,9 +22,13 @@
 // starts at all. Team ids are never used again, so killing one that ended
 // meanwhile does nothing.
 //
-// The slots hold the pool's shared state, so a runner whose summoner is
-// killed while it waits in Run (the program quits) leaves nothing they
-// need behind: the processes running go on by themselves.
+// The slots hold the pool's shared state, so nothing they need goes with
+// the summoner. When the program quits, HandOver marks the pool handed over
+// and takes the teams and the slots under the lock: it starts the teams
+// published and not yet waited for, and kills the slots, whose waits end at
+// once while their POV-Rays render on; a slot that starts a team after the
+// mark starts it itself and leaves it. Either way every run taken is
+// rendered, and the runs not taken are started by HandOver.
 
 namespace {
 
@@ -88,7 +93,9 @@ struct FramePool::Shared {
     int32 launches = 0;
     int32 running = 0;
     bool stopped = false;
+    bool handedOver = false;
     bool failing = false;
+    std::vector<thread_id> slots;
     std::vector<thread_id> teams;  // each slot's POV-Ray, -1 for none
     bigtime_t processorTime = 0;
     std::optional<Failure> failure;  // of the lowest frame that failed
@@ -137,7 +144,7 @@ std::vector<std::string> FramePool::ProcessArguments(const FramePoolPlan& plan, 
     // After every other option, so that they win over the Threads choice's
     // and the user's own.
     arguments.push_back("+WT" + std::to_string(plan.ThreadsEach()));
-    if (!plan.OneRun()) {
+    if (run.first != plan.FirstFrame() || run.last != plan.LastFrame()) {
         std::vector<std::string> frames = FramePlan::RunOptions(run);
         arguments.insert(arguments.end(), frames.begin(), frames.end());
     }
@@ -172,13 +179,17 @@ FramePool::Result FramePool::Run()
         result.launched = false;
         return result;
     }
+    {
+        std::lock_guard guard(m_shared->lock);
+        m_shared->slots = slots;
+    }
     for (thread_id slot : slots)
         resume_thread(slot);
     for (thread_id slot : slots)
         wait_for_thread(slot, nullptr);
 
     std::lock_guard guard(m_shared->lock);
-    result.stopped = m_shared->stopped;
+    result.stopped = m_shared->stopped || m_shared->handedOver;
     result.framesDone = m_shared->progress->FramesDone();
     result.processorTime = m_shared->processorTime;
     if (m_shared->failure) {
@@ -205,6 +216,42 @@ void FramePool::Stop()
         if (team >= 0)
             KillTeamOf(team);
     }
+}
+
+void FramePool::HandOver()
+{
+    std::vector<thread_id> teams;
+    std::vector<thread_id> slots;
+    std::vector<FrameRun> left;
+    int32 first = 0;
+    {
+        std::lock_guard guard(m_shared->lock);
+        if (m_shared->stopped || m_shared->handedOver)
+            return;
+        m_shared->handedOver = true;
+        const std::vector<FrameRun>& runs = m_shared->plan.Runs();
+        // The runs are taken in order, so those left are the animation's
+        // last frames, one after another.
+        if (!m_shared->failing && m_shared->nextRun < runs.size()) {
+            int32 processes = std::min<int32>(m_shared->plan.Processes(), int32(runs.size() - m_shared->nextRun));
+            left = FramePlan::EvenRuns(runs[m_shared->nextRun].first, runs.back().last,
+                ProcessesTheMemoryHolds(*m_shared, processes));
+        }
+        m_shared->nextRun = runs.size();
+        first = m_shared->launches + 1;
+        m_shared->launches += int32(left.size());
+        teams = m_shared->teams;
+        slots = m_shared->slots;
+    }
+    // A team a slot published but has not yet waited for would never start.
+    for (thread_id team : teams) {
+        if (team >= 0)
+            resume_thread(team);
+    }
+    for (size_t index = 0; index < left.size(); ++index)
+        StartOnItsOwn(*m_shared, left[index], first + int32(index));
+    for (thread_id slot : slots)
+        kill_thread(slot);
 }
 
 status_t FramePool::SlotMain(void* data)
@@ -243,6 +290,34 @@ bool FramePool::MemoryAllowsAnother(const Shared& pool)
     return MemoryForThePool(static_cast<int64>(available_memory(machine))) >= pool.plan.NeedEach();
 }
 
+int32 FramePool::ProcessesTheMemoryHolds(const Shared& pool, int32 most)
+{
+    // As many as fit now, at most most; one always runs.
+    system_info machine {};
+    if (get_system_info(&machine) != B_OK || available_memory(machine) == 0 || pool.plan.NeedEach() <= 0)
+        return std::max(most, 1);
+    int64 fit = MemoryForThePool(static_cast<int64>(available_memory(machine))) / pool.plan.NeedEach();
+    return static_cast<int32>(std::clamp<int64>(fit, 1, std::max(most, 1)));
+}
+
+// A POV-Ray that nobody waits for: its console is the program's standard
+// error, and it renders on when the program has gone.
+void FramePool::StartOnItsOwn(const Shared& pool, const FrameRun& run, int32 number)
+{
+    std::string leaf = ProcessFatalLeaf(pool.fatalLeaf, number);
+    std::vector<std::string> arguments = ProcessArguments(pool.plan, pool.launch, run, leaf);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    team_launch settings;
+    if (!pool.launch.folder.empty())
+        settings.working_directory = pool.launch.folder.c_str();
+    thread_id team = load_image(static_cast<int32>(arguments.size()), argv.data(), environ, settings);
+    if (team >= 0)
+        resume_thread(team);
+}
+
 void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, const FrameRun& run, int32 number)
 {
     Shared& pool = *shared;
@@ -256,6 +331,9 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
     std::shared_ptr<FramePoolProgress> progress = pool.progress;
     auto console = std::make_shared<PovRayConsole>(
         [progress, slot](const PovRayConsole::Progress& seen) { progress->Rendering(slot, seen); });
+    // Lines that name the process's fatal-error file are the program's own
+    // business.
+    console->LeaveOut(leaf);
     progress->Started(slot, run);
 
     std::vector<const char*> argv;
@@ -280,10 +358,16 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
     }
     {
         std::lock_guard guard(pool.lock);
-        if (pool.stopped)
+        if (pool.stopped) {
             KillTeamOf(team);
-        else
+        } else if (pool.handedOver) {
+            // The program quits: the run renders on without it.
+            resume_thread(team);
+            --pool.running;
+            return;
+        } else {
             pool.teams[size_t(slot)] = team;
+        }
     }
     // Waiting starts POV-Ray. When the wait itself fails, its status stands
     // in for POV-Ray's: it is not 0, so the run is not taken for a success.
@@ -300,7 +384,7 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
         pool.processorTime += usage.user_time + usage.kernel_time;
         stopped = pool.stopped;
     }
-    std::string text = stopped || status == B_OK ? std::string() : ReadPovRayFatalText(fatalFile);
+    std::string text = stopped || status == B_OK ? std::string() : PovRayFatalText::Read(fatalFile);
     BEntry(fatalFile.c_str()).Remove();
     // The frame that failed is the first of the run POV-Ray had not moved
     // on from.

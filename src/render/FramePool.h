@@ -25,8 +25,8 @@
 // processes still rendering finish theirs, and the result gives POV-Ray's
 // words of the failed frame; the frames written are kept.
 //
-// Run blocks its thread, the runner's summoner; Stop may come from any
-// thread at any time.
+// Run blocks its thread, the runner's summoner; Stop and HandOver may come
+// from any thread at any time.
 class FramePool {
 public:
     // What one POV-Ray would be started with.
@@ -78,12 +78,21 @@ public:
     // before Run, which then starts nothing. Run removes their fatal-error
     // files before it returns.
     void Stop();
+    // The program quits and leaves the render running: the POV-Rays
+    // rendering go on by themselves, the runs not yet started are started
+    // at once, as POV-Rays of their own that need nothing of the program
+    // (as many as the plan's processes, as the memory holds them, over the
+    // frames left), and Run returns as stopped without waiting for any of
+    // them. Their fatal-error files stay, as those of a render kept running
+    // do, until the program's next start takes them away.
+    void HandOver();
 
     // The fatal-error file of the pool's process number (from 1), from the
     // render's: ".povrayfatal-<process>-<run>.txt" becomes
     // ".povrayfatal-<process>-<run>-<number>.txt".
     static std::string ProcessFatalLeaf(const std::string& leaf, int32 number);
-    // The command line of a process of the plan that renders the run.
+    // The command line of a process of the plan that renders the run: with
+    // +SF/+EF unless the run is the whole animation.
     static std::vector<std::string> ProcessArguments(const FramePoolPlan& plan, const Launch& launch,
         const FrameRun& run, const std::string& fatalLeaf);
 
@@ -94,6 +103,8 @@ private:
     static status_t SlotMain(void* data);
     static void RenderRun(const std::shared_ptr<Shared>& pool, int32 slot, const FrameRun& run, int32 number);
     static bool MemoryAllowsAnother(const Shared& pool);
+    static int32 ProcessesTheMemoryHolds(const Shared& pool, int32 most);
+    static void StartOnItsOwn(const Shared& pool, const FrameRun& run, int32 number);
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -1,5 +1,9 @@
 #include "render/FramePoolPlan.h"
 
+#include "povray/PovRayCommandLine.h"
+#include "povray/PovRayFrames.h"
+#include "povray/PovRayNeeds.h"
+
 #include "kit/kernel/OS.h"
 
 #include <algorithm>
@@ -33,26 +37,34 @@ FramePoolMachine FramePoolMachine::ThisComputer()
 
 bool FramePoolPlan::CanSplit(const std::vector<std::string>& arguments)
 {
-    FrameOptions options = ReadFrameOptionsCrudely(arguments);
-    return options.animation && options.lastFrame > options.firstFrame && !options.display && !options.subset
-        && !options.iniWords;
+    PovRaySettings settings = ReadPovRayCommandLine(arguments);
+    PovRayFrames frames = FramesOf(settings);
+    return frames.animation && frames.Count() >= 2 && !settings.display.value_or(true) && !settings.subsetStartFrame
+        && !settings.subsetEndFrame && settings.frameStep.value_or(1) == 1 && settings.refused.empty()
+        && !settings.Unforeseeable();
 }
 
 FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const FramePoolMachine& machine,
     int64 needEach)
-    : m_options(ReadFrameOptionsCrudely(arguments))
-    , m_givenNeed(needEach)
+    : m_givenNeed(needEach)
 {
-    if (!m_options.animation || m_options.lastFrame < m_options.firstFrame)
-        m_options.firstFrame = m_options.lastFrame = 1;
-    int64 frames = int64(m_options.lastFrame) - m_options.firstFrame + 1;
+    PovRaySettings settings = ReadPovRayCommandLine(arguments);
+    PovRayFrames given = FramesOf(settings);
+    m_width = settings.width.value_or(m_width);
+    m_height = settings.height.value_or(m_height);
+    m_threadsGiven = std::max(settings.threads.value_or(0), 0);
+    if (given.animation && given.last >= given.first) {
+        m_firstFrame = given.first;
+        m_lastFrame = given.last;
+    }
+    int64 frames = int64(m_lastFrame) - m_firstFrame + 1;
     int32 cores = std::max(machine.cores, 1);
     // The Threads choice is the threads of the whole render, never more;
     // all cores when it is left to POV-Ray, where an eighth more processes
     // may run when that gives each fewer frames: a POV-Ray idles in its
     // start-up and between frames.
-    int32 budget = m_options.threads > 0 ? m_options.threads : cores;
-    int64 most = m_options.threads > 0 ? std::min<int64>({ frames, budget, cores })
+    int32 budget = m_threadsGiven > 0 ? m_threadsGiven : cores;
+    int64 most = m_threadsGiven > 0 ? std::min<int64>({ frames, budget, cores })
                                        : std::min<int64>(frames, cores + cores / 8);
 
     // From the most processes down, until they fit into memory; one always
@@ -62,7 +74,7 @@ FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const Fr
         int64 length = CeilingOf(frames, candidate);
         int64 processes = CeilingOf(frames, length);
         // A Threads choice is kept to; all cores are shared out rounding up.
-        int32 threads = static_cast<int32>(m_options.threads > 0 ? std::max<int64>(1, budget / processes)
+        int32 threads = static_cast<int32>(m_threadsGiven > 0 ? std::max<int64>(1, budget / processes)
                                                                  : CeilingOf(budget, processes));
         int64 need = NeedOf(threads);
         bool fits = machine.availableMemory <= 0 || processes * need <= memory;
@@ -72,7 +84,7 @@ FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const Fr
             m_needEach = need;
             int64 rounds = processes == 1 ? 1 : CeilingOf(length, LongestRun);
             int64 runs = std::min<int64>(frames, processes * rounds);
-            m_runs = FramePlan::EvenRuns(m_options.firstFrame, m_options.lastFrame,
+            m_runs = FramePlan::EvenRuns(m_firstFrame, m_lastFrame,
                 static_cast<int32>(std::min<int64>(runs, INT32_MAX)));
             return;
         }
@@ -81,16 +93,5 @@ FramePoolPlan::FramePoolPlan(const std::vector<std::string>& arguments, const Fr
 
 int64 FramePoolPlan::NeedOf(int32 threads) const
 {
-    return m_givenNeed > 0 ? m_givenNeed : PovRayBytesForFrame(m_options.width, m_options.height, threads);
-}
-
-int64 FramePoolPlan::PovRayBytesForFrame(int32 width, int32 height, int32 threads)
-{
-    // Measured peaks: 16 MB at 320x240 with one thread, 39 MB at 1280x960,
-    // 111 MB at 2560x1920; each thread adds 1 to 3.5 MB. From 3500x2625 on
-    // POV-Ray keeps the image in a file, and less is resident than this.
-    constexpr int64 Base = 16 << 20;
-    constexpr int64 PerPixel = 24;
-    constexpr int64 PerThread = 3 << 20;
-    return Base + PerPixel * int64(std::max(width, 0)) * std::max(height, 0) + PerThread * std::max(threads, 1);
+    return m_givenNeed > 0 ? m_givenNeed : static_cast<int64>(PovRayNeeds::MemoryBytes(m_width, m_height, threads));
 }

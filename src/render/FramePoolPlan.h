@@ -1,6 +1,5 @@
 #pragma once
 
-#include "render/FrameOptions.h"
 #include "render/FramePlan.h"
 
 #include "kit/support/SupportDefs.h"
@@ -40,15 +39,17 @@ struct FramePoolMachine {
 class FramePoolPlan {
 public:
     // Whether the pool can render a launch with these arguments (the
-    // program first) at all: an animation of two frames or more with POV-
-    // Ray's display off, and no option of the user's that picks frames
-    // itself or that might (an INI file or option). Otherwise one POV-Ray
-    // renders it.
+    // program first) at all, as POV-Ray reads them (PovRayCommandLine.h):
+    // an animation of two frames or more with POV-Ray's display off (which
+    // Debian's povray.ini turns on), and nothing that picks frames itself
+    // (+SF/+EF, a frame step) or that might (an INI file, a command POV-Ray
+    // runs), nor an option POV-Ray refuses. Otherwise one POV-Ray renders
+    // it, as it always did.
     static bool CanSplit(const std::vector<std::string>& arguments);
 
     // The plan for the launch on the machine. needEach is the memory one
     // process needs, in bytes; 0 for POV-Ray's measured need at the image's
-    // size (PovRayBytesForFrame).
+    // size (PovRayNeeds.h).
     FramePoolPlan(const std::vector<std::string>& arguments, const FramePoolMachine& machine, int64 needEach = 0);
 
     // How many POV-Rays run at once, at least 1.
@@ -58,29 +59,28 @@ public:
     // The runs, in the order the processes take them; they cover the
     // animation's frames, each once.
     const std::vector<FrameRun>& Runs() const { return m_runs; }
-    int32 FirstFrame() const { return m_options.firstFrame; }
-    int32 LastFrame() const { return m_options.lastFrame; }
-    int32 Frames() const { return m_options.lastFrame - m_options.firstFrame + 1; }
+    int32 FirstFrame() const { return m_firstFrame; }
+    int32 LastFrame() const { return m_lastFrame; }
+    int32 Frames() const { return m_lastFrame - m_firstFrame + 1; }
     // The memory one process is taken to need, in bytes.
     int64 NeedEach() const { return m_needEach; }
     // Whether one run renders the whole animation: the command line then
     // needs no +SF/+EF.
     bool OneRun() const { return m_runs.size() == 1; }
 
-    // POV-Ray 3.7's peak resident memory while it renders one frame of
-    // width by height pixels with threads threads, in bytes: measured with
-    // Debian's camera2.pov at 80x60 to 5120x3840, 1 to 15 threads, with and
-    // without anti-aliasing (which changes nothing), and rounded up. It
-    // holds the image as five floats a pixel; a scene of many objects needs
-    // more on top.
-    static int64 PovRayBytesForFrame(int32 width, int32 height, int32 threads);
-
     static constexpr int32 LongestRun = 8;
 
 private:
     int64 NeedOf(int32 threads) const;
 
-    FrameOptions m_options;
+    // The image's size (Debian's povray.ini gives 800 by 600 when the
+    // command line says nothing), the frames, and +WT (0: not given, for
+    // POV-Ray's own choice, every processor).
+    int32 m_width = 800;
+    int32 m_height = 600;
+    int32 m_firstFrame = 1;
+    int32 m_lastFrame = 1;
+    int32 m_threadsGiven = 0;
     int64 m_givenNeed = 0;
     int32 m_processes = 1;
     int32 m_threads = 1;

@@ -2,26 +2,18 @@
 
 #include "povray/PovRayReach.h"
 
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+#include "kit/support/Errors.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RandomName()
-{
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
-    std::string name;
-    for (int i = 0; i < 10; ++i)
-        name += Letters[pick(source)];
-    return name;
-}
 
 fs::path TemporaryFolder()
 {
@@ -45,30 +37,22 @@ PovRayLinks::~PovRayLinks()
 
 status_t PovRayLinks::MakeFolder(std::string* problem)
 {
-    std::error_code error;
+    // A folder of a fresh name, closed to everyone else from the start; one
+    // that was there already, perhaps someone else's, is never used.
     fs::path under = TemporaryFolder();
-    // A folder that was there already, perhaps someone else's, is never
-    // used.
-    for (int attempt = 0; attempt < 100 && m_folder.empty(); ++attempt) {
-        fs::path candidate = under / ("scenecaster-" + RandomName());
-        if (fs::create_directory(candidate, error))
-            m_folder = candidate.string();
-        else if (error)
-            break;
+    BPath folder;
+    if (status_t made = create_private_directory(under.c_str(), "scenecaster-", &folder); made != B_OK) {
+        *problem = "No folder for POV-Ray's links can be made in " + under.string() + ": " + status_text(made) + ".";
+        return made;
     }
-    if (m_folder.empty()) {
-        *problem = "No folder for POV-Ray's links can be made in " + under.string() + ": "
-            + (error ? error.message() : std::string("every name was taken")) + ".";
-        return error ? B_FROM_POSIX_ERROR(error.value()) : B_FILE_EXISTS;
-    }
-    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) {
-        *problem = "The folder " + m_folder + " cannot be closed to others: " + error.message() + ".";
-        fs::remove(m_folder, error);
-        m_folder.clear();
-        return B_NOT_ALLOWED;
-    }
+    m_folder = folder.Path();
     return B_OK;
+}
+
+void PovRayLinks::Leave()
+{
+    m_links.clear();
+    m_folder.clear();
 }
 
 std::string PovRayLinks::LinkTo(const std::string& folder, std::string* problem)

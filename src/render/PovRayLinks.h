@@ -23,6 +23,11 @@ public:
     std::string LinkTo(const std::string& folder, std::string* problem);
     // Whether any link was made.
     bool Made() const { return !m_links.empty(); }
+    // Leaves the links and their folder where they are, for a POV-Ray that
+    // renders on after the object has gone (the program quits and keeps
+    // the render running); nothing removes them then but the system's
+    // clearing of its temporary files.
+    void Leave();
     // The text with every path through one of the links written as the path
     // of the folder the link stands for.
     std::string InRealPaths(std::string text) const;

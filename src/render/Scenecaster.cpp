@@ -1,26 +1,21 @@
 #include "render/Scenecaster.h"
 
-#include "cluster/ClusterJob.h"
-#include "cluster/ClusterPlan.h"
-#include "cluster/JobRecord.h"
 #include "povray/PovRayConsole.h"
-#include "povray/PovRayErrorPlace.h"
-#include "povray/PovRayFatalText.h"
-#include "render/PovRayLinks.h"
-#include "render/PovRayOptions.h"
 #include "povray/PovRayReach.h"
-#include "render/PovRayText.h"
-#include "render/ProgressMessages.h"
+#include "povray/PovRayText.h"
+#include "povray/PovRayWords.h"
+#include "render/FileState.h"
+#include "render/PovRayLinks.h"
 #include "render/RenderedImage.h"
 #include "render/RunLeftovers.h"
-#include "render/Trimmed.h"
+#include "render/ThisComputer.h"
+#include "render/WriteFolder.h"
 
 #include "base/Locations.h"
 #include "base/Messages.h"
 #include "kit/app/Application.h"
 #include "kit/app/Message.h"
 #include "kit/storage/Entry.h"
-#include "kit/storage/File.h"
 #include "kit/storage/Path.h"
 
 #include <algorithm>
@@ -28,36 +23,35 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <string_view>
-#include <unistd.h>
 
 // How the three threads keep apart. The setters replace entries under
-// entriesLock; the summoner takes a copy of the entries under it and
+// m_entriesLock; the summoner takes a copy of the entries under it and
 // launches from the copy, so no setter ever frees a string the summoner
-// reads. Stop may kill the summoner at any moment, but the kit ends a killed
-// thread only at its blocking points (wait_for_thread, snooze, its start),
-// and the summoner never reaches one while it holds entriesLock: a killed
-// summoner cannot leave it held.
+// reads. The destructor may kill the summoner at any moment, but the kit
+// ends a killed thread only at its blocking points (wait_for_thread, snooze,
+// its start), and the summoner never reaches one while it holds
+// m_entriesLock: a killed summoner cannot leave it held.
 //
 // A stop must leave no POV-Ray behind, whenever it comes. Stop marks the run
-// stopped and reads povRayThread under entriesLock; the summoner publishes
-// povRayThread under it right after load_image, or kills the new team itself
-// when the run is already marked. Whichever comes first, one of them sees
-// the other's write. A team that was killed before anyone waited for it is
-// never started at all.
+// stopped and takes povRayThread and what the run's engine asked to be done
+// on Stop! under m_entriesLock; the engine tells them under it (EngineRun:
+// Launched, OnStop), or learns that the run is marked and ends the render
+// itself. Whichever comes first, one of them sees the other's write.
 //
-// A summoner knows its run from Start, not from startedRun: one that was
+// A summoner knows its run from Start, not from m_startedRun: one that was
 // stopped before it got going may reach the lock only after the next Start,
 // and must then still see that its own run was stopped.
 //
-// Stop kills POV-Ray but leaves the summoner to end by itself: its wait ends
-// with POV-Ray, and it then takes away what that run left beside the scene.
+// Stop ends POV-Ray but leaves the summoner to end by itself: its engine's
+// wait ends with POV-Ray, and it then takes away what that run left beside
+// the scene. An engine that waits in the runner's own way (a cluster's job,
+// looked at once a second) waits on m_stopChanged, never in the kit, and
+// Stop and the destructor wake it.
 //
-// A run on a cluster has no POV-Ray team here: its summoner drives the job
-// and waits between its looks on stopChanged, never in the kit, so it cannot
-// be killed there. Stop wakes it, and it cancels the job itself (which may
-// take seconds, none of them on the caller's thread); the destructor wakes
-// it to leave the job running, as quitting leaves POV-Ray running.
+// Quitting leaves a render running. The destructor kills a summoner that
+// waits for a single POV-Ray, which goes on by itself, and has any other do
+// what its engine asked (EngineRun::OnQuit: a pool starts the frames left, a
+// cluster's job goes on) and waits for it.
 //
 // Everything a run reads back or removes afterwards is named when its
 // summoner gets going, never looked up again at the end: by then the user
@@ -67,10 +61,6 @@
 namespace {
 
 constexpr const char* SummonerName = "POV-Ray summoner";
-
-// What POV-Ray 3.7 exits with when its render was cancelled: its display
-// closed, or an interrupt or termination signal.
-constexpr status_t CancelledStatus = 2;
 
 // Numbers the runs of this process, whichever runner makes them: a part of
 // each run's fatal-error file name.
@@ -95,107 +85,11 @@ std::string StateFileOf(const std::string& scene, const std::string& folder)
     return InFolder(folder, SceneStem(path.Leaf()) + ".pov-state");
 }
 
-// Enough of a file's state to tell whether it was written meanwhile.
-struct FileState {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t node = 0;
-    off_t size = 0;
-    timespec modified {};
-
-    bool operator==(const FileState& other) const
-    {
-        return exists == other.exists && device == other.device && node == other.node && size == other.size
-            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-FileState StateOf(const std::string& path)
-{
-    struct stat info;
-    BEntry entry(path.c_str());
-    if (path.empty() || entry.GetStat(&info) != B_OK)
-        return {};
-    return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
-}
-
 // The image a run that ended with status wrote: there, and changed since
 // the run began (before); empty when the run failed or left it as it was.
 std::string WrittenImage(const std::string& image, const FileState& before, status_t status)
 {
-    if (status != B_OK)
-        return {};
-    FileState after = StateOf(image);
-    return after.exists && !(after == before) ? image : std::string();
-}
-
-// Where the user can send the image instead of the folder (named to the
-// user as what).
-std::string WayOut(const char* what)
-{
-    return std::string_view(what) == "The output folder" ? " Choose another folder with More... \xE2\x86\x92 Folder."
-                                                        : " To render it elsewhere, choose a folder with More... "
-                                                          "\xE2\x86\x92 Folder.";
-}
-
-// Why POV-Ray could not write its files into the folder (named to the user
-// as what), as the sentence the user is shown, and the status to report;
-// empty when it can.
-std::string FolderProblem(const std::string& folder, const char* what, status_t* status)
-{
-    BEntry entry(folder.c_str(), true);
-    *status = entry.InitCheck();
-    if (*status == B_OK && !entry.Exists())
-        *status = B_ENTRY_NOT_FOUND;
-    if (*status == B_OK && !entry.IsDirectory())
-        *status = B_NOT_A_DIRECTORY;
-    if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
-        return std::string(what) + " " + folder + " does not exist."
-            + (std::string_view(what) == "The output folder" ? WayOut(what) : std::string());
-    if (*status == B_OK)
-        *status = entry.CheckWriteAccess();
-    if (*status == B_OK)
-        return {};
-    return std::string(what) + " " + folder + " cannot be written to, so POV-Ray cannot save the image there."
-        + WayOut(what);
-}
-
-// The same when POV-Ray failed at the end of its render, for a folder that
-// could no longer be written then; empty when it still can be.
-std::string FolderProblemAfter(const std::string& folder, const char* what, status_t* status)
-{
-    if (FolderProblem(folder, what, status).empty())
-        return {};
-    BEntry entry(folder.c_str(), true);
-    if (!entry.Exists() || !entry.IsDirectory())
-        return std::string(what) + " " + folder + " was gone when POV-Ray came to save the image.";
-    return std::string(what) + " " + folder + " could not be written to when POV-Ray came to save the image."
-        + WayOut(what);
-}
-
-// Removes a file the run made, also from a folder made read-only during the
-// run: where that folder is this user's, its owner may write to it again
-// for the removal alone, and it keeps the permissions it was given. A run
-// leaves nothing of its own behind, such as a render state as large as the
-// image would have been.
-status_t RemoveRunsFile(const std::string& path, bool unlessOpenForWriting)
-{
-    BEntry file(path.c_str());
-    status_t removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
-    BPath parent(path.c_str(), nullptr, false);
-    if (removed != B_PERMISSION_DENIED || parent.GetParent(&parent) != B_OK)
-        return removed;
-    BEntry folder(parent.Path(), true);
-    struct stat info;
-    if (folder.GetStat(&info) != B_OK || (info.st_mode & S_IWUSR) != 0)
-        return removed;
-    mode_t permissions = info.st_mode & 07777;
-    // Refused unless the folder is this user's.
-    if (folder.SetPermissions(permissions | S_IWUSR) != B_OK)
-        return removed;
-    removed = unlessOpenForWriting ? file.RemoveUnlessOpenForWriting() : file.Remove();
-    folder.SetPermissions(permissions);
-    return removed;
+    return status == B_OK && before.WrittenSince(image) ? image : std::string();
 }
 
 // The path as POV-Ray's option text. A path POV-Ray cannot be given is kept
@@ -223,46 +117,46 @@ Scenecaster::Scenecaster()
     SetBuffer(8);
     SetOutputFormat(0);
     SetFatalStreamFile(Locations::FatalErrorFile);
-    // A cluster job's gathering step, where it is installed beside this
-    // program. (The notes of the jobs sent go beside the settings, a
-    // folder looked up only when a job is sent.)
-    if (std::string gatherer = Locations::GathererBesideProgram(); access(gatherer.c_str(), X_OK) == 0)
-        m_gatherer = gatherer;
+    m_engines[static_cast<size_t>(RenderOn::ThisComputer)] = std::make_shared<ThisComputer>();
 }
 
 Scenecaster::~Scenecaster()
 {
     // A summoner writes into this object until it ends, so none may outlive
-    // it. Killing one that waits for POV-Ray ends it at once and leaves
-    // POV-Ray running: quitting the application does not stop a render.
+    // it. Quitting the application does not stop a render: a summoner that
+    // waits for a single POV-Ray is killed, which ends it at once and leaves
+    // POV-Ray running; any other is told by its engine what to do
+    // (EngineRun::OnQuit) and ends by itself.
     // NOTE: this waits in the kit, so the runner must not be freed on a
     // thread that can itself be killed; the application frees it on its own.
     std::vector<Summoner> alive;
     uint32 stopped;
-    thread_id earlier;
     {
         std::lock_guard guard(m_entriesLock);
         alive = m_summoners;
         stopped = m_stoppedRun;
         m_quitting = true;
-        earlier = m_earlierJobsThread;
     }
     m_stopChanged.notify_all();
     if (m_sweeper >= 0)
         wait_for_thread(m_sweeper, nullptr);
     for (const Summoner& summoner : alive) {
         // The summoner of a stopped run ends by itself as soon as its
-        // POV-Ray has gone, and is let finish clearing up after it. One that
-        // drives a cluster job is never killed, which could leave a job that
-        // nobody knows: it sees the quit at once, even inside a Slurm
-        // command, and leaves the job running (or, cancelling it, gives up
-        // within ClusterJob::QuitGrace).
-        if (summoner.run > stopped && !summoner.cluster)
+        // POV-Ray has gone, and is let finish clearing up after it. One whose
+        // engine said what to do is never killed: a cluster's, killed, could
+        // leave a job that nobody knows; it sees the quit at once, even
+        // inside a Slurm command, and leaves the job running (or, cancelling
+        // it, gives up within a few seconds).
+        if (summoner.onQuit)
+            summoner.onQuit();
+        else if (summoner.run > stopped)
             kill_thread(summoner.thread);
         wait_for_thread(summoner.thread, nullptr);
     }
-    if (earlier >= 0)
-        wait_for_thread(earlier, nullptr);
+    for (const std::shared_ptr<RenderEngine>& engine : m_engines) {
+        if (engine)
+            engine->Quit();
+    }
 }
 
 void Scenecaster::SetPovRayPath(const char* path)
@@ -451,8 +345,9 @@ void Scenecaster::SetThreads(int32 count)
         return;
     std::lock_guard guard(m_entriesLock);
     // A cluster's nodes are not this computer: there the count is the CPUs
-    // each task asks Slurm for, which this computer's cores say nothing of.
-    if (count > (m_onCluster ? ClusterPlan::MaxThreads : machine.cpu_count))
+    // each task asks for, which this computer's cores say nothing of.
+    std::shared_ptr<RenderEngine> engine = EngineLocked();
+    if (count > (engine ? engine->MostThreads() : machine.cpu_count))
         return;
     m_threads = count;
     SetFurtherEntriesLocked();
@@ -483,48 +378,44 @@ void Scenecaster::SetExtraOptions(const char* text)
     m_extraWords = std::move(words);
 }
 
-void Scenecaster::SetRenderOnCluster(bool on)
+void Scenecaster::SetRenderOn(RenderOn where)
 {
-    system_info machine;
+    if (static_cast<int32>(where) < 0 || static_cast<int32>(where) >= RenderOnCount)
+        return;
     std::lock_guard guard(m_entriesLock);
-    m_onCluster = on;
-    // More threads than this computer has were the cluster's choice.
-    if (!on && get_system_info(&machine) == B_OK && m_threads > machine.cpu_count) {
+    m_renderOn = where;
+    // More threads than this place gives were another place's choice.
+    std::shared_ptr<RenderEngine> engine = EngineLocked();
+    if (engine && m_threads > engine->MostThreads()) {
         m_threads = 0;
         SetFurtherEntriesLocked();
     }
 }
 
-void Scenecaster::SetClusterGatherer(const char* path)
+void Scenecaster::SetEngine(RenderOn where, std::shared_ptr<RenderEngine> engine)
 {
-    std::lock_guard guard(m_entriesLock);
-    m_gatherer = path ? path : "";
-}
-
-void Scenecaster::SetClusterRecords(const char* folder)
-{
-    std::lock_guard guard(m_entriesLock);
-    m_recordFolder = folder ? folder : "";
-}
-
-std::string Scenecaster::RecordFolderLocked() const
-{
-    return m_recordFolder ? *m_recordFolder : Locations::ClusterJobsFolder();
-}
-
-void Scenecaster::SetClusterPartition(const char* partition)
-{
-    std::string text = Trimmed(partition ? partition : "");
-    std::lock_guard guard(m_entriesLock);
-    m_partition = std::move(text);
-}
-
-void Scenecaster::SetClusterTasks(int32 tasks)
-{
-    if (tasks < 0 || tasks > ClusterPlan::MaxTasks)
+    if (where == RenderOn::ThisComputer || static_cast<int32>(where) < 0 || static_cast<int32>(where) >= RenderOnCount)
         return;
     std::lock_guard guard(m_entriesLock);
-    m_clusterTasks = tasks;
+    m_engines[static_cast<size_t>(where)] = std::move(engine);
+}
+
+std::shared_ptr<RenderEngine> Scenecaster::EngineLocked() const
+{
+    return m_engines[static_cast<size_t>(m_renderOn)];
+}
+
+void Scenecaster::LookAtEarlierJobs()
+{
+    std::array<std::shared_ptr<RenderEngine>, RenderOnCount> engines;
+    {
+        std::lock_guard guard(m_entriesLock);
+        engines = m_engines;
+    }
+    for (const std::shared_ptr<RenderEngine>& engine : engines) {
+        if (engine)
+            engine->FollowEarlierRuns(Messenger());
+    }
 }
 
 // The entries after the twelve hold the further options that are set, one
@@ -649,26 +540,14 @@ Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
     std::string leaf = RunLeftovers::FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
     if (launch.arguments.size() > FatalStreamEntry)
         launch.arguments[FatalStreamEntry] = "+GF" + leaf;
-    if (m_onCluster) {
-        ClusterRun::Launch& job = launch.cluster.emplace();
-        job.arguments = launch.arguments;
-        job.folder = launch.folder;
-        job.writeFolder = launch.writeFolder;
-        job.imageFile = launch.imageFile;
-        job.type = m_outputType;
-        job.animation = animation;
-        job.firstFrame = m_firstFrame;
-        job.lastFrame = m_lastFrame;
-        job.width = width;
-        job.height = height;
-        job.antiAliased = antiAlias != 0.0f;
-        job.threads = m_threads;
-        job.tasks = m_clusterTasks;
-        job.partition = m_partition;
-        job.scene = *fileName;
-        job.gatherer = m_gatherer;
-        job.recordFolder = m_recordFolder ? *m_recordFolder : Locations::ClusterJobsFolder();
-    }
+    launch.type = m_outputType;
+    launch.animation = animation;
+    launch.firstFrame = m_firstFrame;
+    launch.lastFrame = m_lastFrame;
+    launch.width = width;
+    launch.height = height;
+    launch.antiAliased = antiAlias != 0.0f;
+    launch.threads = m_threads;
     std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
     if (base.empty()) {
         BPath here(leaf.c_str());
@@ -716,7 +595,7 @@ int32 Scenecaster::Start()
     ++m_startedRun;
     povRayThread = -1;
     summonerThread = summoner;
-    m_summoners.push_back({ summoner, m_startedRun, m_onCluster });
+    m_summoners.push_back({ summoner, m_startedRun, {}, {} });
     // Running from here on, not only once the summoner gets going, so that
     // a stop that comes before it does is still honoured.
     running = true;
@@ -727,10 +606,16 @@ int32 Scenecaster::Start()
 void Scenecaster::Stop()
 {
     thread_id team;
+    std::vector<std::function<void()>> stops;
     {
         std::lock_guard guard(m_entriesLock);
         if (!running)
             return;
+        for (Summoner& summoner : m_summoners) {
+            if (summoner.run > m_stoppedRun && summoner.onStop)
+                stops.push_back(std::move(summoner.onStop));
+            summoner.onStop = nullptr;
+        }
         m_stoppedRun = m_startedRun;
         running = false;
         team = povRayThread;
@@ -739,6 +624,8 @@ void Scenecaster::Stop()
     // The summoner is not killed: its wait ends with POV-Ray, and it then
     // clears up after the run and ends without a report.
     KillTeamOf(team);
+    for (const std::function<void()>& stop : stops)
+        stop();
 }
 
 int32 Scenecaster::ThreadMain(void* data)
@@ -746,13 +633,86 @@ int32 Scenecaster::ThreadMain(void* data)
     return static_cast<Scenecaster*>(data)->Summon();
 }
 
+// The run as its engine sees it: the runner's marks, read and written under
+// m_entriesLock.
+class Scenecaster::SummonerRun : public EngineRun {
+public:
+    SummonerRun(Scenecaster& runner, uint32 run)
+        : m_runner(runner)
+        , m_run(run)
+    {
+    }
+
+    kit::Messenger Target() const override { return m_runner.Messenger(); }
+
+    bool Stopped() const override { return m_runner.m_stoppedRun >= m_run; }
+
+    bool Quitting() const override
+    {
+        std::lock_guard guard(m_runner.m_entriesLock);
+        return m_runner.m_quitting;
+    }
+
+    Wake Wait(bigtime_t timeout) override
+    {
+        std::unique_lock lock(m_runner.m_entriesLock);
+        auto woken = [this] { return m_runner.m_stoppedRun >= m_run || m_runner.m_quitting; };
+        m_runner.m_stopChanged.wait_for(lock, std::chrono::microseconds(timeout), woken);
+        // A stop the user asked for ends the render, also when quitting.
+        if (m_runner.m_stoppedRun >= m_run)
+            return Wake::Stopped;
+        return m_runner.m_quitting ? Wake::Quitting : Wake::TimeUp;
+    }
+
+    bool Launched(thread_id team) override
+    {
+        std::lock_guard guard(m_runner.m_entriesLock);
+        if (m_runner.m_stoppedRun >= m_run)
+            return false;
+        m_runner.povRayThread = team;
+        return true;
+    }
+
+    bool OnStop(std::function<void()> stop) override
+    {
+        std::lock_guard guard(m_runner.m_entriesLock);
+        Summoner* own = OwnLocked();
+        if (own == nullptr || m_runner.m_stoppedRun >= m_run)
+            return false;
+        own->onStop = std::move(stop);
+        return true;
+    }
+
+    bool OnQuit(std::function<void()> quit) override
+    {
+        std::lock_guard guard(m_runner.m_entriesLock);
+        Summoner* own = OwnLocked();
+        if (own == nullptr || m_runner.m_quitting)
+            return false;
+        own->onQuit = std::move(quit);
+        return true;
+    }
+
+private:
+    Summoner* OwnLocked()
+    {
+        for (Summoner& summoner : m_runner.m_summoners) {
+            if (summoner.run == m_run)
+                return &summoner;
+        }
+        return nullptr;
+    }
+
+    Scenecaster& m_runner;
+    const uint32 m_run;
+};
+
 status_t Scenecaster::Summon()
 {
     uint32 run;
     Launch launch;
+    std::shared_ptr<RenderEngine> engine;
     uint32 number = ++runsOfThisProcess;
-    // POV-Ray's progress goes where the end of the render goes.
-    auto runConsole = std::make_shared<PovRayConsole>(ProgressMessages(Messenger()));
     {
         std::lock_guard guard(m_entriesLock);
         thread_id self = find_thread(nullptr);
@@ -764,36 +724,53 @@ status_t Scenecaster::Summon()
         if (m_stoppedRun >= run)
             return B_INTERRUPTED;
         launch = TakeLaunchLocked(number);
+        engine = EngineLocked();
     }
 
+    if (!engine) {
+        std::fputs("Scenecaster::ThreadMain() : no engine for the place chosen\n", stderr);
+        return EndUnlaunched(run, B_NOT_SUPPORTED, "Renders cannot run where More... \xE2\x86\x92 Render on says: "
+                                                   "this copy of Scenecaster has no way to get them there.");
+    }
     if (!launch.refused.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
         return EndUnlaunched(run, B_BAD_VALUE,
-            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"",
-            runConsole);
+            "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"");
     }
     // POV-Ray started where it cannot write would fail over its own error
     // file, naming that instead of the folder. (It never makes the folder.)
     if (!launch.writeFolder.empty()) {
         status_t unusable = B_OK;
-        std::string problem = FolderProblem(launch.writeFolder, launch.writeFolderName, &unusable);
+        std::string problem = WriteFolderProblem(launch.writeFolder, launch.writeFolderName, &unusable);
         if (!problem.empty()) {
             std::fputs(launch.writeFolder == launch.sceneFolder ? "Scenecaster::ThreadMain() : scene folder not writable\n"
                                                                 : "Scenecaster::ThreadMain() : output folder not writable\n",
                 stderr);
-            return EndUnlaunched(run, unusable, problem, runConsole);
+            return EndUnlaunched(run, unusable, problem);
         }
     }
 
     // Every path in POV-Ray's words, as POV-Ray can read it; links to the
-    // folders it cannot reach otherwise live as long as this run.
+    // folders it cannot reach otherwise live as long as this run, and past
+    // it when the program quits and leaves the render running, which still
+    // needs them.
     PovRayLinks links;
-    if (std::string unreachable = Reach(launch, launch.cluster ? nullptr : &links); !unreachable.empty()) {
+    struct KeptWhenQuitting {
+        Scenecaster& runner;
+        PovRayLinks& links;
+        uint32 run;
+        ~KeptWhenQuitting()
+        {
+            std::lock_guard guard(runner.m_entriesLock);
+            if (runner.m_quitting && runner.m_stoppedRun < run)
+                links.Leave();
+        }
+    } kept { *this, links, run };
+    if (std::string unreachable = Reach(launch, engine->RunsHere() ? &links : nullptr); !unreachable.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
-        return EndUnlaunched(run, B_BAD_VALUE, unreachable, runConsole);
+        return EndUnlaunched(run, B_BAD_VALUE, unreachable);
     }
-    if (launch.cluster)
-        launch.cluster->arguments = launch.arguments;
+    launch.links = &links;
 
     argCount = 0;
     for (const std::string& argument : launch.arguments) {
@@ -802,107 +779,15 @@ status_t Scenecaster::Summon()
     }
     std::printf("argc = %d\n", argCount.load());
 
-    if (launch.cluster)
-        return SummonOnCluster(run, launch, runConsole);
-
-    // A file of this run's name can only be a leftover of an earlier process
-    // that had this one's id: its text is not this run's. Those of runs that
-    // ended without their program go too.
-    BEntry(launch.fatalFile.c_str()).Remove();
-    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Path() != nullptr) {
-        BPath folder;
-        if (fatal.GetParent(&folder) == B_OK)
-            RunLeftovers::RemoveEnded(folder.Path(), launch.givenFatalLeaf);
-    }
-    FileState stateBefore = StateOf(launch.stateFile);
     // The image counts as this run's only if the run wrote it.
-    FileState imageBefore = StateOf(launch.imageFile);
-
-    // Its console may name the run's fatal-error file, which is the
-    // program's own business; such lines are not shown.
-    if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Leaf() != nullptr)
-        runConsole->LeaveOut(fatal.Leaf());
-    // A stop that came while the folder was looked through starts no POV-Ray
-    // at all, rather than one that is killed at once beside the next run's.
-    if (m_stoppedRun >= run)
-        return B_INTERRUPTED;
-    thread_id team = LaunchPovRay(launch, runConsole);
-    if (team < 0) {
-        std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
-        std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];
-        return EndUnlaunched(run, team, "POV-Ray could not be started: " + executable + ": " + status_text(team),
-            runConsole);
-    }
-
-    {
-        std::lock_guard guard(m_entriesLock);
-        // A stopped run's team is not published: a later run's may be there.
-        if (m_stoppedRun >= run)
-            KillTeamOf(team);
-        else
-            povRayThread = team;
-    }
-    // Waiting starts POV-Ray. When the wait itself fails, its status stands
-    // in for POV-Ray's: it is not 0, so the run is not taken for a success.
-    status_t status = B_OK;
-    if (status_t waited = wait_for_thread(team, &status); waited != B_OK)
-        status = waited;
-
-    // POV-Ray has gone. Its fatal-error file is read, and goes, as does the
-    // render state it left for a continue the program never asks for, if
-    // this run wrote it and no other POV-Ray is writing it now.
-    bool stopped = m_stoppedRun >= run;
-    std::string error = stopped || status == B_OK ? std::string() : PovRayFatalText::Read(launch.fatalFile);
-    // Its words name the folders it reached through links by their own
-    // paths, the place on one line so that no path is broken.
-    if (links.Made())
-        error = links.InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
-    RemoveRunsFile(launch.fatalFile, false);
-    if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
-        RemoveRunsFile(launch.stateFile, true);
-    if (stopped)
-        return status;
-    // Closing POV-Ray's display cancels the render; POV-Ray says no more
-    // than that it was cancelled "by user". A scene that went away since it
-    // was chosen is one POV-Ray "cannot open", and it names no file. A
-    // folder that went away during the render, or could no longer be
-    // written, leaves POV-Ray no file to say it in: its console ends in
-    // pages of statistics and "Cannot open file.".
-    bool own = false;
-    if (status != B_OK && !(status == CancelledStatus && launch.display) && !launch.scene.empty()
-        && !BEntry(launch.scene.c_str(), true).IsFile()) {
-        error = "The scene " + launch.scene + " was no longer there: it was moved or deleted after it was chosen.";
-        own = true;
-    } else if (error.empty() && status != B_OK) {
-        status_t unusable = B_OK;
-        std::string folderProblem = launch.writeFolder.empty()
-            ? std::string()
-            : FolderProblemAfter(launch.writeFolder, launch.writeFolderName, &unusable);
-        if (status == CancelledStatus && launch.display)
-            error = "The render was cancelled in POV-Ray's display.";
-        else if (!folderProblem.empty())
-            error = folderProblem;
-        own = !error.empty();
-    }
+    FileState imageBefore = FileState::Of(launch.imageFile);
+    SummonerRun engineRun(*this, run);
+    RenderEnd end = engine->Render(launch, engineRun);
+    if (end.stopped || m_stoppedRun >= run)
+        return end.status;
     // Looked at before the lock, which the window's setters take.
-    std::string image = WrittenImage(launch.imageFile, imageBefore, status);
-
-    {
-        std::lock_guard guard(m_entriesLock);
-        if (m_stoppedRun >= run)
-            return status;
-        m_lastError = std::move(error);
-        m_lastErrorIsOwn = own;
-        m_lastTask.clear();
-        m_lastOnCluster = false;
-        m_lastFolder = launch.folder;
-        m_lastImage = std::move(image);
-        m_console = runConsole;
-        exitStatus = status;
-        running = false;
-    }
-    Invoke();
-    return status;
+    std::string image = WrittenImage(launch.imageFile, imageBefore, end.status);
+    return Report(run, launch, std::move(end), std::move(image));
 }
 
 // Makes every path of the command line one POV-Ray reads (PovRayReach.h):
@@ -979,180 +864,42 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
     return {};
 }
 
-// The render as a Slurm job, reported as a run here is, and not at all when
-// it was stopped.
-status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console)
-{
-    FileState imageBefore = StateOf(launch.imageFile);
-    ClusterJob::Interruptions interruptions;
-    interruptions.stopped = [this, run] {
-        std::lock_guard guard(m_entriesLock);
-        return m_stoppedRun >= run || m_quitting;
-    };
-    interruptions.quitting = [this] {
-        std::lock_guard guard(m_entriesLock);
-        return m_quitting;
-    };
-    ClusterRun::Result result = ClusterRun::Drive(*launch.cluster, Messenger(),
-        [this, run](bigtime_t timeout) { return WaitForStop(run, timeout); }, interruptions);
-    if (result.stopped) {
-        // A cancel Slurm did not confirm is said, with the job's id and the
-        // command that ends it: the user believes the job gone.
-        if (!result.notice.empty()) {
-            BMessage notice(ZV_CLUSTER_NOTICE);
-            notice.AddString(ZV_FIELD_TEXT, result.notice.c_str());
-            Messenger().Send(notice);
-        }
-        return result.status;
-    }
-    std::string image = WrittenImage(launch.imageFile, imageBefore, result.status);
-    {
-        std::lock_guard guard(m_entriesLock);
-        if (m_stoppedRun >= run)
-            return result.status;
-        m_lastError = std::move(result.error);
-        m_lastErrorIsOwn = !result.errorIsPovRays;
-        m_lastTask = std::move(result.task);
-        m_lastOnCluster = true;
-        // POV-Ray ran in the scene's folder on the nodes, from where the
-        // file names in its words are found, as they are here.
-        m_lastFolder = launch.folder;
-        m_lastImage = std::move(image);
-        m_console = console;
-        exitStatus = result.status;
-        running = false;
-    }
-    Invoke();
-    return result.status;
-}
-
-void Scenecaster::LookAtEarlierJobs()
-{
-    std::lock_guard guard(m_entriesLock);
-    // Most starts find no note at all, and need no thread.
-    if (m_earlierJobsThread >= 0 || JobRecord::List(RecordFolderLocked()).empty())
-        return;
-    thread_id thread = spawn_thread(EarlierJobsMain, "earlier cluster jobs", B_LOW_PRIORITY, this);
-    if (thread < 0)
-        return;
-    m_earlierJobsThread = thread;
-    resume_thread(thread);
-}
-
-int32 Scenecaster::EarlierJobsMain(void* data)
-{
-    static_cast<Scenecaster*>(data)->FollowEarlierJobs();
-    return B_OK;
-}
-
-// The jobs that earlier runs sent and no running copy of the program holds:
-// each is looked at until it is over, and told about once. Their gathering
-// steps land the images without the program; it only tells.
-void Scenecaster::FollowEarlierJobs()
-{
-    std::string folder;
-    {
-        std::lock_guard guard(m_entriesLock);
-        folder = RecordFolderLocked();
-    }
-    auto quitting = [this] {
-        std::lock_guard guard(m_entriesLock);
-        return m_quitting;
-    };
-    std::vector<std::unique_ptr<ClusterJob>> jobs;
-    for (const std::string& path : JobRecord::List(folder)) {
-        std::unique_ptr<JobRecord> record = JobRecord::Adopt(path);
-        if (!record)
-            continue;
-        std::unique_ptr<ClusterJob> job = ClusterJob::Resume(std::move(record), SlurmTools::FromPath());
-        job->SetInterruptions({ quitting, quitting });
-        jobs.push_back(std::move(job));
-    }
-    bool toldRunning = false;
-    while (!jobs.empty() && !quitting()) {
-        for (auto job = jobs.begin(); job != jobs.end();) {
-            (*job)->Poll();
-            if (!(*job)->Finished()) {
-                ++job;
-                continue;
-            }
-            ClusterOutcome outcome = (*job)->Outcome();
-            if (outcome.status != B_OK && outcome.status != B_INTERRUPTED) {
-                std::string text = "The cluster job " + (*job)->JobId() + " that Scenecaster sent before it was last "
-                    "closed has ended, and failed:\n"
-                    + (outcome.message.empty() ? outcome.text : outcome.message);
-                BMessage notice(ZV_CLUSTER_NOTICE);
-                notice.AddString(ZV_FIELD_TEXT, text.c_str());
-                Messenger().Send(notice);
-            } else if (outcome.status == B_OK) {
-                BMessage news(ZV_EARLIER_JOB);
-                news.AddString(ZV_FIELD_TEXT, "Earlier job landed");
-                Messenger().Send(news);
-            }
-            job = jobs.erase(job);
-        }
-        if (jobs.empty())
-            break;
-        if (!toldRunning) {
-            BMessage news(ZV_EARLIER_JOB);
-            news.AddString(ZV_FIELD_TEXT, "Earlier job runs");
-            Messenger().Send(news);
-            toldRunning = true;
-        }
-        std::unique_lock lock(m_entriesLock);
-        m_stopChanged.wait_for(lock, EarlierJobsInterval, [this] { return m_quitting; });
-    }
-}
-
-ClusterRun::Wake Scenecaster::WaitForStop(uint32 run, bigtime_t timeout)
-{
-    std::unique_lock lock(m_entriesLock);
-    auto woken = [this, run] { return m_stoppedRun >= run || m_quitting; };
-    m_stopChanged.wait_for(lock, std::chrono::microseconds(timeout), woken);
-    // A stop the user asked for cancels the job, also when quitting.
-    if (m_stoppedRun >= run)
-        return ClusterRun::Wake::Stopped;
-    return m_quitting ? ClusterRun::Wake::Quitting : ClusterRun::Wake::TimeUp;
-}
-
 // A run that ends before POV-Ray runs is reported like any other, with the
 // reason in place of POV-Ray's error text; unless it was stopped.
-status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason,
-    const std::shared_ptr<PovRayConsole>& console)
+status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string reason)
+{
+    RenderEnd end;
+    end.status = status;
+    end.error = std::move(reason);
+    end.errorIsPovRays = false;
+    // As far as the window can tell, POV-Ray's display would have shown it.
+    end.displayPossible = true;
+    Launch none;
+    return Report(run, none, std::move(end), std::string());
+}
+
+// Publishes how the run ended for its target, and tells it; nothing of a
+// run that was stopped meanwhile.
+status_t Scenecaster::Report(uint32 run, const Launch& launch, RenderEnd end, std::string image)
 {
     {
         std::lock_guard guard(m_entriesLock);
         if (m_stoppedRun >= run)
-            return status;
-        m_lastError = std::move(reason);
-        m_lastErrorIsOwn = true;
-        m_lastTask.clear();
-        m_lastOnCluster = false;
-        m_lastFolder.clear();
-        m_lastImage.clear();
-        m_console = console;
-        exitStatus = status;
+            return end.status;
+        m_lastError = std::move(end.error);
+        m_lastErrorIsOwn = !end.errorIsPovRays;
+        m_lastTask = std::move(end.task);
+        m_lastCouldShowDisplay = end.displayPossible;
+        // POV-Ray ran in the scene's folder (on a cluster's nodes too), from
+        // where the file names in its words are found.
+        m_lastFolder = launch.folder;
+        m_lastImage = std::move(image);
+        m_console = std::move(end.console);
+        exitStatus = end.status;
         running = false;
     }
     Invoke();
-    return status;
-}
-
-// The one place POV-Ray is started. It runs in the scene's folder, as it
-// does when run by hand: the image and the fatal-error file land there, and
-// scene-relative files and a povray.ini beside the scene are found.
-thread_id Scenecaster::LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console)
-{
-    std::vector<const char*> argv;
-    for (const std::string& argument : launch.arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    team_launch settings;
-    if (!launch.folder.empty())
-        settings.working_directory = launch.folder.c_str();
-    // POV-Ray writes all its console text to standard error.
-    settings.standard_error_listener = [console](const char* data, size_t length) { console->Feed(data, length); };
-    return load_image(static_cast<int32>(launch.arguments.size()), argv.data(), environ, settings);
+    return end.status;
 }
 
 void Scenecaster::KillTeamOf(thread_id thread)
@@ -1169,7 +916,9 @@ Scenecaster::RenderPlan Scenecaster::GetRenderPlan()
     plan.width = width;
     plan.height = height;
     plan.antiAliased = antiAlias != 0.0f;
-    plan.onCluster = m_onCluster;
+    std::shared_ptr<RenderEngine> engine = EngineLocked();
+    plan.onThisComputer = !engine || engine->RunsHere();
+    plan.threads = m_threads > 0 ? m_threads : (engine ? engine->MostThreads() : 0);
     plan.writeFolder = m_outputFolder;
     BPath scene(fileName ? fileName->c_str() : "", nullptr, false);
     BPath folder;
@@ -1200,10 +949,10 @@ bool Scenecaster::LastErrorIsPovRays()
     return !m_lastErrorIsOwn;
 }
 
-bool Scenecaster::LastRunWasOnCluster()
+bool Scenecaster::LastRunCouldShowDisplay()
 {
     std::lock_guard guard(m_entriesLock);
-    return m_lastOnCluster;
+    return m_lastCouldShowDisplay;
 }
 
 std::string Scenecaster::GetLastFailedTask()

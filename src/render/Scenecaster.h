@@ -1,7 +1,9 @@
 #pragma once
 
-#include "cluster/ClusterRun.h"
+#include "base/RenderOn.h"
 #include "image/OutputFormat.h"
+#include "render/RenderEngine.h"
+#include "render/RenderLaunch.h"
 
 #include "kit/app/Invoker.h"
 #include "kit/kernel/OS.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,7 +27,12 @@
 // Every setter rebuilds the one argument it owns at once, so a start only
 // takes the entries as they stand and launches. The setters run on the main
 // window's thread, Start and Stop on the application's, the launch and the
-// wait on the summoner; entriesLock keeps them apart (see Scenecaster.cpp).
+// wait on the summoner; m_entriesLock keeps them apart (see Scenecaster.cpp).
+//
+// Where POV-Ray runs is an engine's business (RenderEngine.h): the runner
+// hands the launch, its paths made ones POV-Ray reads, to the engine of the
+// place chosen, this computer's own or one the application handed over,
+// and reports the end the engine gives back.
 class PovRayConsole;
 class PovRayLinks;
 
@@ -81,28 +89,19 @@ public:
     // the text, each one argument (PovRayOptionWords).
     void SetExtraOptions(const char* text);
 
-    // Where the render runs: on this computer (the default), or as one
-    // Slurm array job from this computer's Slurm commands, with the same
-    // options: an animation's frames split into runs, a still's rows into
-    // bands that are joined into the image this computer would write.
-    void SetRenderOnCluster(bool on);
-    // The partition the job goes to; null or blank for the cluster's
-    // default. Leading and trailing blanks go.
-    void SetClusterPartition(const char* partition);
-    // The job's tasks, 1 to ClusterPlan::MaxTasks, or 0 for one task for
-    // every four frames (for a still: every four blocks of 32 rows).
-    void SetClusterTasks(int32 tasks);
-    // The job's gathering program, which Slurm runs on a node once the
-    // tasks have ended (by default scenecaster-gather beside this program);
-    // empty: the runner gathers itself, while it watches.
-    void SetClusterGatherer(const char* path);
-    // The folder of the notes of the jobs sent (by default beside the
-    // settings file); empty: none are kept.
-    void SetClusterRecords(const char* folder);
-    // Looks, on a thread of its own, at the jobs earlier runs sent and left
-    // running: one still running is said to the target (ZV_EARLIER_JOB) and
-    // followed; one that failed is told once (ZV_CLUSTER_NOTICE); one whose
-    // images landed goes without a word but the status line's.
+    // Where the render runs: on this computer (the default), or with the
+    // engine handed over for the place (a Slurm cluster: the same options,
+    // an animation's frames split into runs, a still's rows into bands that
+    // are joined into the image this computer would write). A render for a
+    // place without an engine ends at once and says so.
+    void SetRenderOn(RenderOn where);
+    // The engine of a place other than this computer, handed over once, at
+    // the program's start, before any render.
+    void SetEngine(RenderOn where, std::shared_ptr<RenderEngine> engine);
+    // Has every engine follow, on a thread of its own, the renders earlier
+    // runs of the program left going, and tell the target of them (a
+    // cluster's jobs: ZV_EARLIER_JOB, ZV_CLUSTER_NOTICE); once, at the
+    // program's start.
     void LookAtEarlierJobs();
 
     // Takes away, on a thread of its own, the fatal-error files that runs
@@ -127,12 +126,13 @@ public:
     // Whether that text, or the console's when it is empty, is POV-Ray's
     // own words rather than the runner's sentence.
     bool LastErrorIsPovRays();
-    // Whether the last reported run was a job on a cluster, where POV-Ray
-    // shows no display of its own whatever SetDisplay says.
-    bool LastRunWasOnCluster();
-    // The task of a cluster job that failed, when that run was one and its
-    // POV-Ray failed: the error text starts with it and ": ", then POV-Ray's
-    // words. Empty otherwise.
+    // Whether POV-Ray could show its own display in the last reported run,
+    // if SetDisplay asked for it: not on a cluster's nodes, nor in a pool
+    // of POV-Rays, which renders only with the display off.
+    bool LastRunCouldShowDisplay();
+    // The part of the render that failed, when that run was split so (a
+    // cluster job's task) and its POV-Ray failed: the error text starts
+    // with it and ": ", then POV-Ray's words. Empty otherwise.
     std::string GetLastFailedTask();
     // The folder that run's POV-Ray ran in, from which the file names in its
     // words are found; empty when POV-Ray did not run.
@@ -147,22 +147,25 @@ public:
     std::string GetLastImage();
 
     // What the next render is to be, as the options stand: its size, whether
-    // it is anti-aliased, the folder POV-Ray writes into (the output folder,
-    // or the scene's; empty without a scene), and whether it goes to a
-    // cluster.
+    // it is anti-aliased, the threads each POV-Ray renders with (the Threads
+    // choice, or all the processors of this computer), the folder POV-Ray
+    // writes into (the output folder, or the scene's; empty without a
+    // scene), and whether it runs on this computer, whose memory and disk
+    // bound it.
     struct RenderPlan {
         int32 width = 0;
         int32 height = 0;
         bool antiAliased = false;
+        int32 threads = 0;
         std::string writeFolder;
-        bool onCluster = false;
+        bool onThisComputer = true;
     };
     RenderPlan GetRenderPlan();
 
     static constexpr int32 MaxArguments = 32;
 
     // The scene's path, null until one is set. Written only by SetFilename,
-    // under entriesLock; the application reads it to open the scene on the
+    // under m_entriesLock; the application reads it to open the scene on the
     // thread that sets it, the main window's.
     std::optional<std::string> fileName;
     // Whether POV-Ray shows its own display; read by the main window when a
@@ -174,36 +177,10 @@ public:
     std::atomic<status_t> exitStatus { B_OK };
 
 private:
-    // What one launch needs, copied out of the entries under entriesLock
+    // What one launch needs, copied out of the entries under m_entriesLock
     // when its summoner gets going, and kept by that run to its end.
-    struct Launch {
-        std::vector<std::string> arguments;
-        std::string folder;  // where POV-Ray runs, empty when unknown
-        std::string refused;  // a path POV-Ray cannot be given, if any
-        // The paths the arguments name, and where in them the library
-        // folder and the output folder stand (-1: not passed).
-        std::string scene;
-        std::string libraryFolder;
-        std::string outputFolder;
-        int32 outputFolderArgument = -1;
-        // The scene's folder, where POV-Ray writes the image, its stream
-        // files and its render state; empty when unknown.
-        std::string sceneFolder;
-        // This run's own fatal-error file, and the render state POV-Ray
-        // keeps for the scene while it renders.
-        std::string fatalFile;
-        std::string givenFatalLeaf;  // the name the run's is made from
-        std::string stateFile;
-        // The folder POV-Ray writes into: the chosen output folder, or the
-        // scene's; what it is called in a sentence to the user.
-        std::string writeFolder;
-        const char* writeFolderName = "The scene's folder";
-        // The image of the still, or of the animation's last frame.
-        std::string imageFile;
-        bool display = false;
-        // Set when the render goes to the cluster, with all it needs there.
-        std::optional<ClusterRun::Launch> cluster;
-    };
+    using Launch = RenderLaunch;
+    class SummonerRun;
 
     enum Entry {
         PovRayEntry = 0,
@@ -230,14 +207,9 @@ private:
     Launch TakeLaunchLocked(uint32 number) const;
     status_t Summon();
     static std::string Reach(Launch& launch, PovRayLinks* links);
-    status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
-    ClusterRun::Wake WaitForStop(uint32 run, bigtime_t timeout);
-    static int32 EarlierJobsMain(void* data);
-    void FollowEarlierJobs();
-    std::string RecordFolderLocked() const;
-    status_t EndUnlaunched(uint32 run, status_t status, std::string reason,
-        const std::shared_ptr<PovRayConsole>& console);
-    static thread_id LaunchPovRay(const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
+    std::shared_ptr<RenderEngine> EngineLocked() const;
+    status_t EndUnlaunched(uint32 run, status_t status, std::string reason);
+    status_t Report(uint32 run, const Launch& launch, RenderEnd end, std::string image);
     static void KillTeamOf(thread_id thread);
 
     // The argument entries; an empty optional is an empty entry, which ends
@@ -259,10 +231,10 @@ private:
     char scratch[256];
 
     mutable std::mutex m_entriesLock;
-    // Guarded by entriesLock. Each Start begins a new run; a Stop marks the
+    // Guarded by m_entriesLock. Each Start begins a new run; a Stop marks the
     // runs so far stopped, so a summoner can tell whether its own was.
     uint32 m_startedRun = 0;
-    // Written under entriesLock; a summoner whose POV-Ray has gone reads it
+    // Written under m_entriesLock; a summoner whose POV-Ray has gone reads it
     // without, since a run once stopped stays stopped.
     std::atomic<uint32> m_stoppedRun { 0 };
     // The folder of the library entry, and the paths of the input and the
@@ -280,17 +252,12 @@ private:
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;
     std::vector<std::string> m_extraWords;
-    // Where the render runs, and the cluster job's own choices.
-    bool m_onCluster = false;
-    std::string m_partition;
-    int32 m_clusterTasks = 0;
-    std::string m_gatherer;
-    std::optional<std::string> m_recordFolder;  // none set: beside the settings
-    thread_id m_earlierJobsThread = -1;
-    // How often the jobs of earlier runs are looked at.
-    static constexpr std::chrono::seconds EarlierJobsInterval { 5 };
-    // A cluster run's summoner waits on this between its looks at the job;
-    // Stop and the destructor wake it. Guarded by entriesLock.
+    // Where the render runs, and the engine of each place: this computer's
+    // from the start, the others' as they are handed over.
+    RenderOn m_renderOn = RenderOn::ThisComputer;
+    std::array<std::shared_ptr<RenderEngine>, RenderOnCount> m_engines;
+    // A summoner whose engine waits (EngineRun::Wait) waits on this; Stop
+    // and the destructor wake it. Guarded by m_entriesLock.
     std::condition_variable m_stopChanged;
     bool m_quitting = false;
     // What the last reported run left for its target, published with its
@@ -302,16 +269,18 @@ private:
     bool m_lastErrorIsOwn = false;
     std::string m_lastFolder;
     std::string m_lastTask;
-    bool m_lastOnCluster = false;
+    bool m_lastCouldShowDisplay = false;
     std::string m_lastImage;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not
-    // take their run for its own. The destructor waits for them.
+    // take their run for its own. What its engine asked to be done on Stop!
+    // and on quitting (EngineRun). The destructor waits for them.
     struct Summoner {
         thread_id thread;
         uint32 run;
-        bool cluster;  // drives a cluster job, and is never killed
+        std::function<void()> onStop;
+        std::function<void()> onQuit;
     };
     std::vector<Summoner> m_summoners;
     // The thread of SweepLeftovers, and what it sweeps; set once, before it

@@ -29,8 +29,7 @@ struct MoreChoices {
     // The longest texts kept; a longer value in the file is damaged.
     static constexpr size_t FolderCapacity = 4096;
     static constexpr size_t OptionsCapacity = 8192;
-};
 
-// Fill choices from the settings file, or save them into it.
-void ReadMoreChoices(BNode& file, MoreChoices* choices);
-void WriteMoreChoices(BNode& file, const MoreChoices& choices);
+    void Read(BNode& file);
+    void Write(BNode& file) const;
+};

@@ -88,11 +88,10 @@ void RDPrefs::Read()
     ReadOpenDirectory(file);
     ReadPovFiles(file);
     ReadSizes(file);
-    // The render choices of the last run, each in an attribute of its own.
-    m_choices.Read(file);
-    // The More panel's choices, after those.
-    ReadMoreChoices(file, &more);
-    ReadClusterChoices(file, &cluster);
+    // The records of further choices, each in attributes of its own.
+    render.Read(file);
+    more.Read(file);
+    renderOn.Read(file);
 }
 
 void RDPrefs::ReadFrame(BNode& file)
@@ -158,11 +157,10 @@ void RDPrefs::Write()
     ReportUnsaved(file, "opendir", PrefsAttributes::WriteText(file, "opendir", openDirectory));
     WritePovFiles(file);
     WriteSizes(file);
-    // The render choices of the last run, after everything else.
-    m_choices.Write(file, ReportUnsaved);
-    // The More panel's choices, after those.
-    WriteMoreChoices(file, more);
-    WriteClusterChoices(file, cluster);
+    // The records of further choices, after everything else.
+    render.Write(file);
+    more.Write(file);
+    renderOn.Write(file);
 }
 
 void RDPrefs::WritePovFiles(BNode& file) const

@@ -2,9 +2,9 @@
 
 #include "kit/support/Rect.h"
 #include "kit/support/SupportDefs.h"
-#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
 #include "settings/RenderChoices.h"
+#include "settings/RenderOnChoices.h"
 
 class BList;
 class BNode;
@@ -66,19 +66,17 @@ public:
     // last frame here when it closes.
     BRect windowFrame;
 
-    // --- The render choices of the last run, read and written with the
-    // rest, after it (RenderChoices.h).
-    RenderChoices& Choices() { return m_choices; }
-    const RenderChoices& Choices() const { return m_choices; }
-    // --- End of the render choices.
-
+    // Records of further choices, each a struct of its values that reads
+    // and writes its own attributes, after those above and in this order.
+    // The render choices of the last run (RenderChoices.h), which the main
+    // window keeps up to date.
+    RenderChoices render;
     // The More panel's choices; the main window takes them when it is
-    // built and writes them back here when it closes. Attributes of their
-    // own, after all the others (MoreChoices.h).
+    // built and writes them back here when it closes (MoreChoices.h).
     MoreChoices more;
     // Where renders run: this computer or a Slurm cluster, and the job's
-    // choices; after the More panel's (ClusterChoices.h).
-    ClusterChoices cluster;
+    // choices (RenderOnChoices.h).
+    RenderOnChoices renderOn;
 
 private:
     struct Size {
@@ -103,7 +101,4 @@ private:
     char openDirectory[OpenDirectoryCapacity] = {};
     BList* povFiles;
     BList* sizes;
-
-    // The render choices of the last run.
-    RenderChoices m_choices;
 };

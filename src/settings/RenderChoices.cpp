@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+using PrefsAttributes::ReportUnsaved;
+
 namespace {
 
 constexpr const char* QualityName = "quality";
@@ -12,11 +14,7 @@ constexpr const char* AntiAliasName = "antialias";
 constexpr const char* DisplayName = "display";
 constexpr const char* RenderSizeName = "rendersize";
 
-struct SizeRecord {
-    int32 width;
-    int32 height;
-};
-static_assert(sizeof(SizeRecord) == 8, "the size attribute is two int32, with nothing between");
+static_assert(sizeof(RenderChoices::Size) == 8, "the size attribute is two int32, with nothing between");
 
 }
 
@@ -31,67 +29,39 @@ bool RenderChoices::IsAntiAlias(float threshold)
     return threshold >= 0.0f && threshold <= 11.0f;
 }
 
+bool RenderChoices::IsRenderSize(const Size& size)
+{
+    return size.width > 0 && size.height > 0;
+}
+
 void RenderChoices::Read(BNode& file)
 {
-    int32 quality = PrefsAttributes::ReadNumber(file, QualityName, -1);
-    m_quality = IsQuality(quality) ? quality : DefaultQuality;
-    float threshold = PrefsAttributes::ReadFloat(file, AntiAliasName, -1.0f);
-    m_antiAlias = IsAntiAlias(threshold) ? threshold : DefaultAntiAlias;
+    RenderChoices defaults;
+    quality = PrefsAttributes::ReadNumber(file, QualityName, -1);
+    if (!IsQuality(quality))
+        quality = defaults.quality;
+    antiAlias = PrefsAttributes::ReadFloat(file, AntiAliasName, -1.0f);
+    if (!IsAntiAlias(antiAlias))
+        antiAlias = defaults.antiAlias;
     // Only 0 and 1 say anything; any other number is damage.
-    m_display = PrefsAttributes::ReadNumber(file, DisplayName, 0) == 1;
+    display = PrefsAttributes::ReadNumber(file, DisplayName, 0) == 1;
 
     // One byte more than a record shows a longer value for what it is.
-    uint8 bytes[sizeof(SizeRecord) + 1];
-    SizeRecord size {};
-    m_hasSize = false;
+    uint8 bytes[sizeof(Size) + 1];
+    Size size {};
+    renderSize.reset();
     if (PrefsAttributes::ReadRaw(file, RenderSizeName, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof size)) {
         std::memcpy(&size, bytes, sizeof size);
-        SetRenderSize(size.width, size.height);
+        if (IsRenderSize(size))
+            renderSize = size;
     }
 }
 
-void RenderChoices::Write(BNode& file, void (*report)(BNode& file, const char* name, status_t status)) const
+void RenderChoices::Write(BNode& file) const
 {
-    report(file, QualityName, PrefsAttributes::WriteNumber(file, QualityName, m_quality));
-    report(file, AntiAliasName, PrefsAttributes::WriteFloat(file, AntiAliasName, m_antiAlias));
-    report(file, DisplayName, PrefsAttributes::WriteNumber(file, DisplayName, m_display ? 1 : 0));
-    if (m_hasSize) {
-        SizeRecord size { m_width, m_height };
-        report(file, RenderSizeName, PrefsAttributes::WriteRaw(file, RenderSizeName, &size, sizeof size));
-    }
-}
-
-void RenderChoices::SetQuality(int32 quality)
-{
-    if (IsQuality(quality))
-        m_quality = quality;
-}
-
-void RenderChoices::SetAntiAlias(float threshold)
-{
-    if (IsAntiAlias(threshold))
-        m_antiAlias = threshold;
-}
-
-void RenderChoices::SetDisplay(bool on)
-{
-    m_display = on;
-}
-
-bool RenderChoices::RenderSize(int32* width, int32* height) const
-{
-    if (width != nullptr)
-        *width = m_hasSize ? m_width : 0;
-    if (height != nullptr)
-        *height = m_hasSize ? m_height : 0;
-    return m_hasSize;
-}
-
-void RenderChoices::SetRenderSize(int32 width, int32 height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    m_hasSize = true;
-    m_width = width;
-    m_height = height;
+    ReportUnsaved(file, QualityName, PrefsAttributes::WriteNumber(file, QualityName, quality));
+    ReportUnsaved(file, AntiAliasName, PrefsAttributes::WriteFloat(file, AntiAliasName, antiAlias));
+    ReportUnsaved(file, DisplayName, PrefsAttributes::WriteNumber(file, DisplayName, display ? 1 : 0));
+    if (renderSize)
+        ReportUnsaved(file, RenderSizeName, PrefsAttributes::WriteRaw(file, RenderSizeName, &*renderSize, sizeof *renderSize));
 }

@@ -41,7 +41,7 @@ std::string FolderName(const std::string& folder)
 
 }
 
-std::string ChoicesInForce(const MoreChoices& more, const ClusterChoices& cluster, const char* typeLabel)
+std::string ChoicesInForce(const MoreChoices& more, const RenderOnChoices& renderOn, const char* typeLabel)
 {
     const MoreChoices untouched;
     std::vector<std::string> parts;
@@ -62,7 +62,7 @@ std::string ChoicesInForce(const MoreChoices& more, const ClusterChoices& cluste
     std::string options = OptionsLine(more.povRayOptions);
     if (!options.empty())
         parts.push_back(options);
-    if (cluster.onCluster)
+    if (renderOn.where == RenderOn::SlurmCluster)
         parts.push_back("on the cluster");
 
     std::string text;

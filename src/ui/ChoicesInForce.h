@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
+#include "settings/RenderOnChoices.h"
 
 #include <string>
 
@@ -11,4 +11,4 @@
 // image type (by its menu label, typeLabel), alpha, the output folder, the
 // threads, the frames, the user's own options as typed, and rendering on a
 // cluster. Empty when every choice is its default.
-std::string ChoicesInForce(const MoreChoices& more, const ClusterChoices& cluster, const char* typeLabel);
+std::string ChoicesInForce(const MoreChoices& more, const RenderOnChoices& renderOn, const char* typeLabel);

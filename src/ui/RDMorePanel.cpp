@@ -23,7 +23,7 @@
 #include "kit/storage/Entry.h"
 #include "kit/storage/Path.h"
 #include "render/Scenecaster.h"
-#include "cluster/SlurmTools.h"
+#include "cluster/SlurmEngine.h"
 #include "ui/ChoicesInForce.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
@@ -146,15 +146,15 @@ int32 ProcessorCount()
 }
 
 RDMorePanel::RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
-    const ClusterChoices& cluster)
+    SlurmEngine* slurm, const RenderOnChoices& renderOn)
     : BBox(frame, "more panel", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE_JUMP, B_FANCY_BORDER)
     , m_runner(runner)
 {
     // Slurm's commands are looked for once, when the window is built: a
     // user who installs them starts the program again, as after installing
     // POV-Ray.
-    m_renderOn = std::make_unique<RDRenderOn>(cluster, m_runner, SlurmTools::FromPath().MissingText());
-    m_renderOn->SetChoiceHook([this](bool onCluster) { RenderOnChanged(onCluster); });
+    m_renderOn = std::make_unique<RDRenderOn>(renderOn, m_runner, slurm, SlurmEngine::MissingText());
+    m_renderOn->SetChoiceHook([this](RenderOn where) { RenderOnChanged(where); });
     AddImageLines();
     // The option rows, top to bottom.
     AddFormatRow(choices);
@@ -287,19 +287,20 @@ void RDMorePanel::AddThreadsRow(const MoreChoices& choices)
     // A count this machine has not (settings from a larger one) is all of
     // its cores, unless the render goes to a cluster, whose nodes are not
     // this machine.
-    bool onCluster = m_renderOn->Choices().onCluster;
-    m_threads = choices.threads >= 0 && choices.threads <= MostThreads(onCluster) ? choices.threads : 0;
-    ListThreads(onCluster);
+    RenderOn where = m_renderOn->Choices().where;
+    m_threads = choices.threads >= 0 && choices.threads <= MostThreads(where) ? choices.threads : 0;
+    ListThreads(where);
 }
 
-int32 RDMorePanel::MostThreads(bool onCluster)
+int32 RDMorePanel::MostThreads(RenderOn where)
 {
-    return onCluster ? std::max(ProcessorCount(), ClusterThreadCounts.back()) : ProcessorCount();
+    return where == RenderOn::SlurmCluster ? std::max(ProcessorCount(), ClusterThreadCounts.back())
+                                           : ProcessorCount();
 }
 
 // The counts the menu offers: every one up to this machine's processors,
 // and on a cluster the cluster's counts beyond them as well.
-void RDMorePanel::ListThreads(bool onCluster)
+void RDMorePanel::ListThreads(RenderOn where)
 {
     BMenu* menu = m_threadsField->Menu();
     while (menu->CountItems() > 1)
@@ -308,7 +309,7 @@ void RDMorePanel::ListThreads(bool onCluster)
     int32 processors = ProcessorCount();
     for (int32 count = 1; count <= processors; ++count)
         counts.push_back(count);
-    if (onCluster) {
+    if (where == RenderOn::SlurmCluster) {
         for (int32 count : ClusterThreadCounts) {
             if (count > processors)
                 counts.push_back(count);
@@ -328,9 +329,9 @@ void RDMorePanel::ListThreads(bool onCluster)
     marked->SetMarked(true);
 }
 
-void RDMorePanel::RenderOnChanged(bool onCluster)
+void RDMorePanel::RenderOnChanged(RenderOn where)
 {
-    ListThreads(onCluster);
+    ListThreads(where);
     m_runner->SetThreads(m_threads);
 }
 
@@ -648,7 +649,7 @@ void RDMorePanel::SetStatus(const char* text)
         m_status->SetText(text);
 }
 
-ClusterChoices RDMorePanel::RenderOnChoices() const
+RenderOnChoices RDMorePanel::RenderOnChosen() const
 {
     return m_renderOn->Choices();
 }
@@ -676,5 +677,5 @@ std::string RDMorePanel::InForce() const
     const char* label = choices.imageType >= 0 && choices.imageType < MoreChoices::ImageTypes
         ? ImageTypes[choices.imageType].label
         : nullptr;
-    return ChoicesInForce(choices, RenderOnChoices(), label);
+    return ChoicesInForce(choices, RenderOnChosen(), label);
 }

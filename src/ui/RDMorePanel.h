@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/interface/Box.h"
-#include "settings/ClusterChoices.h"
 #include "settings/MoreChoices.h"
+#include "settings/RenderOnChoices.h"
 
 #include <array>
 #include <memory>
@@ -20,6 +20,7 @@ class BTextControl;
 class RDImageLoader;
 class RDRenderOn;
 class Scenecaster;
+class SlurmEngine;
 
 // What the main window shows below its five menus while More... is on: the
 // image of the last render that succeeded, with its name and size and the
@@ -44,9 +45,10 @@ class RDMorePanel : public BBox {
 public:
     // frame: in the box's coordinates; color: the box's, which the panel
     // and every control in it take.
-    // cluster: where renders run, and the job's choices.
+    // slurm: the cluster's engine, or null; renderOn: where renders run,
+    // and the job's choices.
     RDMorePanel(BRect frame, rgb_color color, const MoreChoices& choices, Scenecaster* runner,
-        const ClusterChoices& cluster = ClusterChoices());
+        SlurmEngine* slurm = nullptr, const RenderOnChoices& renderOn = RenderOnChoices());
     ~RDMorePanel() override;
 
     // The chosen output folder, from the folder panel.
@@ -71,7 +73,7 @@ public:
     // The choices as the user leaves them.
     MoreChoices Choices(bool panelShown) const;
     // Where renders run, as the user leaves it.
-    ClusterChoices RenderOnChoices() const;
+    RenderOnChoices RenderOnChosen() const;
     // What of these differs from an untouched panel, in a few words, for
     // the window to show while the panel is closed (ChoicesInForce).
     std::string InForce() const;
@@ -103,9 +105,9 @@ private:
     // Layout (which then needs the least height to grow by a row).
     void AddFormatRow(const MoreChoices& choices);
     void AddThreadsRow(const MoreChoices& choices);
-    void ListThreads(bool onCluster);
-    void RenderOnChanged(bool onCluster);
-    static int32 MostThreads(bool onCluster);
+    void ListThreads(RenderOn where);
+    void RenderOnChanged(RenderOn where);
+    static int32 MostThreads(RenderOn where);
     // The threads a cluster task may be given beyond this machine's cores.
     static constexpr std::array<int32, 9> ClusterThreadCounts = { 2, 4, 8, 12, 16, 24, 32, 48, 64 };
     void AddFramesRow(const MoreChoices& choices);

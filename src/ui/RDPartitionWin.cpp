@@ -7,7 +7,7 @@
 #include "kit/interface/Button.h"
 #include "kit/interface/TextControl.h"
 #include "kit/interface/View.h"
-#include "render/Trimmed.h"
+#include "base/Trimmed.h"
 
 namespace {
 

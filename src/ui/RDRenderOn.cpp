@@ -8,6 +8,7 @@
 #include "kit/interface/TextControl.h"
 #include "kit/interface/View.h"
 #include "kit/interface/Window.h"
+#include "cluster/SlurmEngine.h"
 #include "render/Scenecaster.h"
 #include "ui/FixedText.h"
 #include "ui/Notice.h"
@@ -34,7 +35,7 @@ bool ReadTasks(const char* text, int32* tasks)
         *tasks = 0;
         return true;
     }
-    if (!typed.value || *typed.value < 1 || *typed.value > ClusterChoices::MaxTasks)
+    if (!typed.value || *typed.value < 1 || *typed.value > MostClusterTasks)
         return false;
     *tasks = *typed.value;
     return true;
@@ -56,25 +57,26 @@ std::vector<std::string> Sentences(const std::string& text)
     return sentences;
 }
 
-BMessage* WhereMessage(int32 where)
+BMessage* WhereMessage(RenderOn where)
 {
     auto* message = new BMessage(ZV_RENDER_ON);
-    message->AddInt32(ZV_FIELD_WHERE, where);
+    message->AddInt32(ZV_FIELD_WHERE, static_cast<int32>(where));
     return message;
 }
 
 }
 
-RDRenderOn::RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::string missing)
+RDRenderOn::RDRenderOn(const RenderOnChoices& choices, Scenecaster* runner, SlurmEngine* slurm, std::string missing)
     : m_runner(runner)
+    , m_slurm(slurm)
     , m_missing(std::move(missing))
-    , m_available(m_missing.empty())
-    , m_wantsCluster(choices.onCluster)
+    , m_available(m_missing.empty() && slurm != nullptr)
+    , m_wanted(choices.where)
     , m_partition(choices.partition)
     , m_savedTasks(choices.tasks)
 {
     // A cluster remembered from a start that had Slurm is not one here.
-    m_onCluster = m_wantsCluster && m_available;
+    m_where = m_available ? m_wanted : RenderOn::ThisComputer;
 }
 
 RDRenderOn::~RDRenderOn() = default;
@@ -91,8 +93,8 @@ void RDRenderOn::AddTasks(BView* panel, BRect frame)
 void RDRenderOn::AddChoice(BView* panel, BRect frame)
 {
     auto* menu = new BPopUpMenu("Render on");
-    menu->AddItem(new BMenuItem("This computer", WhereMessage(0)));
-    auto* cluster = new BMenuItem("Slurm cluster", WhereMessage(1));
+    menu->AddItem(new BMenuItem("This computer", WhereMessage(RenderOn::ThisComputer)));
+    auto* cluster = new BMenuItem("Slurm cluster", WhereMessage(RenderOn::SlurmCluster));
     menu->AddItem(cluster);
     if (!m_available) {
         // Why not, where the user looks for the choice.
@@ -107,37 +109,40 @@ void RDRenderOn::AddChoice(BView* panel, BRect frame)
     auto* partition = new BMenuItem(PartitionLabel(m_partition).c_str(), new BMessage(ZV_CHOOSE_PARTITION));
     partition->SetEnabled(m_available);
     menu->AddItem(partition);
-    m_where = new BMenuField(frame, "render on control", "Render on:", menu, false, LeftTop, ControlFlags);
-    m_where->SetDivider(Divider);
-    m_where->SetAlignment(B_ALIGN_RIGHT);
-    panel->AddChild(m_where);
+    m_menu = new BMenuField(frame, "render on control", "Render on:", menu, false, LeftTop, ControlFlags);
+    m_menu->SetDivider(Divider);
+    m_menu->SetAlignment(B_ALIGN_RIGHT);
+    panel->AddChild(m_menu);
 
-    Choose(m_onCluster);
-    m_runner->SetClusterPartition(m_partition.c_str());
-    m_runner->SetClusterTasks(m_savedTasks);
+    Choose(m_where);
+    if (m_slurm) {
+        m_slurm->SetPartition(m_partition.c_str());
+        m_slurm->SetTasks(m_savedTasks);
+    }
 }
 
 void RDRenderOn::Place(BRect tasks, BRect choice)
 {
     m_tasks->MoveTo(tasks.LeftTop());
     m_tasks->ResizeTo(tasks.Width(), tasks.Height());
-    m_where->MoveTo(choice.LeftTop());
-    m_where->ResizeTo(choice.Width(), choice.Height());
+    m_menu->MoveTo(choice.LeftTop());
+    m_menu->ResizeTo(choice.Width(), choice.Height());
 }
 
-void RDRenderOn::Choose(bool onCluster)
+void RDRenderOn::Choose(RenderOn where)
 {
-    m_onCluster = onCluster;
-    m_where->Menu()->ItemAt(onCluster ? 1 : 0)->SetMarked(true);
+    m_where = where;
+    // The menu's items stand in the order of the places.
+    m_menu->Menu()->ItemAt(static_cast<int32>(where))->SetMarked(true);
     // The job's tasks mean nothing to a render here.
     if (m_tasks != nullptr)
-        m_tasks->SetEnabled(onCluster);
-    m_runner->SetRenderOnCluster(onCluster);
+        m_tasks->SetEnabled(where == RenderOn::SlurmCluster);
+    m_runner->SetRenderOn(where);
     if (m_choiceHook)
-        m_choiceHook(onCluster);
+        m_choiceHook(where);
 }
 
-void RDRenderOn::SetChoiceHook(std::function<void(bool onCluster)> hook)
+void RDRenderOn::SetChoiceHook(std::function<void(RenderOn where)> hook)
 {
     m_choiceHook = std::move(hook);
 }
@@ -146,12 +151,14 @@ bool RDRenderOn::Handle(BMessage* message)
 {
     switch (message->what) {
     case ZV_RENDER_ON:
-        m_wantsCluster = message->FindInt32(ZV_FIELD_WHERE) == 1;
-        Choose(m_wantsCluster && m_available);
+        m_wanted = message->FindInt32(ZV_FIELD_WHERE) == static_cast<int32>(RenderOn::SlurmCluster)
+            ? RenderOn::SlurmCluster
+            : RenderOn::ThisComputer;
+        Choose(m_available ? m_wanted : RenderOn::ThisComputer);
         return true;
     case ZV_CHOOSE_PARTITION:
         // The menu marked the item; the place in force stays marked.
-        Choose(m_onCluster);
+        Choose(m_where);
         if (m_available)
             ShowPartitionDialog();
         return true;
@@ -168,7 +175,7 @@ bool RDRenderOn::Handle(BMessage* message)
 
 void RDRenderOn::ShowPartitionDialog()
 {
-    BWindow* window = m_where->Window();
+    BWindow* window = m_menu->Window();
     if (m_dialog == nullptr)
         m_dialog = new RDPartitionWin(window);
     // Near the window's corner wherever it has been moved, as the custom
@@ -180,35 +187,37 @@ void RDRenderOn::ShowPartitionDialog()
 
 void RDRenderOn::SetPartition(const std::string& partition)
 {
-    if (partition.size() > ClusterChoices::PartitionCapacity)
+    if (partition.size() > RenderOnChoices::PartitionCapacity)
         return;
     m_partition = partition;
-    BMenu* menu = m_where->Menu();
+    BMenu* menu = m_menu->Menu();
     menu->ItemAt(menu->CountItems() - 1)->SetLabel(PartitionLabel(m_partition).c_str());
-    m_runner->SetClusterPartition(m_partition.c_str());
+    if (m_slurm)
+        m_slurm->SetPartition(m_partition.c_str());
 }
 
 bool RDRenderOn::PrepareRender()
 {
-    if (!m_onCluster)
+    if (m_where != RenderOn::SlurmCluster)
         return true;
     int32 tasks = 0;
     if (!ReadTasks(m_tasks->Text(), &tasks)) {
         char text[256];
         FormatInto(text, sizeof text,
             "A cluster job has 1 to %d tasks. Leave Tasks empty for one task for every four frames.",
-            static_cast<int>(ClusterChoices::MaxTasks));
+            static_cast<int>(MostClusterTasks));
         ShowNotice(text);
         return false;
     }
-    m_runner->SetClusterTasks(tasks);
+    if (m_slurm)
+        m_slurm->SetTasks(tasks);
     return true;
 }
 
-ClusterChoices RDRenderOn::Choices() const
+RenderOnChoices RDRenderOn::Choices() const
 {
-    ClusterChoices choices;
-    choices.onCluster = m_wantsCluster;
+    RenderOnChoices choices;
+    choices.where = m_wanted;
     choices.partition = m_partition;
     if (!ReadTasks(m_tasks ? m_tasks->Text() : "", &choices.tasks))
         choices.tasks = 0;

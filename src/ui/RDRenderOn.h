@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/support/Rect.h"
-#include "settings/ClusterChoices.h"
+#include "settings/RenderOnChoices.h"
 
 #include <functional>
 #include <string>
@@ -12,6 +12,7 @@ class BTextControl;
 class BView;
 class RDPartitionWin;
 class Scenecaster;
+class SlurmEngine;
 
 // The More panel's "Render on" choice: "This computer" (the default) or
 // "Slurm cluster", with the job's number of tasks beside the threads, and
@@ -24,13 +25,15 @@ class Scenecaster;
 //
 // Its messages (ZV_RENDER_ON, ZV_CHOOSE_PARTITION, ZV_PARTITION_CHOSEN) go
 // to the window, which hands them to the panel and the panel to Handle; the
-// choice and the partition go to the runner at once, the tasks when a
-// render starts. The panel adds the controls in the order of its rows,
+// choice goes to the runner and the partition to the Slurm engine at once,
+// the tasks when a render starts. The panel adds the controls in the order of its rows,
 // which is the order Tab goes through them.
 class RDRenderOn {
 public:
-    // missing: why Slurm cannot be used here, empty when it can.
-    RDRenderOn(const ClusterChoices& choices, Scenecaster* runner, std::string missing);
+    // slurm: the engine the application handed the runner for the
+    // cluster, or null; missing: why Slurm cannot be used here, empty when
+    // it can.
+    RDRenderOn(const RenderOnChoices& choices, Scenecaster* runner, SlurmEngine* slurm, std::string missing);
     ~RDRenderOn();
     RDRenderOn(const RDRenderOn&) = delete;
     RDRenderOn& operator=(const RDRenderOn&) = delete;
@@ -43,31 +46,32 @@ public:
 
     bool Handle(BMessage* message);
     // Called with the place whenever the user chooses where renders run.
-    void SetChoiceHook(std::function<void(bool onCluster)> hook);
+    void SetChoiceHook(std::function<void(RenderOn where)> hook);
     // Hands the tasks to the runner; false, with the reason in an alert,
     // when they are no count of them.
     bool PrepareRender();
-    ClusterChoices Choices() const;
+    RenderOnChoices Choices() const;
 
     // The menu's partition item: "Partition: gpu..." or "Partition: default...".
     static std::string PartitionLabel(const std::string& partition);
 
 private:
-    void Choose(bool onCluster);
+    void Choose(RenderOn where);
     void ShowPartitionDialog();
     void SetPartition(const std::string& partition);
 
     Scenecaster* m_runner;
+    SlurmEngine* m_slurm;
     std::string m_missing;
     bool m_available;
     // Where the user wants renders to run, which is kept; and where they
     // run, which is here while Slurm is missing.
-    bool m_wantsCluster;
-    bool m_onCluster = false;
+    RenderOn m_wanted;
+    RenderOn m_where = RenderOn::ThisComputer;
     std::string m_partition;
     int32 m_savedTasks;
-    BMenuField* m_where = nullptr;
+    BMenuField* m_menu = nullptr;
     BTextControl* m_tasks = nullptr;
     RDPartitionWin* m_dialog = nullptr;  // made on first use, closed with the application
-    std::function<void(bool)> m_choiceHook;
+    std::function<void(RenderOn)> m_choiceHook;
 };

@@ -310,36 +310,34 @@ void RDWin::RestoreChoices()
     // too, so that the first render is the one the menus show. A choice no
     // item offers keeps the first start's mark, and the store the value
     // that goes with it.
-    RenderChoices& choices = App()->prefs->Choices();
+    RenderChoices& choices = App()->prefs->render;
     Scenecaster* runner = App()->runner;
-    int32 quality = choices.Quality();
+    int32 quality = choices.quality;
     if (BMenuItem* item = ItemSending(qualityMenuField->Menu(), ZV_QUALITY,
             [&](const BMessage& message) { return message.FindInt32(ZV_FIELD_QUALITY) == quality; })) {
         item->SetMarked(true);
         runner->SetQuality(quality);
     } else {
-        choices.SetQuality(RenderChoices::DefaultQuality);
+        choices.quality = RenderChoices::DefaultQuality;
     }
-    float threshold = choices.AntiAlias();
+    float threshold = choices.antiAlias;
     if (BMenuItem* item = ItemSending(antialiasMenuField->Menu(), ZV_ANTIALIAS,
             [&](const BMessage& message) { return message.FindFloat(ZV_FIELD_ANTIALIAS) == threshold; })) {
         item->SetMarked(true);
         runner->SetAntiAlias(threshold);
     } else {
-        choices.SetAntiAlias(RenderChoices::DefaultAntiAlias);
+        choices.antiAlias = RenderChoices::DefaultAntiAlias;
     }
-    bool display = choices.Display();
+    bool display = choices.display;
     if (BMenuItem* item = ItemSending(displayMenuField->Menu(), ZV_DISPLAY,
             [&](const BMessage& message) { return message.FindBool(ZV_FIELD_DISPLAY) == display; })) {
         item->SetMarked(true);
         runner->SetDisplay(display);
     }
     // A custom size that has dropped out of the five kept is listed again.
-    int32 width = 0;
-    int32 height = 0;
-    if (choices.RenderSize(&width, &height) && IsRenderableSize(width, height)) {
-        SizeItem(width, height, true)->SetMarked(true);
-        App()->SetRenderSize(width, height);
+    if (choices.renderSize && IsRenderableSize(choices.renderSize->width, choices.renderSize->height)) {
+        SizeItem(choices.renderSize->width, choices.renderSize->height, true)->SetMarked(true);
+        App()->SetRenderSize(choices.renderSize->width, choices.renderSize->height);
     }
 }
 
@@ -407,7 +405,7 @@ void RDWin::BuildMoreButton()
     // open was saved with the panel's height, and opens as it was left.
     RDPrefs* prefs = App()->prefs;
     m_morePanel = new RDMorePanel(BRect(3, 128, inside.right - 3, inside.bottom - 3), box->ViewColor(), prefs->more,
-        App()->runner, prefs->cluster);
+        App()->runner, App()->slurm.get(), prefs->renderOn);
     box->AddChild(m_morePanel);
     box->AddChild(moreButton);
     moreShown = prefs->more.panelShown;
@@ -460,7 +458,7 @@ bool RDWin::QuitRequested()
     }
     App()->prefs->windowFrame = FrameToStore(Frame(), App()->prefs->windowFrame, BScreen().CanPlaceWindows());
     App()->prefs->more = m_morePanel->Choices(moreShown);
-    App()->prefs->cluster = m_morePanel->RenderOnChoices();
+    App()->prefs->renderOn = m_morePanel->RenderOnChosen();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
 }
@@ -703,11 +701,9 @@ void RDWin::MarkCurrentSize()
 {
     // The menu marked "Custom..." before the window heard of it; the mark
     // goes back to the size chosen last, or to none.
-    int32 width = 0;
-    int32 height = 0;
     BMenuItem* item = nullptr;
-    if (App()->prefs->Choices().RenderSize(&width, &height))
-        item = SizeItem(width, height, false);
+    if (const std::optional<RenderChoices::Size>& size = App()->prefs->render.renderSize)
+        item = SizeItem(size->width, size->height, false);
     if (item)
         item->SetMarked(true);
     else if (BMenuItem* marked = sizeMenuField->Menu()->FindMarked())
@@ -735,7 +731,15 @@ void RDWin::SetSize(BMessage* message)
     int32 width = message->FindInt32(ZV_FIELD_WIDTH);
     int32 height = message->FindInt32(ZV_FIELD_HEIGHT);
     App()->SetRenderSize(width, height);
-    App()->prefs->Choices().SetRenderSize(width, height);
+    KeepRenderSize(width, height);
+}
+
+// The choices go to the settings as the runner takes them: a value out of
+// its range changes neither.
+void RDWin::KeepRenderSize(int32 width, int32 height)
+{
+    if (RenderChoices::IsRenderSize({ width, height }))
+        App()->prefs->render.renderSize = RenderChoices::Size { width, height };
 }
 
 void RDWin::AddCustomSize(BMessage* message)
@@ -747,28 +751,30 @@ void RDWin::AddCustomSize(BMessage* message)
         return;
     SizeItem(width, height, true)->SetMarked(true);
     App()->SetRenderSize(width, height);
-    App()->prefs->Choices().SetRenderSize(width, height);
+    KeepRenderSize(width, height);
 }
 
 void RDWin::ChooseQuality(BMessage* message)
 {
     int32 quality = message->FindInt32(ZV_FIELD_QUALITY);
     App()->runner->SetQuality(quality);
-    App()->prefs->Choices().SetQuality(quality);
+    if (RenderChoices::IsQuality(quality))
+        App()->prefs->render.quality = quality;
 }
 
 void RDWin::ChooseAntiAlias(BMessage* message)
 {
     float threshold = message->FindFloat(ZV_FIELD_ANTIALIAS);
     App()->runner->SetAntiAlias(threshold);
-    App()->prefs->Choices().SetAntiAlias(threshold);
+    if (RenderChoices::IsAntiAlias(threshold))
+        App()->prefs->render.antiAlias = threshold;
 }
 
 void RDWin::ChooseDisplay(BMessage* message)
 {
     bool on = message->FindBool(ZV_FIELD_DISPLAY);
     App()->runner->SetDisplay(on);
-    App()->prefs->Choices().SetDisplay(on);
+    App()->prefs->render.display = on;
 }
 
 void RDWin::RequestRender(BMessage* message)
@@ -795,9 +801,9 @@ bool RDWin::RenderFitsOrIsWanted()
 {
     Scenecaster::RenderPlan plan = App()->runner->GetRenderPlan();
     // A cluster's nodes have memory and disks of their own.
-    if (plan.onCluster)
+    if (!plan.onThisComputer)
         return true;
-    RenderRoom room = RenderRoom::For(plan.width, plan.height, plan.antiAliased, plan.writeFolder);
+    RenderRoom room = RenderRoom::For(plan.width, plan.height, plan.threads, plan.writeFolder);
     if (room.Fits())
         return true;
     std::string question = room.Question(plan.width, plan.height, plan.writeFolder);
@@ -867,7 +873,7 @@ void RDWin::RenderDone()
     m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage());
     // POV-Ray's own display shows the end well enough; a cluster's tasks
     // show none.
-    if (!runner->display || runner->LastRunWasOnCluster())
+    if (!runner->display || !runner->LastRunCouldShowDisplay())
         beep();
     if (runner->exitStatus == 0)
         return;

@@ -62,6 +62,7 @@ private:
     void ShowSizeWindow();
     void MarkCurrentSize();
     void SetSize(BMessage* message);
+    void KeepRenderSize(int32 width, int32 height);
     void AddCustomSize(BMessage* message);
     BMenuItem* SizeItem(int32 width, int32 height, bool add);
     void RequestRender(BMessage* message);

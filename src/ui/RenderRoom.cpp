@@ -7,11 +7,11 @@
 
 #include <charconv>
 
-RenderRoom RenderRoom::For(int32 width, int32 height, bool antiAliased, const std::string& folder)
+RenderRoom RenderRoom::For(int32 width, int32 height, int32 threads, const std::string& folder)
 {
     RenderRoom room;
-    room.memoryNeeded = PovRayMemoryBytes(width, height, antiAliased);
-    room.diskNeeded = PovRayStateFileBytes(width, height, antiAliased);
+    room.memoryNeeded = PovRayNeeds::MemoryBytes(width, height, threads);
+    room.diskNeeded = PovRayNeeds::StateFileBytes(width, height);
     system_info machine {};
     if (get_system_info(&machine) == B_OK)
         room.memoryFree = available_memory(machine);

@@ -15,8 +15,9 @@ struct RenderRoom {
     uint64 diskNeeded = 0;
     int64 diskFree = -1;  // -1: unknown
 
-    // The room of a render of width by height pixels into folder.
-    static RenderRoom For(int32 width, int32 height, bool antiAliased, const std::string& folder);
+    // The room of a render of width by height pixels with threads render
+    // threads into folder.
+    static RenderRoom For(int32 width, int32 height, int32 threads, const std::string& folder);
 
     // Unknown room counts as enough.
     bool Fits() const;

@@ -2,11 +2,24 @@
 
 #include "cluster/ClusterJob.h"
 #include "cluster/ClusterRequest.h"
+#include "cluster/SlurmEngine.h"
+#include "render/Scenecaster.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
 
 namespace cluster_testing {
+
+// The runner as the application sets it up: the cluster's engine handed to
+// it, its choices within the test's reach.
+class RunnerWithSlurm : public Scenecaster {
+public:
+    RunnerWithSlurm() { SetEngine(RenderOn::SlurmCluster, slurm); }
+
+    std::shared_ptr<SlurmEngine> slurm = std::make_shared<SlurmEngine>();
+};
 
 // The gathering step's program this build made (scenecaster-gather).
 std::string Gatherer();

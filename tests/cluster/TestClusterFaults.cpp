@@ -96,14 +96,14 @@ protected:
     }
 
     // The runner as the window sets it up for a render on the cluster.
-    void OnTheCluster(Scenecaster& runner, const std::string& scene, int width, int height)
+    void OnTheCluster(RunnerWithSlurm& runner, const std::string& scene, int width, int height)
     {
         runner.SetFilename(scene.c_str());
         runner.SetWidth(width);
         runner.SetHeight(height);
-        runner.SetRenderOnCluster(true);
-        runner.SetClusterGatherer(Gatherer().c_str());
-        runner.SetClusterRecords(records.c_str());
+        runner.SetRenderOn(RenderOn::SlurmCluster);
+        runner.slurm->SetGatherer(Gatherer().c_str());
+        runner.slurm->SetRecordFolder(records.c_str());
     }
 
     DoneReport Render(Scenecaster& runner, ListeningToRunner& listener)
@@ -121,12 +121,12 @@ protected:
     DoneReport RenderHereThenOnTheCluster(Scenecaster& runner, ListeningToRunner& listener)
     {
         watchdog.Stage("render here");
-        runner.SetRenderOnCluster(false);
+        runner.SetRenderOn(RenderOn::ThisComputer);
         runner.SetOutputFolder(here.c_str());
         DoneReport local = Render(runner, listener);
         EXPECT_EQ(local.status, B_OK) << local.error;
         watchdog.Stage("render on the cluster");
-        runner.SetRenderOnCluster(true);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
         runner.SetOutputFolder(nullptr);
         listener->Forget();
         return Render(runner, listener);
@@ -205,11 +205,11 @@ TEST_F(FaultsOnTheCluster, TasksSpreadOverTheNodesAndAskForTheCpusTheirPovRayUse
     };
     for (const Case& given : { Case { 4, "4", "+WT4", true }, Case { 0, "1", "+WT1", false } }) {
         SCOPED_TRACE("threads " + std::to_string(given.threads));
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
         OnTheCluster(runner, scene, 80, 60);
         runner.SetAnimation(1, 8);
-        runner.SetClusterTasks(4);
+        runner.slurm->SetTasks(4);
         runner.SetThreads(given.threads);
         ASSERT_EQ(runner.Start(), 0);
         watchdog.Stage("waiting for four POV-Rays");
@@ -259,20 +259,20 @@ TEST_F(FaultsOnTheCluster, AKilledNodesTasksAreQueuedAgainAndTheFramesAreThoseOf
     // Task 1 renders the slow frames 3 and 4, so it still runs when its
     // node is killed.
     testing_support::WriteFile(scene, AnimationScene(0, 3, 4));
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     ListeningToRunner listener(runner);
     OnTheCluster(runner, scene, 80, 60);
     runner.SetAnimation(1, 8);
-    runner.SetClusterTasks(4);
+    runner.slurm->SetTasks(4);
     // A task to a node.
     runner.SetThreads(4);
     watchdog.Stage("render here");
-    runner.SetRenderOnCluster(false);
+    runner.SetRenderOn(RenderOn::ThisComputer);
     runner.SetOutputFolder(here.c_str());
     DoneReport local = Render(runner, listener);
     ASSERT_EQ(local.status, B_OK) << local.error;
     runner.SetOutputFolder(nullptr);
-    runner.SetRenderOnCluster(true);
+    runner.SetRenderOn(RenderOn::SlurmCluster);
     runner.SetThreads(4);
     listener->Forget();
 
@@ -318,17 +318,17 @@ TEST_F(FaultsOnTheCluster, QuittingWithTheJobRunningStillLandsTheFramesAndTheJoi
     for (bool frames : { true, false }) {
         // Rendered here first, for the images to compare; then on the
         // cluster, quitting as soon as a task runs.
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
         OnTheCluster(runner, frames ? animation : still, 80, frames ? 60 : 120);
         if (frames)
             runner.SetAnimation(1, 4);
-        runner.SetClusterTasks(frames ? 2 : 4);
+        runner.slurm->SetTasks(frames ? 2 : 4);
         watchdog.Stage(frames ? "render the animation here" : "render the still here");
-        runner.SetRenderOnCluster(false);
+        runner.SetRenderOn(RenderOn::ThisComputer);
         runner.SetOutputFolder(here.c_str());
         ASSERT_EQ(Render(runner, listener).status, B_OK);
-        runner.SetRenderOnCluster(true);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
         runner.SetOutputFolder(nullptr);
         listener->Forget();
         ASSERT_EQ(runner.Start(), 0);
@@ -349,9 +349,9 @@ TEST_F(FaultsOnTheCluster, QuittingWithTheJobRunningStillLandsTheFramesAndTheJoi
     // once.
     for (int start = 0; start < 2; ++start) {
         watchdog.Stage("the next start");
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
-        runner.SetClusterRecords(records.c_str());
+        runner.slurm->SetRecordFolder(records.c_str());
         runner.LookAtEarlierJobs();
         if (start == 0)
             Eventually([&] { return listener->EarlierJobNews().size() == 2; });
@@ -370,11 +370,11 @@ TEST_F(FaultsOnTheCluster, AFailedJobLeftRunningIsToldOnceAtTheNextStart)
     testing_support::WriteFile(scene, AnimationScene(3, 1, 2));
     std::string job;
     {
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
         OnTheCluster(runner, scene, 80, 60);
         runner.SetAnimation(1, 4);
-        runner.SetClusterTasks(2);
+        runner.slurm->SetTasks(2);
         ASSERT_EQ(runner.Start(), 0);
         ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(120)));
         job = listener->Progress().back().job;
@@ -383,9 +383,9 @@ TEST_F(FaultsOnTheCluster, AFailedJobLeftRunningIsToldOnceAtTheNextStart)
     Eventually([&] { return Queue(job).empty() && Entries(scenes, "fails1.png").size() == 1; });
     for (int start = 0; start < 2; ++start) {
         watchdog.Stage("the next start");
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
-        runner.SetClusterRecords(records.c_str());
+        runner.slurm->SetRecordFolder(records.c_str());
         runner.LookAtEarlierJobs();
         std::optional<std::string> notice = listener->WaitForNotice(std::chrono::seconds(start == 0 ? 60 : 3));
         if (start == 1) {
@@ -412,12 +412,12 @@ TEST_F(FaultsOnTheCluster, StopWhileTheControllerIsDownIsTriedAgainAndSaidWhenSl
         bool staysDown = controller == Controller::StaysDown;
         SCOPED_TRACE(staysDown ? "the controller stays down" : "the controller comes back");
         std::string job;
-        auto runner = std::make_unique<Scenecaster>();
+        auto runner = std::make_unique<RunnerWithSlurm>();
         {
             ListeningToRunner listener(*runner);
             OnTheCluster(*runner, scene, 80, 60);
             runner->SetAnimation(1, 8);
-            runner->SetClusterTasks(2);
+            runner->slurm->SetTasks(2);
             ASSERT_EQ(runner->Start(), 0);
             watchdog.Stage("waiting for a task to run");
             ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(120)));
@@ -484,12 +484,12 @@ TEST_F(FaultsOnTheCluster, AFullQueueAndAPartitionWithoutNodesAreSaidInWords)
     for (const Case& given : { Case { "", "Waiting for nodes", nullptr },
              Case { partition, "No nodes for it", "the partition has no nodes that can run it" } }) {
         SCOPED_TRACE(given.status);
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
         OnTheCluster(runner, scene, 80, 60);
         runner.SetAnimation(1, 8);
-        runner.SetClusterTasks(4);
-        runner.SetClusterPartition(given.partition.c_str());
+        runner.slurm->SetTasks(4);
+        runner.slurm->SetPartition(given.partition.c_str());
         ASSERT_EQ(runner.Start(), 0);
         watchdog.Stage(given.status);
         EXPECT_TRUE(listener->WaitForStatus(given.status, std::chrono::seconds(60)));
@@ -510,7 +510,7 @@ TEST_F(FaultsOnTheCluster, AStillOneRowHighRendersAsARenderHereDoes)
 {
     std::string scene = scenes + "/row.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     ListeningToRunner listener(runner);
     OnTheCluster(runner, scene, 64, 1);
     DoneReport done = RenderHereThenOnTheCluster(runner, listener);
@@ -530,10 +530,10 @@ TEST_F(FaultsOnTheCluster, AStillWithRadiosityIsRenderedWholeAsARenderHereIs)
                                       "light_source { <4, 5, -3> color rgb 1 }\n"
                                       "sphere { <0, 0.5, 0>, 0.7 pigment { color rgb <1, 0.3, 0.2> } }\n"
                                       "box { <-3, -0.5, -3>, <3, 3, 3> inverse pigment { rgb 0.8 } }\n");
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     ListeningToRunner listener(runner);
     OnTheCluster(runner, scene, 80, 120);
-    runner.SetClusterTasks(4);
+    runner.slurm->SetTasks(4);
     // One thread renders radiosity the same every time, here and there.
     runner.SetThreads(1);
     DoneReport done = RenderHereThenOnTheCluster(runner, listener);

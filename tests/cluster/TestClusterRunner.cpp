@@ -61,12 +61,12 @@ protected:
     DoneReport RenderHereThenOnTheCluster(Scenecaster& runner, ListeningToRunner& listener)
     {
         watchdog.Stage("render here");
-        runner.SetRenderOnCluster(false);
+        runner.SetRenderOn(RenderOn::ThisComputer);
         runner.SetOutputFolder(here.c_str());
         DoneReport local = Render(runner, listener);
         EXPECT_EQ(local.status, B_OK) << local.error;
         watchdog.Stage("render on the cluster");
-        runner.SetRenderOnCluster(true);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
         runner.SetOutputFolder(nullptr);
         listener->Forget();
         return Render(runner, listener);
@@ -83,10 +83,10 @@ protected:
 
     // The gathering step this build made, and the notes of the jobs in the
     // test's own folder.
-    void UseTheBuildsGatherer(Scenecaster& runner)
+    void UseTheBuildsGatherer(RunnerWithSlurm& runner)
     {
-        runner.SetClusterGatherer(Gatherer().c_str());
-        runner.SetClusterRecords(records.c_str());
+        runner.slurm->SetGatherer(Gatherer().c_str());
+        runner.slurm->SetRecordFolder(records.c_str());
     }
 
     Watchdog watchdog { "cluster runner", std::chrono::seconds(400) };
@@ -123,14 +123,14 @@ TEST_F(RunnerOnTheCluster, AnAnimationOnFourTasksGivesTheFramesOfARenderHere)
 {
     std::string scene = scenes + "/anim.pov";
     testing_support::WriteFile(scene, AnimationScene());
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
     runner.SetHeight(60);
     runner.SetAnimation(1, 8);
-    runner.SetClusterTasks(4);
+    runner.slurm->SetTasks(4);
 
     DoneReport done = RenderHereThenOnTheCluster(runner, listener);
     EXPECT_EQ(done.status, B_OK) << done.error;
@@ -162,14 +162,14 @@ TEST_F(RunnerOnTheCluster, AStillInBandsIsJoinedIntoTheImageARenderHereWrites)
 {
     std::string scene = scenes + "/still.pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     // 120 rows: three whole blocks of 32 and a short one.
     runner.SetWidth(80);
     runner.SetHeight(120);
-    runner.SetClusterTasks(4);
+    runner.slurm->SetTasks(4);
     struct Case {
         OutputFormat type;
         bool sixteenBits;
@@ -205,15 +205,15 @@ TEST_F(RunnerOnTheCluster, StopLeavesNothingOfTheJobInSlurmsQueue)
     std::string scene = scenes + "/slow.pov";
     testing_support::WriteFile(scene, AnimationScene(0, 1, 8));
     {
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         UseTheBuildsGatherer(runner);
         ListeningToRunner listener(runner);
         runner.SetFilename(scene.c_str());
         runner.SetWidth(80);
         runner.SetHeight(60);
         runner.SetAnimation(1, 8);
-        runner.SetRenderOnCluster(true);
-        runner.SetClusterTasks(4);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
+        runner.slurm->SetTasks(4);
         ASSERT_EQ(runner.Start(), 0);
         watchdog.Stage("waiting for a task to run");
         ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(60)));
@@ -239,15 +239,15 @@ TEST_F(RunnerOnTheCluster, FailuresAreToldInTheWordsOfWhoeverFailed)
 {
     std::string scene = scenes + "/fails.pov";
     testing_support::WriteFile(scene, AnimationScene(6));
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
     runner.SetHeight(60);
     runner.SetAnimation(1, 8);
-    runner.SetRenderOnCluster(true);
-    runner.SetClusterTasks(4);
+    runner.SetRenderOn(RenderOn::SlurmCluster);
+    runner.slurm->SetTasks(4);
 
     watchdog.Stage("POV-Ray fails in a task");
     DoneReport done = Render(runner, listener);
@@ -259,7 +259,7 @@ TEST_F(RunnerOnTheCluster, FailuresAreToldInTheWordsOfWhoeverFailed)
     ExpectNothingLeft();
 
     watchdog.Stage("Slurm refuses the job");
-    runner.SetClusterPartition("  nosuch ");
+    runner.slurm->SetPartition("  nosuch ");
     done = Render(runner, listener);
     EXPECT_NE(done.status, B_OK);
     EXPECT_FALSE(done.povRays);
@@ -274,14 +274,14 @@ TEST_F(RunnerOnTheCluster, AHostileScenePathRunsNothingAndRenders)
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     std::string scene = folder + "/odd $(touch pwned).pov";
     testing_support::WriteFile(scene, testing_support::GlassScene);
-    Scenecaster runner;
+    RunnerWithSlurm runner;
     UseTheBuildsGatherer(runner);
     ListeningToRunner listener(runner);
     runner.SetFilename(scene.c_str());
     runner.SetWidth(80);
     runner.SetHeight(64);
-    runner.SetRenderOnCluster(true);
-    runner.SetClusterTasks(2);
+    runner.SetRenderOn(RenderOn::SlurmCluster);
+    runner.slurm->SetTasks(2);
     DoneReport done = Render(runner, listener);
     EXPECT_EQ(done.status, B_OK) << done.error;
     EXPECT_EQ(done.image, folder + "/odd $(touch pwned).png");
@@ -295,15 +295,15 @@ TEST_F(RunnerOnTheCluster, QuittingDuringAJobLeavesItRunningAsItLeavesARenderHer
     std::string scene = scenes + "/slow.pov";
     testing_support::WriteFile(scene, AnimationScene(0, 1, 8));
     {
-        Scenecaster runner;
+        RunnerWithSlurm runner;
         UseTheBuildsGatherer(runner);
         ListeningToRunner listener(runner);
         runner.SetFilename(scene.c_str());
         runner.SetWidth(80);
         runner.SetHeight(60);
         runner.SetAnimation(1, 8);
-        runner.SetRenderOnCluster(true);
-        runner.SetClusterTasks(2);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
+        runner.slurm->SetTasks(2);
         ASSERT_EQ(runner.Start(), 0);
         watchdog.Stage("waiting for a task to run");
         ASSERT_TRUE(listener->WaitForRunning(std::chrono::seconds(60)));

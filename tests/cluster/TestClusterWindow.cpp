@@ -35,7 +35,7 @@ protected:
         REQUIRE_SLURM_CLUSTER();
         watchdog.Stage("window on the cluster");
         Start();
-        App().runner->SetClusterGatherer(cluster_testing::Gatherer().c_str());
+        App().slurm->SetGatherer(cluster_testing::Gatherer().c_str());
     }
 
     BTextControl* Text(const char* name)

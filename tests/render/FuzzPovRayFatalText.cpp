@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text = PovRayFatalText::FromBytes(bytes);
     if (text.size() > PovRayFatalText::MostBytes || text.find('\0') != std::string::npos)
         std::abort();
+    // Taking the banners out only ever takes text away.
+    if (PovRayFatalText::WithoutAppendBanners(bytes).size() > bytes.size())
+        std::abort();
     size_t stop = text.find('\xFF');
     if (stop != std::string::npos && stop + 1 != text.size())
         std::abort();

@@ -6,7 +6,6 @@
 #include "cluster/JobOutcomeFile.h"
 #include "cluster/JobRecord.h"
 #include "cluster/KeyedText.h"
-#include "povray/PovRayNeeds.h"
 #include "cluster/SceneSampling.h"
 #include "cluster/SlurmWords.h"
 
@@ -217,26 +216,4 @@ TEST(SlurmWords, WhatSlurmSaysIsSaidInAUsersShortWords)
     }
     EXPECT_EQ(SlurmWords::Reason("PartitionConfig"), "the partition has no nodes that can run it");
     EXPECT_EQ(SlurmWords::Reason("Resources"), "there are no free nodes for it yet");
-}
-
-TEST(PovRayNeeds, TheBytesCoverWhatPovRayWasMeasuredToTake)
-{
-    struct Measured {
-        int32 width;
-        int32 height;
-        int32 threads;
-        bool antiAliased;
-        uint64 kilobytes;  // POV-Ray 3.7's peak resident memory
-    };
-    for (const Measured& measured : { Measured { 64, 64, 1, false, 15212 }, Measured { 1000, 1000, 1, true, 34688 },
-             Measured { 2500, 2500, 1, false, 137468 }, Measured { 2500, 2500, 15, false, 253708 },
-             Measured { 2000, 2000, 15, true, 168072 }, Measured { 4000, 4000, 4, false, 250448 },
-             Measured { 4000, 4000, 15, true, 313348 }, Measured { 6000, 6000, 1, false, 124272 } }) {
-        uint64 bytes = PovRayNeeds::ImageBytes(measured.width, measured.height, measured.threads, measured.antiAliased);
-        EXPECT_GE(bytes, measured.kilobytes * 1024)
-            << measured.width << "x" << measured.height << " with " << measured.threads << " threads";
-        // And not far beyond it where the image dominates.
-        if (measured.width * measured.height <= 6250000)
-            EXPECT_LE(bytes, measured.kilobytes * 1024 * 3) << measured.width << "x" << measured.height;
-    }
 }

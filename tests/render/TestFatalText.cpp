@@ -1,6 +1,6 @@
 // POV-Ray's fatal-error text as the user is shown it, without the banners
 // POV-Ray heads every frame's part with.
-#include "povray/FatalText.h"
+#include "povray/PovRayFatalText.h"
 
 #include "TestFiles.h"
 
@@ -51,7 +51,7 @@ TEST(FatalText, TheBannersOfAppendingGoAndTheErrorStays)
              Case { "=====\n= Something else =\n=====\n" + Error, "=====\n= Something else =\n=====\n" + Error },
              Case { "Appending to stream output file\n", "Appending to stream output file\n" },
          })
-        EXPECT_EQ(WithoutAppendingBanners(given.text), given.expected) << given.text;
+        EXPECT_EQ(PovRayFatalText::WithoutAppendBanners(given.text), given.expected) << given.text;
 }
 
 TEST(FatalText, ReadFromTheFileTheErrorOfALateFrameIsShownWhole)
@@ -60,15 +60,15 @@ TEST(FatalText, ReadFromTheFileTheErrorOfALateFrameIsShownWhole)
     // Forty frames of banners are some ten kilobytes, more than is shown.
     std::string file = folder / ".povrayfatal-1-1.txt";
     testing_support::WriteFile(file, Repeated(Banner, 40) + Error);
-    EXPECT_EQ(ReadPovRayFatalText(file), Error);
+    EXPECT_EQ(PovRayFatalText::Read(file), Error);
 
     // As the runner reads it: up to a zero byte, up to a byte 0xFF, and at
     // most 2047 bytes.
     testing_support::WriteFile(file, Banner + "before" + std::string(1, '\0') + "after");
-    EXPECT_EQ(ReadPovRayFatalText(file), "before");
+    EXPECT_EQ(PovRayFatalText::Read(file), "before");
     testing_support::WriteFile(file, "before\xFF" "after");
-    EXPECT_EQ(ReadPovRayFatalText(file), "before\xFF");
+    EXPECT_EQ(PovRayFatalText::Read(file), "before\xFF");
     testing_support::WriteFile(file, std::string(5000, 'x'));
-    EXPECT_EQ(ReadPovRayFatalText(file), std::string(FatalTextLimit, 'x'));
-    EXPECT_EQ(ReadPovRayFatalText(folder / "missing.txt"), "");
+    EXPECT_EQ(PovRayFatalText::Read(file), std::string(PovRayFatalText::MostBytes, 'x'));
+    EXPECT_EQ(PovRayFatalText::Read(folder / "missing.txt"), "");
 }

@@ -1,7 +1,8 @@
 // How the pool of POV-Rays is planned: whether a launch can be split at all,
 // how many processes with how many threads, and the runs they take.
-#include "render/FrameOptions.h"
 #include "render/FramePoolPlan.h"
+
+#include "povray/PovRayNeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,11 @@ TEST(FramePoolPlan, OnlyAnAnimationWithoutDisplayOrFramesOfTheUsersOwnIsSplit)
              // comment.
              Case { Launch(1, 16, { "+HI\"/home/u/my includes/a.inc\"" }), true },
              Case { Launch(1, 16, { "+W80 ; +SF3" }), true },
-             // Not an animation without both of its ends.
-             Case { { "/usr/bin/povray", "+Ia.pov", "-D", "+KFF16" }, false },
+             // +KFF alone is an animation from frame 1, as POV-Ray's loop
+             // renders it; and an option POV-Ray refuses is said by one
+             // POV-Ray.
+             Case { { "/usr/bin/povray", "+Ia.pov", "-D", "+KFF16" }, true },
+             Case { Launch(1, 16, { "Frame_Count=3" }), false },
              // Debian's povray.ini turns the display on.
              Case { { "/usr/bin/povray", "+Ia.pov", "+KFI1", "+KFF16" }, false },
          }) {
@@ -79,19 +83,18 @@ TEST(FramePoolPlan, OnlyAnAnimationWithoutDisplayOrFramesOfTheUsersOwnIsSplit)
 
 TEST(FramePoolPlan, TheLastOfEachOptionIsTheOneThatCounts)
 {
-    FrameOptions options = ReadFrameOptionsCrudely(Launch(1, 16, { "+w640", "+H480", "+KFI3", "+KFF9", "+WT2", "+WT6" }));
-    EXPECT_EQ(options.width, 640);
-    EXPECT_EQ(options.height, 480);
-    EXPECT_TRUE(options.animation);
-    EXPECT_EQ(options.firstFrame, 3);
-    EXPECT_EQ(options.lastFrame, 9);
-    EXPECT_EQ(options.threads, 6);
-    EXPECT_FALSE(options.display);
-    // +WL (a warning level) and +HI (an include file) are no size.
-    FrameOptions others = ReadFrameOptionsCrudely(Launch(1, 16, { "+WL2", "+HIa.inc", "+KF2.5" }));
-    EXPECT_EQ(others.width, 320);
-    EXPECT_EQ(others.height, 240);
-    EXPECT_EQ(others.lastFrame, 16);
+    FramePoolPlan plan(Launch(1, 16, { "+w640", "+H480", "+KFI3", "+KFF9", "+WT2", "+WT6" }), { 15, 16 * GB });
+    EXPECT_EQ(plan.FirstFrame(), 3);
+    EXPECT_EQ(plan.LastFrame(), 9);
+    // Seven frames on six threads: four processes of one thread each.
+    EXPECT_EQ(plan.Processes(), 4);
+    EXPECT_EQ(plan.ThreadsEach(), 1);
+    EXPECT_EQ(uint64(plan.NeedEach()), PovRayNeeds::MemoryBytes(640, 480, 1));
+    // +WL (a warning level) and +HI (an include file) are no size, and +KF
+    // (the final clock) no frame.
+    FramePoolPlan others(Launch(1, 16, { "+WL2", "+HIa.inc", "+KF2.5" }), { 4, 16 * GB });
+    EXPECT_EQ(uint64(others.NeedEach()), PovRayNeeds::MemoryBytes(320, 240, others.ThreadsEach()));
+    EXPECT_EQ(others.LastFrame(), 16);
 }
 
 TEST(FramePoolPlan, TheCoresGoToAsManyProcessesAsGiveEvenRuns)
@@ -154,24 +157,10 @@ TEST(FramePoolPlan, NoMoreProcessesRunThanTheMemoryHolds)
     EXPECT_EQ(Runs(three), "1-6 7-11 12-16");
     // POV-Ray's own need at a size the memory holds only a few of.
     std::vector<std::string> large = Launch(1, 16, { "+W20000", "+H20000" });
-    int64 each = FramePoolPlan::PovRayBytesForFrame(20000, 20000, 5);
+    int64 each = static_cast<int64>(PovRayNeeds::MemoryBytes(20000, 20000, 5));
     FramePoolPlan measured(large, { 15, each * 4 }, 0);
     EXPECT_EQ(measured.Processes(), 3);
     EXPECT_EQ(measured.NeedEach(), each);
     // Memory unknown: the cores alone decide.
     EXPECT_EQ(FramePoolPlan(arguments, { 15, 0 }).Processes(), 16);
-}
-
-TEST(FramePoolPlan, POVRaysNeedGrowsWithTheImageAndTheThreads)
-{
-    // Measured with camera2.pov: 16 MB at 320x240 with one thread, 39 MB at
-    // 1280x960, 111 MB at 2560x1920, 144 to 164 MB with 15 threads.
-    constexpr int64 MB = 1 << 20;
-    EXPECT_GE(FramePoolPlan::PovRayBytesForFrame(320, 240, 1), 16 * MB);
-    EXPECT_LE(FramePoolPlan::PovRayBytesForFrame(320, 240, 1), 24 * MB);
-    EXPECT_GE(FramePoolPlan::PovRayBytesForFrame(1280, 960, 1), 39 * MB);
-    EXPECT_GE(FramePoolPlan::PovRayBytesForFrame(2560, 1920, 15), 164 * MB);
-    EXPECT_LE(FramePoolPlan::PovRayBytesForFrame(2560, 1920, 15), 200 * MB);
-    // The largest image POV-Ray writes does not overflow the count.
-    EXPECT_GT(FramePoolPlan::PovRayBytesForFrame(1000000, 1000000, 64), int64(24) * 1000000 * 1000000);
 }

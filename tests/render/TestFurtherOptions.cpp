@@ -2,6 +2,7 @@
 // output folder, threads, an animation's frames and the user's own words;
 // each passed only once it is set, and what they make POV-Ray 3.7 write.
 #include "povray/PovRayWords.h"
+#include "render/FramePoolPlan.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -31,9 +33,10 @@ protected:
     {
     }
 
-    // Runs one render with the stand-in; its arguments, the run's number
-    // hidden, without the working folder.
-    std::vector<std::string> Arguments(Scenecaster& runner)
+    // Runs one render with the stand-in; the arguments of each POV-Ray it
+    // started (one, but for a pool of them), the numbers of the run and of
+    // a pool's POV-Ray hidden, without the working folder; sorted.
+    std::vector<std::vector<std::string>> Arguments(Scenecaster& runner)
     {
         Listening listening(runner);
         povray.ForgetRecord();
@@ -41,9 +44,14 @@ protected:
             EXPECT_EQ(runner.Start(), 0);
             listening->WaitForReports(1);
         });
-        std::vector<std::string> record
-            = testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(povray.Record()));
-        return record.empty() ? record : std::vector<std::string>(record.begin() + 1, record.end());
+        std::vector<std::vector<std::string>> lines;
+        for (const std::vector<std::string>& record : povray.Records()) {
+            std::vector<std::string> read
+                = testing_support::AsPovRayReadsThem(testing_support::WithRunNumbersHidden(record));
+            lines.push_back(read.empty() ? read : std::vector<std::string>(read.begin() + 1, read.end()));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
     }
 
     std::vector<std::string> Defaults() const
@@ -57,6 +65,35 @@ protected:
         std::vector<std::string> all = Defaults();
         all.insert(all.end(), further.begin(), further.end());
         return all;
+    }
+
+    // The command lines of a render with the further options: one POV-Ray's,
+    // or for an animation a pool splits, each of its POV-Rays', which add
+    // after all of them their threads and their run of the frames, and have
+    // fatal-error files of their own.
+    std::vector<std::vector<std::string>> LinesWith(const std::vector<std::string>& further) const
+    {
+        std::vector<std::string> line = DefaultsAnd(further);
+        // The plan of what the options make, without the paths of the
+        // command line as they read here, whole.
+        std::vector<std::string> options = { "povray", "+W16", "+H16", "-D" };
+        options.insert(options.end(), further.begin(), further.end());
+        if (!FramePoolPlan::CanSplit(options))
+            return { line };
+        FramePoolPlan plan(options, FramePoolMachine::ThisComputer());
+        if (plan.Processes() == 1)
+            return { line };
+        std::replace(line.begin(), line.end(), testing_support::RunsFatalArgument(),
+            testing_support::PoolProcessFatalArgument());
+        line.push_back("+WT" + std::to_string(plan.ThreadsEach()));
+        std::vector<std::vector<std::string>> lines;
+        for (const FrameRun& run : plan.Runs()) {
+            lines.push_back(line);
+            lines.back().push_back("+SF" + std::to_string(run.first));
+            lines.back().push_back("+EF" + std::to_string(run.last));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
     }
 
     Watchdog watchdog { "further options" };
@@ -99,6 +136,7 @@ TEST_F(FurtherOptions, EachIsPassedOnlyOnceSetAfterTheTwelveInAFixedOrder)
         { "all cores again", [](Scenecaster& r) { r.SetThreads(1), r.SetThreads(0); }, {} },
         { "more threads than processors", [&](Scenecaster& r) { r.SetThreads(machine.cpu_count + 1); }, {} },
         { "negative threads", [](Scenecaster& r) { r.SetThreads(-1); }, {} },
+        // A pool's POV-Rays each get them, as one POV-Ray does.
         { "an animation", [](Scenecaster& r) { r.SetAnimation(1, 4); }, { "+KFI1", "+KFF4" } },
         { "one frame", [](Scenecaster& r) { r.SetAnimation(0, 0); }, { "+KFI0", "+KFF0" } },
         { "frames backwards", [](Scenecaster& r) { r.SetAnimation(5, 4); }, {} },
@@ -121,7 +159,7 @@ TEST_F(FurtherOptions, EachIsPassedOnlyOnceSetAfterTheTwelveInAFixedOrder)
         Scenecaster runner;
         runner.SetFilename(scene.c_str());
         test.apply(runner);
-        EXPECT_EQ(Arguments(runner), DefaultsAnd(test.further));
+        EXPECT_EQ(Arguments(runner), LinesWith(test.further));
     }
 }
 
@@ -155,7 +193,7 @@ TEST_F(FurtherOptions, TheImageTypeTakesTheFormatArgumentAndTheOldTableStaysAsIt
         test.apply(runner);
         std::vector<std::string> expected = Defaults();
         expected.back() = test.format;
-        EXPECT_EQ(Arguments(runner), expected);
+        EXPECT_EQ(Arguments(runner), std::vector<std::vector<std::string>> { expected });
     }
 }
 
@@ -242,7 +280,8 @@ TEST_F(FurtherOptions, TheUsersWordsReachTheProgramEachAsOneArgumentAndNoShellRu
     runner.SetFilename(scene.c_str());
     runner.SetExtraOptions("+HI\"/tmp/my includes/a.inc\" $(touch pwned) `touch pwned`; Declare=X=1");
     EXPECT_EQ(Arguments(runner),
-        DefaultsAnd({ "+HI\"/tmp/my includes/a.inc\"", "$(touch", "pwned)", "`touch", "\"pwned`;\"", "Declare=X=1" }));
+        std::vector<std::vector<std::string>> { DefaultsAnd({ "+HI\"/tmp/my includes/a.inc\"", "$(touch", "pwned)", "`touch", "\"pwned`;\"",
+            "Declare=X=1" }) });
     EXPECT_FALSE(testing_support::Exists(scenes / "pwned"));
     EXPECT_FALSE(testing_support::Exists("pwned"));
 }

@@ -3,6 +3,7 @@
 // scene deleted while it is the current one, an animation that fails in a
 // later frame, and what earlier runs of other copies of the program left.
 #include "povray/PovRayErrorPlace.h"
+#include "render/FramePoolPlan.h"
 #include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
@@ -209,8 +210,13 @@ TEST_F(InRealFolders, AnAnimationFailingInALaterFrameTellsPovRaysErrorAndItsPlac
     ASSERT_TRUE(place.has_value()) << text;
     EXPECT_EQ(place->PathFrom(runner.GetLastRunFolder()), scene);
     EXPECT_EQ(place->line, 5);
-    // The first frame stays, as a render of it alone would leave it.
-    EXPECT_EQ(EntriesOf(scenes), std::vector<std::string>({ "turning.pov", "turning1.png" }));
+    // The other frames stay, as renders of them alone would leave them: the
+    // first, and where a pool of POV-Rays rendered the animation, the last,
+    // which another of its processes rendered meanwhile.
+    std::vector<std::string> kept = { "turning.pov", "turning1.png" };
+    if (FramePoolMachine::ThisComputer().cores > 1)
+        kept.push_back("turning3.png");
+    EXPECT_EQ(EntriesOf(scenes), kept);
 }
 
 TEST_F(InRealFolders, FatalErrorFilesOfRunsThatHaveEndedGoWithTheNextRenderInTheirFolder)

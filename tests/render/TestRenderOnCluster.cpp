@@ -2,8 +2,9 @@
 // cluster is needed to tell: Slurm missing from this computer, and the
 // command line of a render here once the choice is taken back.
 #include "cluster/ClusterRun.h"
-#include "render/Scenecaster.h"
+#include "cluster/SlurmEngine.h"
 #include "cluster/SlurmTools.h"
+#include "render/Scenecaster.h"
 
 #include "CapturedOutput.h"
 #include "RenderTesting.h"
@@ -21,14 +22,15 @@ using testing_support::Watchdog;
 
 namespace {
 
-class RenderOn : public testing::Test {
+class RenderingOn : public testing::Test {
 protected:
-    RenderOn()
+    RenderingOn()
         : scene(scenes / "glass.pov")
     {
         testing_support::WriteFile(scene, "sphere { 0, 1 }\n");
         runner.SetPovRayPath(povray.Path().c_str());
         runner.SetFilename(scene.c_str());
+        runner.SetEngine(RenderOn::SlurmCluster, slurm);
     }
 
     // One render, to its report; POV-Ray's arguments, if it ran.
@@ -47,12 +49,13 @@ protected:
     StandIn povray { "povray" };
     TemporaryFolder scenes;
     std::string scene;
+    std::shared_ptr<SlurmEngine> slurm = std::make_shared<SlurmEngine>();
     Scenecaster runner;
 };
 
 }
 
-TEST_F(RenderOn, AClusterWithoutSlurmsCommandsHereIsSaidPlainlyAndRunsNothing)
+TEST_F(RenderingOn, AClusterWithoutSlurmsCommandsHereIsSaidPlainlyAndRunsNothing)
 {
     // sbatch alone missing is the usual case: a desktop with some of the
     // client tools, or none at all.
@@ -66,7 +69,7 @@ TEST_F(RenderOn, AClusterWithoutSlurmsCommandsHereIsSaidPlainlyAndRunsNothing)
     for (const std::string& search : { tools.Path(), empty.Path() }) {
         SCOPED_TRACE(search);
         ScopedVariable path("PATH", search);
-        runner.SetRenderOnCluster(true);
+        runner.SetRenderOn(RenderOn::SlurmCluster);
         std::vector<std::string> ran = Render();
         EXPECT_EQ(runner.exitStatus, B_ENTRY_NOT_FOUND);
         std::string said = runner.GetLastErrorMsg();
@@ -78,14 +81,14 @@ TEST_F(RenderOn, AClusterWithoutSlurmsCommandsHereIsSaidPlainlyAndRunsNothing)
     }
 }
 
-TEST_F(RenderOn, ThisComputerAgainRendersWithTheCommandLineOfBefore)
+TEST_F(RenderingOn, ThisComputerAgainRendersWithTheCommandLineOfBefore)
 {
     std::vector<std::string> before = Render();
     ASSERT_EQ(before.size(), 13u);  // the working folder, then the twelve
-    runner.SetRenderOnCluster(true);
-    runner.SetClusterPartition("gpu");
-    runner.SetClusterTasks(16);
-    runner.SetRenderOnCluster(false);
+    runner.SetRenderOn(RenderOn::SlurmCluster);
+    slurm->SetPartition("gpu");
+    slurm->SetTasks(16);
+    runner.SetRenderOn(RenderOn::ThisComputer);
     EXPECT_EQ(Render(), before);
     EXPECT_EQ(runner.exitStatus, B_OK);
 }

@@ -84,7 +84,7 @@ struct Snapshot {
     bool hasRenderSize;
     std::pair<int32, int32> renderSize;
     MoreChoices more;
-    ClusterChoices cluster;
+    RenderOnChoices renderOn;
 };
 
 Snapshot Take(RDPrefs& prefs)
@@ -101,13 +101,15 @@ Snapshot Take(RDPrefs& prefs)
         prefs.GetSize(i, &width, &height);
         snapshot.sizes.emplace_back(width, height);
     }
-    const RenderChoices& choices = prefs.Choices();
-    snapshot.quality = choices.Quality();
-    snapshot.antiAlias = choices.AntiAlias();
-    snapshot.display = choices.Display();
-    snapshot.hasRenderSize = choices.RenderSize(&snapshot.renderSize.first, &snapshot.renderSize.second);
+    const RenderChoices& choices = prefs.render;
+    snapshot.quality = choices.quality;
+    snapshot.antiAlias = choices.antiAlias;
+    snapshot.display = choices.display;
+    snapshot.hasRenderSize = choices.renderSize.has_value();
+    if (choices.renderSize)
+        snapshot.renderSize = { choices.renderSize->width, choices.renderSize->height };
     snapshot.more = prefs.more;
-    snapshot.cluster = prefs.cluster;
+    snapshot.renderOn = prefs.renderOn;
     return snapshot;
 }
 
@@ -177,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(more.firstFrame >= -1 && more.lastFrame >= -1, "a frame below none");
     Check(more.outputFolder.size() <= MoreChoices::FolderCapacity, "the output folder is longer than kept");
     Check(more.povRayOptions.size() <= MoreChoices::OptionsCapacity, "the options are longer than kept");
-    Check(read.cluster.partition.size() <= ClusterChoices::PartitionCapacity, "the partition is longer than kept");
-    Check(read.cluster.tasks >= 0 && read.cluster.tasks <= ClusterChoices::MaxTasks, "a task count out of range");
+    Check(read.renderOn.partition.size() <= RenderOnChoices::PartitionCapacity, "the partition is longer than kept");
+    Check(read.renderOn.tasks >= 0 && read.renderOn.tasks <= MostClusterTasks, "a task count out of range");
     first.Write();
 
     RDPrefs second;
@@ -199,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && moreAgain.threads == more.threads && moreAgain.firstFrame == more.firstFrame
             && moreAgain.lastFrame == more.lastFrame && moreAgain.povRayOptions == more.povRayOptions,
         "the More panel's choices changed");
-    Check(again.cluster.onCluster == read.cluster.onCluster && again.cluster.partition == read.cluster.partition
-            && again.cluster.tasks == read.cluster.tasks,
+    Check(again.renderOn.where == read.renderOn.where && again.renderOn.partition == read.renderOn.partition
+            && again.renderOn.tasks == read.renderOn.tasks,
         "the cluster choices changed");
     if (Exact(read.frame))
         Check(again.frame == read.frame, "the frame changed");

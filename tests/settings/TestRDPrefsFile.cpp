@@ -408,11 +408,11 @@ struct Choices {
 
 Choices ChoicesOf(const RDPrefs& prefs)
 {
-    const RenderChoices& choices = prefs.Choices();
-    std::pair<int32, int32> size;
-    bool hasSize = choices.RenderSize(&size.first, &size.second);
-    return { choices.Quality(), choices.AntiAlias(), choices.Display(),
-        hasSize ? std::optional(size) : std::nullopt };
+    const RenderChoices& choices = prefs.render;
+    std::optional<std::pair<int32, int32>> size;
+    if (choices.renderSize)
+        size = std::pair(choices.renderSize->width, choices.renderSize->height);
+    return { choices.quality, choices.antiAlias, choices.display, size };
 }
 
 const Choices FirstStart { 9, 0.3f, false, std::nullopt };
@@ -439,15 +439,16 @@ TEST_F(PrefsFile, TheRenderChoicesComeBackAtTheNextStartWithTheirTypes)
 {
     {
         auto prefs = ReadStore();
-        RenderChoices& choices = prefs->Choices();
-        choices.SetQuality(4);
-        choices.SetAntiAlias(0.0f);
-        choices.SetDisplay(true);
-        choices.SetRenderSize(1280, 1024);
-        // Values the runner would ignore are ignored here too.
-        choices.SetQuality(12);
-        choices.SetAntiAlias(-1.0f);
-        choices.SetRenderSize(0, 480);
+        RenderChoices& choices = prefs->render;
+        choices.quality = 4;
+        choices.antiAlias = 0.0f;
+        choices.display = true;
+        choices.renderSize = RenderChoices::Size { 1280, 1024 };
+        // The values the runner takes are the ones the file gives back.
+        EXPECT_TRUE(RenderChoices::IsQuality(4) && RenderChoices::IsAntiAlias(0.0f)
+            && RenderChoices::IsRenderSize({ 1280, 1024 }));
+        EXPECT_FALSE(RenderChoices::IsQuality(12) || RenderChoices::IsAntiAlias(-1.0f)
+            || RenderChoices::IsRenderSize({ 0, 480 }));
         prefs->Write();
     }
     EXPECT_EQ(folder.Attribute("quality"), Int32Bytes(4));
@@ -598,9 +599,9 @@ TEST_F(PrefsFile, ADamagedChoiceOfThePanelGivesItsDefault)
 TEST_F(PrefsFile, WhereRendersRunSurvivesAndADamagedChoiceGivesThisComputer)
 {
     ReadAndWrite([](RDPrefs& prefs) {
-        prefs.cluster.onCluster = true;
-        prefs.cluster.partition = "gpu-long";
-        prefs.cluster.tasks = 64;
+        prefs.renderOn.where = RenderOn::SlurmCluster;
+        prefs.renderOn.partition = "gpu-long";
+        prefs.renderOn.tasks = 64;
     });
     EXPECT_EQ(folder.Attribute("renderon"), Int32Bytes(1));
     EXPECT_EQ(folder.Attribute("partition"), TextBytes("gpu-long"));
@@ -614,9 +615,9 @@ TEST_F(PrefsFile, WhereRendersRunSurvivesAndADamagedChoiceGivesThisComputer)
     EXPECT_EQ(types["partition"], B_STRING_TYPE);
     EXPECT_EQ(types["clustertasks"], B_INT32_TYPE);
     auto kept = ReadStore();
-    EXPECT_TRUE(kept->cluster.onCluster);
-    EXPECT_EQ(kept->cluster.partition, "gpu-long");
-    EXPECT_EQ(kept->cluster.tasks, 64);
+    EXPECT_EQ(kept->renderOn.where, RenderOn::SlurmCluster);
+    EXPECT_EQ(kept->renderOn.partition, "gpu-long");
+    EXPECT_EQ(kept->renderOn.tasks, 64);
 
     struct Case {
         const char* what;
@@ -628,14 +629,14 @@ TEST_F(PrefsFile, WhereRendersRunSurvivesAndADamagedChoiceGivesThisComputer)
         { "numbers out of range", { { "renderon", Int32Bytes(2) }, { "clustertasks", Int32Bytes(65) } } },
         { "negative numbers", { { "renderon", Int32Bytes(-1) }, { "clustertasks", Int32Bytes(-1) } } },
         { "a partition too long to be whole",
-            { { "partition", TextBytes(std::string(ClusterChoices::PartitionCapacity + 1, 'p')) } } },
+            { { "partition", TextBytes(std::string(RenderOnChoices::PartitionCapacity + 1, 'p')) } } },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         Given(test.given);
         auto prefs = ReadStore();
-        EXPECT_FALSE(prefs->cluster.onCluster);
-        EXPECT_EQ(prefs->cluster.partition, "");
-        EXPECT_EQ(prefs->cluster.tasks, 0);
+        EXPECT_EQ(prefs->renderOn.where, RenderOn::ThisComputer);
+        EXPECT_EQ(prefs->renderOn.partition, "");
+        EXPECT_EQ(prefs->renderOn.tasks, 0);
     }
 }

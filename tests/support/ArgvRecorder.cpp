@@ -3,6 +3,8 @@
 //
 //   RECORDER_OUT     file to write: the working folder, then each argument,
 //                    each ended by a NUL byte
+//   RECORDER_EACH    a folder to write the same into as well, a file for each
+//                    run named after its process, for runs that overlap
 //   RECORDER_STATUS  exit status (default 0)
 //   RECORDER_SLEEP   seconds to sleep before exiting
 //   RECORDER_STDOUT  text to write to standard output, before
@@ -32,21 +34,27 @@ void CopyInto(FILE* file, const char* from)
     std::fclose(source);
 }
 
+void Record(const std::string& out, int argc, char** argv)
+{
+    if (FILE* file = std::fopen(out.c_str(), "wb")) {
+        char folder[4096] = "";
+        if (getcwd(folder, sizeof folder) == nullptr)
+            std::strcpy(folder, "?");
+        std::fwrite(folder, 1, std::strlen(folder) + 1, file);
+        for (int i = 0; i < argc; ++i)
+            std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
+        std::fclose(file);
+    }
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    if (const char* out = std::getenv("RECORDER_OUT")) {
-        if (FILE* file = std::fopen(out, "wb")) {
-            char folder[4096] = "";
-            if (getcwd(folder, sizeof folder) == nullptr)
-                std::strcpy(folder, "?");
-            std::fwrite(folder, 1, std::strlen(folder) + 1, file);
-            for (int i = 0; i < argc; ++i)
-                std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
-            std::fclose(file);
-        }
-    }
+    if (const char* out = std::getenv("RECORDER_OUT"))
+        Record(out, argc, argv);
+    if (const char* each = std::getenv("RECORDER_EACH"))
+        Record(std::string(each) + "/" + std::to_string(getpid()), argc, argv);
     if (const char* text = std::getenv("RECORDER_STDOUT")) {
         std::fputs(text, stdout);
         std::fflush(stdout);

@@ -10,7 +10,10 @@ namespace testing_support {
 
 std::string WithRunNumberHidden(const std::string& argument)
 {
-    static const std::regex RunFile(R"(^(\+GF\..*-[0-9]+-)[0-9]+((\.[^.]*)?)$)");
+    static const std::regex RunFile(R"(^(\+GF\..*?-[0-9]+-)[0-9]+((\.[^.]*)?)$)");
+    static const std::regex PoolFile(R"(^(\+GF\..*?-[0-9]+-)[0-9]+-[0-9]+((\.[^.]*)?)$)");
+    if (std::regex_match(argument, PoolFile))
+        return std::regex_replace(argument, PoolFile, "$1#-#$2");
     return std::regex_replace(argument, RunFile, "$1#$2");
 }
 
@@ -23,7 +26,7 @@ std::vector<std::string> WithRunNumbersHidden(std::vector<std::string> arguments
 
 std::string WithRunNumbersHiddenIn(const std::string& text)
 {
-    static const std::regex RunFile(R"((\+GF\.[^"\s]*-[0-9]+-)[0-9]+)");
+    static const std::regex RunFile(R"((\+GF\.[^"\s]*?-[0-9]+-)[0-9]+(-[0-9]+)?)");
     return std::regex_replace(text, RunFile, "$1#");
 }
 
@@ -38,6 +41,13 @@ std::string RunsFatalArgument(pid_t process, const std::string& leaf)
 std::string RunsFatalArgument(const std::string& leaf)
 {
     return RunsFatalArgument(getpid(), leaf);
+}
+
+std::string PoolProcessFatalArgument(const std::string& leaf)
+{
+    std::string run = RunsFatalArgument(getpid(), leaf);
+    size_t mark = run.rfind('#');
+    return run.insert(mark + 1, "-#");
 }
 
 namespace {

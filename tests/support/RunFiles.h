@@ -8,11 +8,13 @@ namespace testing_support {
 
 // The runner gives POV-Ray a fatal-error file of each run's own: the name
 // it was given, hidden, with the process id and a run number,
-// ".povrayfatal-<process>-<number>.txt". Command lines are compared with
-// the number, which counts the runs of a process, hidden.
+// ".povrayfatal-<process>-<number>.txt", and in a pool of POV-Rays each
+// POV-Ray one of its own, ".povrayfatal-<process>-<number>-<POV-Ray>.txt".
+// Command lines are compared with the numbers, which count the runs of a
+// process and a pool's POV-Rays, hidden.
 
-// The argument with the run number of a +GF argument replaced by "#";
-// any other argument as it is.
+// The argument with the run number (and a pool's POV-Ray's) of a +GF
+// argument replaced by "#"; any other argument as it is.
 std::string WithRunNumberHidden(const std::string& argument);
 std::vector<std::string> WithRunNumbersHidden(std::vector<std::string> arguments);
 // The same for every +GF argument quoted in a text, such as a trace.
@@ -21,6 +23,9 @@ std::string WithRunNumbersHiddenIn(const std::string& text);
 std::string RunsFatalArgument(pid_t process, const std::string& leaf = "povrayfatal.txt");
 // The same, of this process.
 std::string RunsFatalArgument(const std::string& leaf = "povrayfatal.txt");
+// The +GF argument of a POV-Ray of a pool of this process, its numbers
+// hidden: ".povrayfatal-<process>-#-#.txt".
+std::string PoolProcessFatalArgument(const std::string& leaf = "povrayfatal.txt");
 
 // A recorded run (its working folder, then its arguments) with the paths
 // of its +I, +L and +O arguments as POV-Ray 3.7 reads them: a value in

@@ -1,9 +1,12 @@
 #include "StandIn.h"
 
+#include "RunFiles.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -11,16 +14,21 @@ namespace testing_support {
 StandIn::StandIn(const char* name)
     : link(folder / name)
     , recordFile(folder / "record")
+    , recordFolder(folder / "records")
     , searchPath("PATH", folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
     , recordTo("RECORDER_OUT", recordFile)
+    , recordEach("RECORDER_EACH", recordFolder)
 {
     if (symlink(HelperPath("argv-recorder").c_str(), link.c_str()) != 0)
         throw std::runtime_error("cannot link the stand-in " + link);
+    if (mkdir(recordFolder.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make the stand-in's records folder " + recordFolder);
 }
 
-std::vector<std::string> StandIn::Record() const
+namespace {
+
+std::vector<std::string> PartsOf(const std::string& record)
 {
-    std::string record = ReadFile(recordFile);
     std::vector<std::string> parts;
     size_t start = 0;
     while (start < record.size()) {
@@ -33,9 +41,26 @@ std::vector<std::string> StandIn::Record() const
     return parts;
 }
 
+}
+
+std::vector<std::string> StandIn::Record() const
+{
+    return PartsOf(ReadFile(recordFile));
+}
+
+std::vector<std::vector<std::string>> StandIn::Records() const
+{
+    std::vector<std::vector<std::string>> records;
+    for (const std::string& leaf : EntriesOf(recordFolder))
+        records.push_back(PartsOf(ReadFile(recordFolder + "/" + leaf)));
+    return records;
+}
+
 void StandIn::ForgetRecord() const
 {
     unlink(recordFile.c_str());
+    for (const std::string& leaf : EntriesOf(recordFolder))
+        unlink((recordFolder + "/" + leaf).c_str());
 }
 
 void WaitUntil(const std::function<bool()>& condition)

@@ -19,14 +19,19 @@ public:
     const std::string& Path() const { return link; }
     // The working folder, then every argument; empty before a run.
     std::vector<std::string> Record() const;
+    // The same of every run since the last ForgetRecord, in no order: of
+    // several that ran at once, too.
+    std::vector<std::vector<std::string>> Records() const;
     void ForgetRecord() const;
 
 private:
     TemporaryFolder folder;
     std::string link;
     std::string recordFile;
+    std::string recordFolder;
     ScopedVariable searchPath;
     ScopedVariable recordTo;
+    ScopedVariable recordEach;
 };
 
 // Polls until condition holds; the test's watchdog ends a wait that never

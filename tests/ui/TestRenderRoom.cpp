@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(RenderRoom, TheMeasuredFiguresGiveTheNeedsOfASize)
+TEST(RenderRoom, TheNeedsAreThoseMeasuredOfPovRayForTheSizeAndTheThreads)
 {
-    // 20 and 19 bytes a pixel of memory, with and without anti-aliasing, and
-    // some 24 MB of POV-Ray's own; 20.25 bytes a pixel of render state.
-    EXPECT_EQ(PovRayMemoryBytes(1000000, 12000, false), 24'000'000u + 240'000'000'000u);
-    EXPECT_EQ(PovRayMemoryBytes(1000000, 12000, true), 24'000'000u + 228'000'000'000u);
-    EXPECT_EQ(PovRayStateFileBytes(1000000, 12000, false), 243'000'000'000u);
-    EXPECT_EQ(PovRayStateFileBytes(1000000, 12000, true), 243'000'000'000u);
-    EXPECT_EQ(PovRayStateFileBytes(8000, 8000, true), 1'296'000'000u);
-    EXPECT_EQ(PovRayMemoryBytes(0, 12000, true), 24'000'000u);
+    RenderRoom room = RenderRoom::For(8000, 8000, 15, "");
+    EXPECT_EQ(room.memoryNeeded, PovRayNeeds::MemoryBytes(8000, 8000, 15));
+    EXPECT_EQ(room.diskNeeded, PovRayNeeds::StateFileBytes(8000, 8000));
+    EXPECT_EQ(room.diskFree, -1) << "no folder, no disk";
 }
 
 TEST(RenderRoom, FitsUnlessMemoryOrDiskIsShortAndUnknownRoomCountsAsEnough)

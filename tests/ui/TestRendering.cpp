@@ -261,7 +261,7 @@ TEST_F(Rendering, ARenderThatWouldExhaustTheMachineIsAskedAboutFirstWithBothFigu
     std::string folder = scene.substr(0, scene.rfind('/'));
     Open({ scene });
     // A million pixels wide and twelve thousand high: POV-Ray would grow to
-    // some 228 GB and write a render state of some 243 GB.
+    // some 288 GB and write a render state of some 243 GB.
     BMessage size(ZV_NEW_SIZE);
     size.AddInt32(ZV_FIELD_WIDTH, 1000000);
     size.AddInt32(ZV_FIELD_HEIGHT, 12000);
@@ -274,7 +274,7 @@ TEST_F(Rendering, ARenderThatWouldExhaustTheMachineIsAskedAboutFirstWithBothFigu
         Captured([&] { ClickForAnAlert(render); });
         std::optional<std::string> question = AlertText();
         ASSERT_TRUE(question.has_value());
-        EXPECT_EQ(question->rfind("A render of 1000000 \xC3\x97 12000 pixels makes POV-Ray grow to about 228 GB of "
+        EXPECT_EQ(question->rfind("A render of 1000000 \xC3\x97 12000 pixels makes POV-Ray grow to about 288 GB of "
                                   "memory, and this computer has ",
                       0),
             0u)

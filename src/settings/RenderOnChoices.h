@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RenderOn.h"
 #include "kit/support/SupportDefs.h"
 
 #include <string>
@@ -11,15 +12,14 @@ class BNode;
 // attribute of the settings file of its own, after the More panel's; a
 // value that is missing or damaged gives its default, which is also what a
 // file written before the choice existed gives.
-struct ClusterChoices {
-    bool onCluster = false;  // "renderon", LONG: 0 this computer, 1 a Slurm cluster
-    std::string partition;   // "partition", CSTR: empty for the cluster's default
-    int32 tasks = 0;         // "clustertasks", LONG: 0 for one per four frames, else 1 to 64
+struct RenderOnChoices {
+    RenderOn where = RenderOn::ThisComputer;  // "renderon", LONG: 0 this computer, 1 a Slurm cluster
+    std::string partition;                    // "partition", CSTR: empty for the cluster's default
+    int32 tasks = 0;  // "clustertasks", LONG: 0 for one per four frames, else 1 to MostClusterTasks
 
     // The longest partition name kept; a longer value is damaged.
     static constexpr size_t PartitionCapacity = 256;
-    static constexpr int32 MaxTasks = 64;
-};
 
-void ReadClusterChoices(BNode& file, ClusterChoices* choices);
-void WriteClusterChoices(BNode& file, const ClusterChoices& choices);
+    void Read(BNode& file);
+    void Write(BNode& file) const;
+};
