@@ -25,8 +25,14 @@ NameParts PartsOf(const std::string& leaf)
     return { hidden + leaf.substr(0, dot) + "-", leaf.substr(dot) };
 }
 
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The number of the process whose run the file belongs to, or 0 when the
-// name is no run's: "<lead><process>-<number><extension>".
+// name is no run's: "<lead><process>-<number><extension>", or a pool's
+// POV-Ray's, "<lead><process>-<number>-<POV-Ray><extension>".
 int32 ProcessOf(const std::string& name, const NameParts& parts)
 {
     if (!name.starts_with(parts.lead) || !name.ends_with(parts.extension)
@@ -34,12 +40,16 @@ int32 ProcessOf(const std::string& name, const NameParts& parts)
         return 0;
     std::string middle = name.substr(parts.lead.size(), name.size() - parts.lead.size() - parts.extension.size());
     size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() || dash > 9)
+    if (dash == std::string::npos || dash > 9 || !AllDigits(middle.substr(0, dash)))
         return 0;
-    for (size_t at = 0; at < middle.size(); ++at) {
-        if (at != dash && (middle[at] < '0' || middle[at] > '9'))
+    std::string run = middle.substr(dash + 1);
+    if (size_t pool = run.find('-'); pool != std::string::npos) {
+        if (!AllDigits(run.substr(pool + 1)))
             return 0;
+        run.resize(pool);
     }
+    if (!AllDigits(run))
+        return 0;
     return static_cast<int32>(std::stol(middle.substr(0, dash)));
 }
 

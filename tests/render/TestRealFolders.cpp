@@ -232,16 +232,21 @@ TEST_F(InRealFolders, FatalErrorFilesOfRunsThatHaveEndedGoWithTheNextRenderInThe
     waitpid(ended, nullptr, 0);
     ASSERT_FALSE(process_exists(ended));
     std::string endedLeaf = ".povrayfatal-" + std::to_string(ended) + "-3.txt";
+    // And one of a POV-Ray of its pool.
+    std::string endedPoolLeaf = ".povrayfatal-" + std::to_string(ended) + "-5-2.txt";
     // A copy still running (this one's parent), and an ended copy's file a
     // POV-Ray still writes (this test holds it open for writing).
     std::string livingLeaf = ".povrayfatal-" + std::to_string(getppid()) + "-1.txt";
+    std::string livingPoolLeaf = ".povrayfatal-" + std::to_string(getppid()) + "-1-3.txt";
     std::string writtenLeaf = ".povrayfatal-" + std::to_string(ended) + "-4.txt";
     const std::vector<std::string> others = { "povrayfatal.txt", ".povrayfatal-x-1.txt", ".povrayfatal-12-.txt",
-        "notes.txt" };
+        ".povrayfatal-12-1-.txt", ".povrayfatal-12-1-2-3.txt", "notes.txt" };
     for (const std::string& leaf : others)
         WriteFile(scenes + "/" + leaf, "kept");
     WriteFile(scenes + "/" + endedLeaf, "Parse Error: of a run whose program has gone");
+    WriteFile(scenes + "/" + endedPoolLeaf, "Parse Error: of a pool whose program has gone");
     WriteFile(scenes + "/" + livingLeaf, "");
+    WriteFile(scenes + "/" + livingPoolLeaf, "");
     WriteFile(scenes + "/" + writtenLeaf, "");
     int written = open((scenes + "/" + writtenLeaf).c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(written, 0);
@@ -254,7 +259,9 @@ TEST_F(InRealFolders, FatalErrorFilesOfRunsThatHaveEndedGoWithTheNextRenderInThe
     close(written);
     std::vector<std::string> left = EntriesOf(scenes);
     EXPECT_EQ(std::count(left.begin(), left.end(), endedLeaf), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), endedPoolLeaf), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), livingLeaf), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), livingPoolLeaf), 1);
     EXPECT_EQ(std::count(left.begin(), left.end(), writtenLeaf), 1);
     for (const std::string& leaf : others)
         EXPECT_EQ(std::count(left.begin(), left.end(), leaf), 1) << leaf;
