@@ -5,12 +5,15 @@
 # build, not only by habit. Lowest first:
 #
 #   kit:      support, kernel, storage, app, interface, translation, qt
-#   program:  base, then povray and image, then settings and render, then ui
-#             and app; gather (the cluster job's gathering step) on render
+#   program:  base, then povray and image, then settings and render, then
+#             cluster, then ui and app; gather (the cluster job's gathering
+#             step) on cluster
 #
-# povray (POV-Ray's language) and image (the image files) see only the
-# kit's support, kernel and storage: they read and write files, and know no
-# messages or windows.
+# povray (POV-Ray's language and its texts) and image (the image files) see
+# only the kit's support, kernel and storage: they read and write files, and
+# know no messages or windows. render knows no cluster: it hands a render to
+# an engine through an interface of its own, and the application hands it
+# the cluster's.
 #
 # The program sees the whole kit except its Qt backend; only main installs
 # that backend, through its one Qt-free header. Qt itself is fenced by the

@@ -11,7 +11,7 @@
 // printed at the start and the end.
 #include "render/FramePool.h"
 #include "render/FramePoolPlan.h"
-#include "render/PovRayText.h"
+#include "povray/PovRayText.h"
 
 #include "kit/kernel/OS.h"
 

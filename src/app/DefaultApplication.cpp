@@ -1,6 +1,6 @@
 #include "app/DefaultApplication.h"
 
-#include "app/TeamOutput.h"
+#include "base/TeamOutput.h"
 #include "base/Locations.h"
 #include "kit/kernel/OS.h"
 

@@ -1,7 +1,7 @@
 #include "app/EditorWatcher.h"
 
 #include "app/EditorCommand.h"
-#include "app/TeamOutput.h"
+#include "base/TeamOutput.h"
 #include "base/Locations.h"
 #include "base/Messages.h"
 #include "base/Trimmed.h"

@@ -7,7 +7,7 @@
 #include "cluster/JobScript.h"
 #include "povray/PovRayNeeds.h"
 #include "povray/PovRayReach.h"
-#include "render/PovRayText.h"
+#include "povray/PovRayText.h"
 #include "cluster/PrivateFile.h"
 #include "cluster/SlurmReport.h"
 #include "base/Trimmed.h"

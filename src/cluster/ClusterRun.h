@@ -19,27 +19,17 @@
 // gathering step has landed the images this computer would have written.
 class ClusterRun {
 public:
-    // What the runner hands over: the render as it would run here.
-    struct Launch {
-        // POV-Ray's command line, the program first.
-        std::vector<std::string> arguments;
-        std::string folder;       // where POV-Ray runs: the scene's folder
-        std::string writeFolder;  // where the image goes
-        std::string imageFile;    // the still, or the animation's last frame
-        OutputFormat type = OutputFormat::Png;
-        bool animation = false;
-        int32 firstFrame = 0;
-        int32 lastFrame = 0;
-        int32 width = 0;
-        int32 height = 0;
-        bool antiAliased = false;
-        int32 threads = 0;  // 0: as many as Slurm gives each task
+    // What the runner hands over, the render as it would run here (its
+    // command line, the scene's folder where POV-Ray runs, the folder the
+    // image goes to, the image of the still or of the animation's last
+    // frame; its Threads choice, 0 for as many as Slurm gives each task),
+    // and the job's own choices.
+    struct Launch : RenderLaunch {
         int32 tasks = 0;  // 0 for the usual share
         // A still that bands would not render as a whole render does (its
         // scene samples at random): one task renders it.
         bool whole = false;
         std::string partition;
-        std::string scene;
         // The gathering step's program, and the folder of the job records
         // (ClusterRequest).
         std::string gatherer;

@@ -1,9 +1,12 @@
 #include "cluster/JobFolder.h"
 
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+#include "kit/support/Errors.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,15 +18,16 @@ status_t StatusOf(const std::error_code& error)
     return error ? B_FROM_POSIX_ERROR(error.value()) : B_OK;
 }
 
-std::string RandomName()
+// A small file's text, up to the limit; nothing when it cannot be read.
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit)
 {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
-    std::string name;
-    for (int i = 0; i < 8; ++i)
-        name += Letters[pick(source)];
-    return name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text(limit, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -41,22 +45,14 @@ status_t JobFolder::Create(const std::string& outputFolder, int32 tasks, std::st
         *problem = "The output folder " + outputFolder + " is not a folder on this computer.";
         return error ? StatusOf(error) : B_NOT_A_DIRECTORY;
     }
-    // A fresh name each time: create_directory says whether it made the
-    // folder or found one there, and a folder found is never taken.
-    fs::path made;
-    for (int attempt = 0; attempt < 100 && made.empty(); ++attempt) {
-        fs::path candidate = parent / (LeafPrefix + RandomName());
-        if (fs::create_directory(candidate, error))
-            made = candidate;
-        else if (error)
-            break;
+    // A fresh name each time, and a folder found is never taken; only this
+    // user, whose tasks write into it, may enter it.
+    BPath made;
+    if (status_t created = create_private_directory(outputFolder.c_str(), LeafPrefix, &made); created != B_OK) {
+        *problem = "The job's folder cannot be made in " + outputFolder + ": " + status_text(created) + ".";
+        return created;
     }
-    if (made.empty()) {
-        *problem = "The job's folder cannot be made in " + outputFolder + ": "
-            + (error ? error.message() : std::string("every name was taken")) + ".";
-        return error ? StatusOf(error) : B_FILE_EXISTS;
-    }
-    m_path = made.string();
+    m_path = made.Path();
     for (int32 task = 0; task < tasks; ++task) {
         if (!fs::create_directory(TaskFolder(task), error)) {
             *problem = "The folder of task " + std::to_string(task) + " cannot be made in " + m_path + ": "
@@ -88,13 +84,7 @@ std::string JobFolder::TaskFile(int32 task, const std::string& leaf) const
 
 std::optional<std::string> JobFolder::ReadTaskFile(int32 task, const std::string& leaf) const
 {
-    std::ifstream file(TaskFile(task, leaf), std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text(SmallFileLimit, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return text;
+    return ReadSmallFile(TaskFile(task, leaf), SmallFileLimit);
 }
 
 std::string JobFolder::FatalLeaf(const std::string& job, int32 task)
@@ -136,13 +126,7 @@ std::optional<std::string> JobFolder::ReadJobFile(const std::string& leaf) const
 {
     if (m_path.empty())
         return std::nullopt;
-    std::ifstream file(m_path + "/" + leaf, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text(SmallFileLimit, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return text;
+    return ReadSmallFile(m_path + "/" + leaf, SmallFileLimit);
 }
 
 status_t JobFolder::WriteJobFile(const std::string& leaf, const std::string& text) const

@@ -1,5 +1,6 @@
 #include "cluster/SlurmCommand.h"
 
+#include "base/TeamOutput.h"
 #include "kit/kernel/OS.h"
 
 #include <algorithm>
@@ -7,15 +8,6 @@
 #include <mutex>
 
 namespace {
-
-// What the command writes, filled on the kit's reader threads. It is shared
-// with the listeners, which could outlive this call's frame if the calling
-// thread were killed while it waits.
-struct Heard {
-    std::mutex mutex;
-    std::string output;
-    std::string errors;
-};
 
 bool Ended(thread_id team)
 {
@@ -51,16 +43,11 @@ SlurmCommand::Result SlurmCommand::Run(const std::vector<std::string>& argv, con
         entries.push_back(argument.c_str());
     entries.push_back(nullptr);
 
-    auto heard = std::make_shared<Heard>();
+    std::shared_ptr<TeamOutput> output = TeamOutput::Make();
+    std::shared_ptr<TeamOutput> errors = TeamOutput::Make();
     team_launch launch;
-    launch.standard_output_listener = [heard](const char* data, size_t length) {
-        std::lock_guard guard(heard->mutex);
-        heard->output.append(data, length);
-    };
-    launch.standard_error_listener = [heard](const char* data, size_t length) {
-        std::lock_guard guard(heard->mutex);
-        heard->errors.append(data, length);
-    };
+    launch.standard_output_listener = output->Listener();
+    launch.standard_error_listener = errors->Listener();
     thread_id team = load_image(static_cast<int32>(argv.size()), entries.data(), environ, launch);
     if (team < 0) {
         result.status = team;
@@ -91,9 +78,8 @@ SlurmCommand::Result SlurmCommand::Run(const std::vector<std::string>& argv, con
     if (status_t waited = wait_for_thread(team, &exit); waited != B_OK)
         exit = waited;
     result.status = exit;
-    std::lock_guard guard(heard->mutex);
-    result.output = heard->output;
-    result.errors = heard->errors;
+    result.output = output->Text();
+    result.errors = errors->Text();
     if (result.timedOut) {
         if (!result.errors.empty() && result.errors.back() != '\n')
             result.errors += '\n';

@@ -87,19 +87,9 @@ RenderEnd SlurmEngine::Render(const RenderLaunch& launch, EngineRun& run)
         return end;
     }
     ClusterRun::Launch job;
-    job.arguments = launch.arguments;
-    job.folder = launch.folder;
-    job.writeFolder = launch.writeFolder;
-    job.imageFile = launch.imageFile;
-    job.type = launch.type;
-    job.animation = launch.animation;
-    job.firstFrame = launch.firstFrame;
-    job.lastFrame = launch.lastFrame;
-    job.width = launch.width;
-    job.height = launch.height;
-    job.antiAliased = launch.antiAliased;
-    job.threads = launch.threads;
-    job.scene = launch.scene;
+    static_cast<RenderLaunch&>(job) = launch;
+    // Links of this computer's mean nothing on the nodes.
+    job.links = nullptr;
     {
         std::lock_guard guard(m_lock);
         job.tasks = m_tasks;

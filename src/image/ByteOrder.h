@@ -20,6 +20,11 @@ inline void PutLittleEndian32(uint8* into, uint32 value)
         into[i] = static_cast<uint8>(value >> (8 * i));
 }
 
+inline uint16 BigEndian16(const uint8* bytes)
+{
+    return static_cast<uint16>(bytes[0] << 8 | bytes[1]);
+}
+
 inline uint32 BigEndian32(const uint8* bytes)
 {
     return uint32(bytes[0]) << 24 | uint32(bytes[1]) << 16 | uint32(bytes[2]) << 8 | bytes[3];

@@ -1,5 +1,6 @@
 #include "image/HdrRowReader.h"
 
+#include "image/ByteOrder.h"
 #include "image/PlainRowWriter.h"
 #include "image/ShownPixels.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr size_t HeaderLimit = 1024 * 1024;
-constexpr size_t TrailerLimit = 64 * 1024 * 1024;
 // Wider rows are refused, not allocated (64 MB of pixels).
 constexpr int32 WidthLimit = 16 * 1024 * 1024;
 // Readers take a scanline as new-style run-length data only at these widths.
@@ -158,7 +158,7 @@ void HdrRowReader::Show(std::vector<uint8>& row) const
 status_t HdrRowReader::ReadRunLengthRecord(const uint8* start, std::vector<uint8>& record)
 {
     std::string where = "is damaged: its scanline " + std::to_string(m_rowsRead + 1);
-    if ((start[2] << 8 | start[3]) != m_width)
+    if (BigEndian16(start + 2) != m_width)
         return Fail(where + " is not as wide as the image");
     record.assign(start, start + 4);
     for (int component = 0; component < 4; component++) {
@@ -246,8 +246,7 @@ status_t HdrRowReader::ReadRest()
         if (status_t read = ReadRow(row); read != B_OK)
             return read;
     }
-    m_trailerOffset = m_source.Offset();
-    return m_source.ReadToEnd(m_trailer, TrailerLimit);
+    return ReadTrailer();
 }
 
 std::unique_ptr<RowWriter> HdrRowReader::MakeWriter() const

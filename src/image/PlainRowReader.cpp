@@ -2,12 +2,6 @@
 
 #include "image/PlainRowWriter.h"
 
-namespace {
-
-constexpr size_t TrailerLimit = 64 * 1024 * 1024;
-
-}
-
 void PlainRowReader::StartRows(size_t rowBytes)
 {
     m_rowBytes = rowBytes;
@@ -35,8 +29,7 @@ status_t PlainRowReader::ReadRest()
     if (status_t skipped = m_source.Skip(uint64(m_height - m_rowsRead) * m_rowBytes); skipped != B_OK)
         return skipped;
     m_rowsRead = m_height;
-    m_trailerOffset = m_source.Offset();
-    return m_source.ReadToEnd(m_trailer, TrailerLimit);
+    return ReadTrailer();
 }
 
 std::unique_ptr<RowWriter> PlainRowReader::MakeWriter() const

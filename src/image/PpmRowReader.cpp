@@ -1,5 +1,6 @@
 #include "image/PpmRowReader.h"
 
+#include "image/ByteOrder.h"
 #include "image/ShownPixels.h"
 
 namespace {
@@ -101,7 +102,7 @@ void PpmRowReader::Show(const uint8* stored, uint8* shown) const
 {
     bool wide = m_maximum > 255;
     auto sample = [&](size_t at) {
-        uint32 value = wide ? uint32(stored[at * 2]) << 8 | stored[at * 2 + 1] : stored[at];
+        uint32 value = wide ? BigEndian16(stored + at * 2) : stored[at];
         return ShownSample(value, m_maximum);
     };
     for (int32 x = 0; x < m_width; x++, shown += 4) {

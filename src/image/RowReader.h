@@ -75,6 +75,15 @@ protected:
         m_reason = std::move(reason);
         return status;
     }
+    // Takes the trailer: what follows the rows read, to the file's end, up
+    // to a limit far beyond what any image type keeps there.
+    status_t ReadTrailer()
+    {
+        m_trailerOffset = m_source.Offset();
+        return m_source.ReadToEnd(m_trailer, TrailerLimit);
+    }
+    static constexpr size_t TrailerLimit = 64 * 1024 * 1024;
+
     // Forgets what an earlier file left, for Open.
     void Reset(RowForm form)
     {

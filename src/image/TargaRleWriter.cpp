@@ -90,7 +90,7 @@ status_t TargaRleWriter::Finish(const RowReader& top)
         }
         if (developer != 0 && inside(developer, 2)) {
             uint8* directory = trailer.data() + (developer - oldOffset);
-            size_t tags = directory[0] | directory[1] << 8;
+            size_t tags = LittleEndian16(directory);
             if (inside(developer, 2 + tags * 10)) {
                 for (size_t tag = 0; tag < tags; tag++)
                     move(directory + 2 + tag * 10 + 2);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t TrailerLimit = 64 * 1024 * 1024;
 constexpr size_t HeaderSize = 18;
 
 const char* Kind(uint8 imageType)
@@ -206,8 +205,7 @@ status_t TargaRowReader::ReadRest()
             return skipped;
         m_rowsRead = m_height;
     }
-    m_trailerOffset = m_source.Offset();
-    return m_source.ReadToEnd(m_trailer, TrailerLimit);
+    return ReadTrailer();
 }
 
 std::unique_ptr<RowWriter> TargaRowReader::MakeWriter() const

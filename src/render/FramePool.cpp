@@ -1,6 +1,7 @@
 #include "render/FramePool.h"
 
 #include "render/FramePoolProgress.h"
+#include "render/PovRayTeam.h"
 
 #include "povray/PovRayFatalText.h"
 #include "povray/PovRayText.h"
@@ -39,13 +40,6 @@ std::string InFolder(const std::string& folder, const std::string& leaf)
     if (folder.empty())
         return leaf;
     return folder + (folder == "/" ? "" : "/") + leaf;
-}
-
-void KillTeamOf(thread_id thread)
-{
-    thread_info info;
-    if (get_thread_info(thread, &info) == B_OK)
-        kill_team(info.team);
 }
 
 // The part of the available memory the pool may take, as the plan leaves
@@ -305,15 +299,7 @@ int32 FramePool::ProcessesTheMemoryHolds(const Shared& pool, int32 most)
 void FramePool::StartOnItsOwn(const Shared& pool, const FrameRun& run, int32 number)
 {
     std::string leaf = ProcessFatalLeaf(pool.fatalLeaf, number);
-    std::vector<std::string> arguments = ProcessArguments(pool.plan, pool.launch, run, leaf);
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    team_launch settings;
-    if (!pool.launch.folder.empty())
-        settings.working_directory = pool.launch.folder.c_str();
-    thread_id team = load_image(static_cast<int32>(arguments.size()), argv.data(), environ, settings);
+    thread_id team = LoadPovRay(ProcessArguments(pool.plan, pool.launch, run, leaf), pool.launch.folder, nullptr);
     if (team >= 0)
         resume_thread(team);
 }
@@ -336,16 +322,8 @@ void FramePool::RenderRun(const std::shared_ptr<Shared>& shared, int32 slot, con
     console->LeaveOut(leaf);
     progress->Started(slot, run);
 
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    team_launch settings;
-    if (!pool.launch.folder.empty())
-        settings.working_directory = pool.launch.folder.c_str();
-    // POV-Ray writes all its console text to standard error.
-    settings.standard_error_listener = [console](const char* data, size_t length) { console->Feed(data, length); };
-    thread_id team = load_image(static_cast<int32>(arguments.size()), argv.data(), environ, settings);
+    thread_id team = LoadPovRay(arguments, pool.launch.folder,
+        [console](const char* data, size_t length) { console->Feed(data, length); });
 
     if (team < 0) {
         progress->Ended(slot, false);

@@ -52,7 +52,7 @@ public:
         // False when the failure was a POV-Ray that could not be started.
         bool launched = true;
         // The frame that failed, and POV-Ray's words of it: its fatal-error
-        // text without the banners of appending (FatalText.h), and its
+        // text without the banners of appending (PovRayFatalText.h), and its
         // console, whose tail says why when the text is empty. The console
         // is the last process's when nothing failed.
         int32 failedFrame = 0;

@@ -6,6 +6,7 @@
 #include "povray/PovRayWords.h"
 #include "render/FileState.h"
 #include "render/PovRayLinks.h"
+#include "render/PovRayTeam.h"
 #include "render/RenderedImage.h"
 #include "render/RunLeftovers.h"
 #include "render/ThisComputer.h"
@@ -900,13 +901,6 @@ status_t Scenecaster::Report(uint32 run, const Launch& launch, RenderEnd end, st
     }
     Invoke();
     return end.status;
-}
-
-void Scenecaster::KillTeamOf(thread_id thread)
-{
-    thread_info info;
-    if (get_thread_info(thread, &info) == B_OK)
-        kill_team(info.team);
 }
 
 Scenecaster::RenderPlan Scenecaster::GetRenderPlan()

@@ -210,7 +210,6 @@ private:
     std::shared_ptr<RenderEngine> EngineLocked() const;
     status_t EndUnlaunched(uint32 run, status_t status, std::string reason);
     status_t Report(uint32 run, const Launch& launch, RenderEnd end, std::string image);
-    static void KillTeamOf(thread_id thread);
 
     // The argument entries; an empty optional is an empty entry, which ends
     // the argument vector.

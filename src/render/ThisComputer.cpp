@@ -4,6 +4,7 @@
 #include "render/FramePool.h"
 #include "render/FramePoolPlan.h"
 #include "render/PovRayLinks.h"
+#include "render/PovRayTeam.h"
 #include "render/ProgressMessages.h"
 #include "render/RunLeftovers.h"
 #include "render/WriteFolder.h"
@@ -30,13 +31,6 @@ namespace {
 // What POV-Ray 3.7 exits with when its render was cancelled: its display
 // closed, or an interrupt or termination signal.
 constexpr status_t CancelledStatus = 2;
-
-void KillTeamOf(thread_id thread)
-{
-    thread_info info;
-    if (get_thread_info(thread, &info) == B_OK)
-        kill_team(info.team);
-}
 
 // Removes a file the run made, also from a folder made read-only during the
 // run: where that folder is this user's, its owner may write to it again
@@ -71,21 +65,6 @@ std::string InRealPaths(const RenderLaunch& launch, std::string error)
     if (launch.links == nullptr || !launch.links->Made())
         return error;
     return launch.links->InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
-}
-
-// The one place a single POV-Ray is started.
-thread_id LaunchPovRay(const RenderLaunch& launch, const std::shared_ptr<PovRayConsole>& console)
-{
-    std::vector<const char*> argv;
-    for (const std::string& argument : launch.arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    team_launch settings;
-    if (!launch.folder.empty())
-        settings.working_directory = launch.folder.c_str();
-    // POV-Ray writes all its console text to standard error.
-    settings.standard_error_listener = [console](const char* data, size_t length) { console->Feed(data, length); };
-    return load_image(static_cast<int32>(launch.arguments.size()), argv.data(), environ, settings);
 }
 
 }
@@ -145,7 +124,9 @@ RenderEnd ThisComputer::RenderAlone(const RenderLaunch& launch, EngineRun& run)
         end.stopped = true;
         return end;
     }
-    thread_id team = LaunchPovRay(launch, end.console);
+    std::shared_ptr<PovRayConsole> console = end.console;
+    thread_id team = LoadPovRay(launch.arguments, launch.folder,
+        [console](const char* data, size_t length) { console->Feed(data, length); });
     if (team < 0) {
         std::fputs("Scenecaster::ThreadMain() : load_image() error\n", stderr);
         std::string executable = launch.arguments.empty() ? std::string() : launch.arguments[0];

@@ -1,7 +1,7 @@
 #include "ClusterTesting.h"
 
 #include "povray/PovRayReach.h"
-#include "render/PovRayText.h"
+#include "povray/PovRayText.h"
 
 #include "ChildProcess.h"
 #include "TestFiles.h"

@@ -4,7 +4,7 @@
 // size of the pool from the Threads choice and the memory.
 #include "render/FramePool.h"
 #include "render/FramePoolPlan.h"
-#include "render/PovRayText.h"
+#include "povray/PovRayText.h"
 
 #include "kit/kernel/OS.h"
 

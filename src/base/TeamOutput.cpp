@@ -1,4 +1,4 @@
-#include "app/TeamOutput.h"
+#include "base/TeamOutput.h"
 
 std::shared_ptr<TeamOutput> TeamOutput::Make(size_t room)
 {
