@@ -14,7 +14,7 @@ status_t PlainRowReader::ReadRow(std::vector<uint8>& row)
         return Fail("has no more rows", B_ERROR);
     std::vector<uint8>& stored = m_form == RowForm::Stored ? row : m_stored;
     stored.resize(m_rowBytes);
-    if (status_t read = m_source.Read(stored.data(), stored.size()); read != B_OK)
+    if (status_t read = ReadStored(stored); read != B_OK)
         return read;
     m_rowsRead++;
     if (m_form == RowForm::Shown) {
@@ -22,6 +22,11 @@ status_t PlainRowReader::ReadRow(std::vector<uint8>& row)
         Show(stored.data(), row.data());
     }
     return B_OK;
+}
+
+status_t PlainRowReader::ReadStored(std::vector<uint8>& row)
+{
+    return m_source.Read(row.data(), row.size());
 }
 
 status_t PlainRowReader::ReadRest()

@@ -15,8 +15,14 @@ public:
 protected:
     // Begins the rows after the header, which Open has read.
     void StartRows(size_t rowBytes);
+    // Reads the next row as it is stored, into row (rowBytes long): as it
+    // stands in the file, unless a subclass decodes it.
+    virtual status_t ReadStored(std::vector<uint8>& row);
     // The stored row's pixels, m_width of them, in the shown form.
     virtual void Show(const uint8* stored, uint8* shown) const = 0;
+
+    size_t RowBytes() const { return m_rowBytes; }
+    int32 RowsRead() const { return m_rowsRead; }
 
 private:
     size_t m_rowBytes = 0;

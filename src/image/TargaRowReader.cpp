@@ -74,8 +74,7 @@ status_t TargaRowReader::Open(const std::string& path, RowForm form)
     m_bottomUp = (descriptor & 0x20) == 0;
     m_runLength = imageType >= 9;
     m_pixelBytes = (pixelBits + 7) / 8;
-    m_rowBytes = size_t(width) * m_pixelBytes;
-    m_rowsRead = 0;
+    StartRows(size_t(width) * m_pixelBytes);
     m_packetLeft = 0;
     m_layout = std::to_string(width) + " x " + std::to_string(height) + ", " + std::to_string(pixelBits) + "-bit "
         + Kind(imageType) + (m_bottomUp ? " from the bottom up" : " from the top down");
@@ -102,25 +101,10 @@ status_t TargaRowReader::Open(const std::string& path, RowForm form)
     return B_OK;
 }
 
-status_t TargaRowReader::ReadRow(std::vector<uint8>& row)
+status_t TargaRowReader::ReadStored(std::vector<uint8>& row)
 {
-    if (m_rowsRead >= m_height)
-        return Fail("has no more rows", B_ERROR);
-    std::vector<uint8>& stored = m_form == RowForm::Stored ? row : m_stored;
-    stored.resize(m_rowBytes);
-    status_t read = m_runLength ? DecodeRow(stored) : m_source.Read(stored.data(), stored.size());
-    if (read != B_OK)
-        return read;
-    m_rowsRead++;
-    if (m_form == RowForm::Shown) {
-        row.resize(size_t(m_width) * 4);
-        Show(stored.data(), row.data());
-    }
-    return B_OK;
-}
-
-status_t TargaRowReader::DecodeRow(std::vector<uint8>& row)
-{
+    if (!m_runLength)
+        return PlainRowReader::ReadStored(row);
     uint8* out = row.data();
     int32 left = m_width;
     while (left > 0) {
@@ -192,19 +176,16 @@ void TargaRowReader::Show(const uint8* stored, uint8* shown) const
 
 status_t TargaRowReader::ReadRest()
 {
-    if (m_runLength) {
-        std::vector<uint8> row;
-        while (m_rowsRead < m_height) {
-            if (status_t read = ReadRow(row); read != B_OK)
-                return read;
-        }
-        if (m_packetLeft > 0)
-            return Fail("is damaged: its last run-length packet goes past the image");
-    } else {
-        if (status_t skipped = m_source.Skip(uint64(m_height - m_rowsRead) * m_rowBytes); skipped != B_OK)
-            return skipped;
-        m_rowsRead = m_height;
+    if (!m_runLength)
+        return PlainRowReader::ReadRest();
+    // Run-length rows are decoded to know where they end.
+    std::vector<uint8> row;
+    while (RowsRead() < m_height) {
+        if (status_t read = ReadRow(row); read != B_OK)
+            return read;
     }
+    if (m_packetLeft > 0)
+        return Fail("is damaged: its last run-length packet goes past the image");
     return ReadTrailer();
 }
 

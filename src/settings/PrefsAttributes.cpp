@@ -12,17 +12,28 @@
 
 namespace PrefsAttributes {
 
+namespace {
+
+// A value of exactly its own size; false for anything else.
+template <typename Value>
+bool ReadExactly(BNode& node, const char* name, type_code type, Value* value)
+{
+    // Room for one byte more than the value, so that a longer one shows as
+    // what it is instead of passing as its first bytes.
+    uint8 bytes[sizeof(Value) + 1];
+    ssize_t read = node.ReadAttr(name, type, 0, bytes, sizeof bytes);
+    if (read != static_cast<ssize_t>(sizeof(Value)))
+        return false;
+    std::memcpy(value, bytes, sizeof *value);
+    return true;
+}
+
+}
+
 int32 ReadNumber(BNode& node, const char* name, int32 fallback)
 {
-    // Room for one byte more than a number, so that a longer value shows as
-    // what it is, not a number, instead of passing as its first four bytes.
-    uint8 bytes[sizeof(int32) + 1];
-    ssize_t read = node.ReadAttr(name, B_INT32_TYPE, 0, bytes, sizeof bytes);
-    if (read != static_cast<ssize_t>(sizeof(int32)))
-        return fallback;
     int32 value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    return ReadExactly(node, name, B_INT32_TYPE, &value) ? value : fallback;
 }
 
 namespace {
@@ -84,13 +95,8 @@ NumberedName::NumberedName(const char* stem, int32 number)
 
 float ReadFloat(BNode& node, const char* name, float fallback)
 {
-    uint8 bytes[sizeof(float) + 1];
-    ssize_t read = node.ReadAttr(name, B_FLOAT_TYPE, 0, bytes, sizeof bytes);
-    if (read != static_cast<ssize_t>(sizeof(float)))
-        return fallback;
     float value;
-    std::memcpy(&value, bytes, sizeof value);
-    return std::isnan(value) ? fallback : value;
+    return ReadExactly(node, name, B_FLOAT_TYPE, &value) && !std::isnan(value) ? value : fallback;
 }
 
 status_t WriteFloat(BNode& node, const char* name, float value)
