@@ -9,6 +9,7 @@
 #include "kit/support/SupportDefs.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,21 @@ public:
         std::string folder;       // where POV-Ray runs: the scene's folder
         std::string writeFolder;  // where the image goes
         std::string imageFile;    // the still, or the animation's last frame
+        // The image's name as the options give it ("named.png"), empty when
+        // it is named after the scene (ClusterRequest::outputName).
+        std::string outputName;
         OutputFormat type = OutputFormat::Png;
         bool animation = false;
+        // The frames rendered, of the animation's whole range (+KFI, +KFF;
+        // unset: the frames rendered are the range).
         int32 firstFrame = 0;
         int32 lastFrame = 0;
+        std::optional<int32> initialFrame;
+        std::optional<int32> finalFrame;
         int32 width = 0;
         int32 height = 0;
+        // The rows of a still that are rendered (+SR, +ER); none: all.
+        std::optional<RowBand> rows;
         bool antiAliased = false;
         int32 threads = 0;  // 0: as many as Slurm gives each task
         int32 tasks = 0;  // 0 for the usual share

@@ -2,6 +2,7 @@
 
 #include "render/ClusterJob.h"
 #include "render/ClusterPlan.h"
+#include "render/GarbledNames.h"
 #include "render/JobRecord.h"
 #include "render/PovRayConsole.h"
 #include "render/PovRayErrorPlace.h"
@@ -13,6 +14,9 @@
 #include "render/RenderedImage.h"
 #include "render/RunLeftovers.h"
 #include "render/Trimmed.h"
+
+#include "povray/PovRayIni.h"
+#include "povray/PovRayStartingIni.h"
 
 #include "base/Locations.h"
 #include "base/Messages.h"
@@ -81,19 +85,6 @@ std::string InFolder(const std::string& folder, const std::string& leaf)
     return folder + (folder == "/" ? "" : "/") + leaf;
 }
 
-// The file in which POV-Ray 3.7 keeps the state of a render while it runs,
-// for continuing it (+C), which the program never asks for: in the folder
-// POV-Ray writes into, named after the scene with its last extension
-// replaced. "glass.pov" gives "glass.pov-state", "a.b.inc" "a.b.pov-state",
-// ".hidden" ".pov-state".
-std::string StateFileOf(const std::string& scene, const std::string& folder)
-{
-    BPath path(scene.c_str(), nullptr, false);
-    if (folder.empty() || path.Leaf() == nullptr)
-        return {};
-    return InFolder(folder, SceneStem(path.Leaf()) + ".pov-state");
-}
-
 // Enough of a file's state to tell whether it was written meanwhile.
 struct FileState {
     bool exists = false;
@@ -132,6 +123,8 @@ std::string WrittenImage(const std::string& image, const FileState& before, stat
 // user as what).
 std::string WayOut(const char* what)
 {
+    if (std::string_view(what) == "The image's folder")
+        return " The options in More... \xE2\x86\x92 Options, or the INI file, send the image there.";
     return std::string_view(what) == "The output folder" ? " Choose another folder with More... \xE2\x86\x92 Folder."
                                                         : " To render it elsewhere, choose a folder with More... "
                                                           "\xE2\x86\x92 Folder.";
@@ -150,7 +143,7 @@ std::string FolderProblem(const std::string& folder, const char* what, status_t*
         *status = B_NOT_A_DIRECTORY;
     if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
         return std::string(what) + " " + folder + " does not exist."
-            + (std::string_view(what) == "The output folder" ? WayOut(what) : std::string());
+            + (std::string_view(what) != "The scene's folder" ? WayOut(what) : std::string());
     if (*status == B_OK)
         *status = entry.CheckWriteAccess();
     if (*status == B_OK)
@@ -222,6 +215,8 @@ Scenecaster::Scenecaster()
     SetBuffer(8);
     SetOutputFormat(0);
     SetFatalStreamFile(Locations::FatalErrorFile);
+    for (int32 entry = 0; entry < FurtherEntries; ++entry)
+        m_defaultEntries.push_back(args[entry].value_or(""));
     // A cluster job's gathering step, where it is installed beside this
     // program. (The notes of the jobs sent go beside the settings, a
     // folder looked up only when a job is sent.)
@@ -477,7 +472,7 @@ void Scenecaster::SetStillImage()
 
 void Scenecaster::SetExtraOptions(const char* text)
 {
-    std::vector<std::string> words = PovRayOptionWords(text ? text : "");
+    std::vector<PovRayWord> words = SplitPovRayWords(text ? text : "");
     std::lock_guard guard(m_entriesLock);
     m_extraWords = std::move(words);
 }
@@ -597,85 +592,119 @@ std::string Scenecaster::SceneFolderLocked() const
 
 Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 {
+    static_assert(int32(InputEntry) == int32(LaunchChoices::InputEntry)
+        && int32(FatalStreamEntry) == int32(LaunchChoices::FatalStreamEntry)
+        && int32(LibraryEntry) == int32(LaunchChoices::LibraryEntry)
+        && FurtherEntries == int32(LaunchChoices::FurtherEntries));
     Launch launch;
+    LaunchChoices& choices = launch.choices;
     int32 entries = 0;
     for (; entries < MaxArguments && args[entries]; ++entries)
-        launch.arguments.push_back(*args[entries]);
+        choices.arguments.push_back(*args[entries]);
+    choices.defaults = m_defaultEntries;
     // The user's own words come last, so that they have the last say; but
     // only after a whole command line, as the further options do.
     if (entries > OutputFormatEntry)
-        launch.arguments.insert(launch.arguments.end(), m_extraWords.begin(), m_extraWords.end());
-    launch.folder = SceneFolderLocked();
+        choices.words = m_extraWords;
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
     // A further option counts only where the command line reaches it: after
     // the twelve, with no empty entry before it.
     bool folderPassed = !m_outputFolder.empty() && entries > FurtherEntries;
-    bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
     launch.scene = *fileName;
+    choices.scene = *fileName;
+    choices.folder = SceneFolderLocked();
     if (entries > LibraryEntry)
         launch.libraryFolder = m_libraryFolder;
     if (folderPassed) {
         launch.outputFolder = m_outputFolder;
-        launch.outputFolderArgument = m_outputFolderEntry;
+        choices.outputFolder = m_outputFolder;
+        choices.outputFolderArgument = m_outputFolderEntry;
     }
-    launch.display = display;
-
-    // POV-Ray writes the image, its stream files and its render state into
-    // the output folder when it is given one, else into the folder the
-    // scene is in, whatever folder it runs in.
+    choices.onCluster = m_onCluster;
     BPath scene(fileName->c_str(), nullptr, false);
     BPath sceneFolder;
     if (scene.GetParent(&sceneFolder) == B_OK)
         launch.sceneFolder = sceneFolder.Path();
-    launch.writeFolder = launch.sceneFolder;
-    if (folderPassed) {
-        launch.writeFolder = m_outputFolder;
-        launch.writeFolderName = "The output folder";
-    }
-    launch.stateFile = StateFileOf(*fileName, launch.writeFolder);
-    if (!launch.writeFolder.empty() && scene.Leaf() != nullptr) {
-        std::string image = animation
-            ? FrameImageLeaf(scene.Leaf(), m_outputType, m_firstFrame, m_lastFrame, m_lastFrame)
-            : StillImageLeaf(scene.Leaf(), m_outputType);
-        launch.imageFile = InFolder(launch.writeFolder, image);
-    }
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
     launch.givenFatalLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
-    std::string leaf = RunLeftovers::FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
-    if (launch.arguments.size() > FatalStreamEntry)
-        launch.arguments[FatalStreamEntry] = "+GF" + leaf;
+    launch.fatalLeaf = RunLeftovers::FatalLeafOfRun(launch.givenFatalLeaf, number);
+    if (choices.arguments.size() > FatalStreamEntry)
+        choices.arguments[FatalStreamEntry] = "+GF" + launch.fatalLeaf;
     if (m_onCluster) {
         ClusterRun::Launch& job = launch.cluster.emplace();
-        job.arguments = launch.arguments;
-        job.folder = launch.folder;
-        job.writeFolder = launch.writeFolder;
-        job.imageFile = launch.imageFile;
-        job.type = m_outputType;
-        job.animation = animation;
-        job.firstFrame = m_firstFrame;
-        job.lastFrame = m_lastFrame;
-        job.width = width;
-        job.height = height;
         job.antiAliased = antiAlias != 0.0f;
-        job.threads = m_threads;
         job.tasks = m_clusterTasks;
         job.partition = m_partition;
-        job.scene = *fileName;
         job.gatherer = m_gatherer;
         job.recordFolder = m_recordFolder ? *m_recordFolder : Locations::ClusterJobsFolder();
     }
-    std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
-    if (base.empty()) {
-        BPath here(leaf.c_str());
-        launch.fatalFile = here.Path() ? here.Path() : leaf;
-    } else {
-        launch.fatalFile = InFolder(base, leaf);
-    }
     return launch;
+}
+
+// What the run renders and where, from what was taken under the lock: the
+// INI scene, and the INI POV-Ray starts from, are read here, outside it.
+LaunchPlan Scenecaster::FollowPlan(Launch& launch)
+{
+    LaunchChoices& choices = launch.choices;
+    if (IsIniScene(choices.scene))
+        choices.ini = ReadPovRayIni(choices.scene);
+    if (std::string starting = PovRayStartingIni(choices.folder); !starting.empty())
+        choices.starting = ReadPovRayIni(starting).settings;
+    LaunchPlan plan = PlanLaunch(choices);
+
+    launch.arguments = plan.arguments;
+    launch.folder = plan.folder;
+    launch.inputArgument = plan.inputArgument;
+    launch.libraryArgument = plan.libraryArgument;
+    launch.outputFolderArgument = plan.outputFolderArgument;
+    launch.garbled = plan.garbled;
+    launch.display = plan.display;
+    launch.planRefusal = !plan.refusal.empty() || !launch.cluster ? plan.refusal : plan.clusterRefusal;
+    // POV-Ray writes the image, its stream files and its render state into
+    // the folder of the image the options name, else into the scene's,
+    // whatever folder it runs in.
+    launch.writeFolder = plan.imageFolder;
+    switch (plan.imageFolderKind) {
+    case ImageFolderKind::SceneFolder: launch.writeFolderName = "The scene's folder"; break;
+    case ImageFolderKind::ChosenFolder: launch.writeFolderName = "The output folder"; break;
+    case ImageFolderKind::NamedFolder: launch.writeFolderName = "The image's folder"; break;
+    }
+    launch.imageFile = plan.imageFile;
+    launch.stateFiles = plan.stateFiles;
+    if (launch.writeFolder.empty()) {
+        BPath here(launch.fatalLeaf.c_str());
+        launch.fatalFile = here.Path() ? here.Path() : launch.fatalLeaf;
+    } else {
+        launch.fatalFile = InFolder(launch.writeFolder, launch.fatalLeaf);
+    }
+
+    if (launch.cluster) {
+        ClusterRun::Launch& job = *launch.cluster;
+        job.arguments = plan.arguments;
+        job.folder = plan.folder;
+        job.writeFolder = plan.imageFolder;
+        job.imageFile = plan.imageFile;
+        job.outputName = plan.outputName;
+        job.type = plan.type;
+        job.animation = plan.frames.animation;
+        job.firstFrame = plan.frames.first;
+        job.lastFrame = plan.frames.last;
+        // The animation's own range, as the options give it; a cyclic one
+        // counts one frame on.
+        job.initialFrame = plan.frames.initialFrame;
+        job.finalFrame = plan.frames.finalFrame - (plan.settings.cyclicAnimation.value_or(false) ? 1 : 0);
+        job.width = plan.width;
+        job.height = plan.height;
+        if (plan.area.top != 1 || plan.area.bottom != plan.height)
+            job.rows = RowBand { plan.area.top, plan.area.bottom };
+        job.threads = std::clamp(plan.settings.threads.value_or(0), 0, ClusterPlan::MaxThreads);
+        job.scene = !plan.renderedScene.empty() ? plan.renderedScene : choices.scene;
+    }
+    return plan;
 }
 
 void Scenecaster::SweepLeftovers(std::vector<std::string> folders)
@@ -764,12 +793,19 @@ status_t Scenecaster::Summon()
             return B_INTERRUPTED;
         launch = TakeLaunchLocked(number);
     }
+    FollowPlan(launch);
 
     if (!launch.refused.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
         return EndUnlaunched(run, B_BAD_VALUE,
             "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"",
             runConsole);
+    }
+    // An option that would not render what was asked, or that a cluster's
+    // job could not follow, is said before anything starts.
+    if (!launch.planRefusal.empty()) {
+        std::fputs("Scenecaster::ThreadMain() : options refused\n", stderr);
+        return EndUnlaunched(run, B_BAD_VALUE, launch.planRefusal, runConsole);
     }
     // POV-Ray started where it cannot write would fail over its own error
     // file, naming that instead of the folder. (It never makes the folder.)
@@ -813,7 +849,9 @@ status_t Scenecaster::Summon()
         if (fatal.GetParent(&folder) == B_OK)
             RunLeftovers::RemoveEnded(folder.Path(), launch.givenFatalLeaf);
     }
-    FileState stateBefore = StateOf(launch.stateFile);
+    std::vector<FileState> statesBefore;
+    for (const std::string& state : launch.stateFiles)
+        statesBefore.push_back(StateOf(state));
     // The image counts as this run's only if the run wrote it.
     FileState imageBefore = StateOf(launch.imageFile);
 
@@ -857,8 +895,11 @@ status_t Scenecaster::Summon()
     if (links.Made())
         error = links.InRealPaths(PovRayErrorPlace::WithPlaceUnbroken(error));
     RemoveRunsFile(launch.fatalFile, false);
-    if (FileState stateAfter = StateOf(launch.stateFile); stateAfter.exists && !(stateAfter == stateBefore))
-        RemoveRunsFile(launch.stateFile, true);
+    for (size_t index = 0; index < launch.stateFiles.size(); ++index) {
+        FileState stateAfter = StateOf(launch.stateFiles[index]);
+        if (stateAfter.exists && !(stateAfter == statesBefore[index]))
+            RemoveRunsFile(launch.stateFiles[index], true);
+    }
     if (stopped)
         return status;
     // Closing POV-Ray's display cancels the render; POV-Ray says no more
@@ -896,6 +937,7 @@ status_t Scenecaster::Summon()
         m_lastOnCluster = false;
         m_lastFolder = launch.folder;
         m_lastImage = std::move(image);
+        m_lastAskedForImage = !launch.imageFile.empty();
         m_console = runConsole;
         exitStatus = status;
         running = false;
@@ -915,7 +957,8 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
         return {};
     const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
         + std::to_string(PovRayMostPathBytes) + " bytes";
-    if (arguments.size() > InputEntry && !PovRayReadsPath(launch.scene)) {
+    if (launch.inputArgument >= 0 && static_cast<size_t>(launch.inputArgument) < arguments.size()
+        && !PovRayReadsPath(launch.scene)) {
         BPath scene(launch.scene.c_str(), nullptr, false);
         std::string leaf = scene.Leaf() ? scene.Leaf() : launch.scene;
         if (!PovRayReadsName(leaf))
@@ -939,7 +982,7 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
         if (!text)
             return "POV-Ray cannot be given " + launch.scene + ": its command line takes no path that holds both ' "
                    "and \"";
-        arguments[InputEntry] = "+I" + *text;
+        arguments[static_cast<size_t>(launch.inputArgument)] = "+I" + *text;
     }
     // A folder: the way to it, or a link to it; with the slash POV-Ray
     // needs after an output folder.
@@ -962,11 +1005,12 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             problem = "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"";
         return text;
     };
-    if (arguments.size() > LibraryEntry && !PovRayReadsPath(launch.libraryFolder)) {
+    if (launch.libraryArgument >= 0 && static_cast<size_t>(launch.libraryArgument) < arguments.size()
+        && !PovRayReadsPath(launch.libraryFolder)) {
         std::optional<std::string> text = folderText(launch.libraryFolder, "");
         if (!text)
             return problem;
-        arguments[LibraryEntry] = "+L" + *text;
+        arguments[static_cast<size_t>(launch.libraryArgument)] = "+L" + *text;
     }
     if (launch.outputFolderArgument >= 0 && static_cast<size_t>(launch.outputFolderArgument) < arguments.size()
         && !PovRayReadsPath(launch.outputFolder + "/")) {
@@ -975,7 +1019,7 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             return problem;
         arguments[launch.outputFolderArgument] = "+O" + *text;
     }
-    return {};
+    return GiveGarbledNames(arguments, launch.garbled, launch.folder, links);
 }
 
 // The render as a Slurm job, reported as a run here is, and not at all when
@@ -1017,6 +1061,7 @@ status_t Scenecaster::SummonOnCluster(uint32 run, const Launch& launch, const st
         // file names in its words are found, as they are here.
         m_lastFolder = launch.folder;
         m_lastImage = std::move(image);
+        m_lastAskedForImage = !launch.imageFile.empty();
         m_console = console;
         exitStatus = result.status;
         running = false;
@@ -1129,6 +1174,7 @@ status_t Scenecaster::EndUnlaunched(uint32 run, status_t status, std::string rea
         m_lastOnCluster = false;
         m_lastFolder.clear();
         m_lastImage.clear();
+        m_lastAskedForImage = true;
         m_console = console;
         exitStatus = status;
         running = false;
@@ -1163,17 +1209,23 @@ void Scenecaster::KillTeamOf(thread_id thread)
 
 Scenecaster::RenderPlan Scenecaster::GetRenderPlan()
 {
-    std::lock_guard guard(m_entriesLock);
     RenderPlan plan;
-    plan.width = width;
-    plan.height = height;
-    plan.antiAliased = antiAlias != 0.0f;
-    plan.onCluster = m_onCluster;
-    plan.writeFolder = m_outputFolder;
-    BPath scene(fileName ? fileName->c_str() : "", nullptr, false);
-    BPath folder;
-    if (plan.writeFolder.empty() && fileName && scene.GetParent(&folder) == B_OK)
-        plan.writeFolder = folder.Path();
+    Launch launch;
+    {
+        std::lock_guard guard(m_entriesLock);
+        plan.antiAliased = antiAlias != 0.0f;
+        plan.onCluster = m_onCluster;
+        plan.width = width;
+        plan.height = height;
+        if (!fileName)
+            return plan;
+        launch = TakeLaunchLocked(0);
+    }
+    // The size and the folder the options leave in force.
+    LaunchPlan planned = FollowPlan(launch);
+    plan.width = planned.width;
+    plan.height = planned.height;
+    plan.writeFolder = launch.writeFolder;
     return plan;
 }
 
@@ -1221,4 +1273,10 @@ std::string Scenecaster::GetLastImage()
 {
     std::lock_guard guard(m_entriesLock);
     return m_lastImage;
+}
+
+bool Scenecaster::LastRunAskedForAnImage()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastAskedForImage;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "render/ClusterRun.h"
+#include "render/LaunchPlan.h"
 #include "image/OutputFormat.h"
+#include "povray/PovRayWords.h"
 
 #include "kit/app/Invoker.h"
 #include "kit/kernel/OS.h"
@@ -78,7 +80,10 @@ public:
     void SetAnimation(int32 firstFrame, int32 lastFrame);
     void SetStillImage();
     // Options of the user's own, after every other argument: the words of
-    // the text, each one argument (PovRayOptionWords).
+    // the text, each one argument as POV-Ray reads it back. What they say
+    // of the image, its frames and its rows is followed, as is an INI
+    // scene's (LaunchPlan); a word POV-Ray would refuse, or that would make
+    // it do other than render, is said before anything starts.
     void SetExtraOptions(const char* text);
 
     // Where the render runs: on this computer (the default), or as one
@@ -141,15 +146,18 @@ public:
     // banner: its reason where it left no fatal-error file.
     std::string GetConsoleTail();
     // The image the last reported run wrote, when it ended with status 0:
-    // found from the scene, the output folder and type, and for an
-    // animation its last frame, and written by that run. Empty when that
-    // run wrote nothing there (its options sent the image elsewhere).
+    // found from the scene, the output folder and type and the user's
+    // options (an INI scene's too), for an animation its last frame, and
+    // written by that run. Empty when that run wrote nothing there.
     std::string GetLastImage();
+    // Whether that run was to write an image at all: not when the options
+    // turned the image file off (-F, Output_To_File=off, +O-).
+    bool LastRunAskedForAnImage();
 
     // What the next render is to be, as the options stand: its size, whether
     // it is anti-aliased, the folder POV-Ray writes into (the output folder,
-    // or the scene's; empty without a scene), and whether it goes to a
-    // cluster.
+    // the one the user's options name, or the scene's; empty without a
+    // scene), and whether it goes to a cluster. Reads an INI scene.
     struct RenderPlan {
         int32 width = 0;
         int32 height = 0;
@@ -185,7 +193,11 @@ private:
         std::string scene;
         std::string libraryFolder;
         std::string outputFolder;
+        int32 inputArgument = -1;
+        int32 libraryArgument = -1;
         int32 outputFolderArgument = -1;
+        // The user's names (and an INI's) that POV-Ray would garble.
+        std::vector<GarbledName> garbled;
         // The scene's folder, where POV-Ray writes the image, its stream
         // files and its render state; empty when unknown.
         std::string sceneFolder;
@@ -193,7 +205,8 @@ private:
         // keeps for the scene while it renders.
         std::string fatalFile;
         std::string givenFatalLeaf;  // the name the run's is made from
-        std::string stateFile;
+        std::string fatalLeaf;
+        std::vector<std::string> stateFiles;
         // The folder POV-Ray writes into: the chosen output folder, or the
         // scene's; what it is called in a sentence to the user.
         std::string writeFolder;
@@ -203,6 +216,10 @@ private:
         bool display = false;
         // Set when the render goes to the cluster, with all it needs there.
         std::optional<ClusterRun::Launch> cluster;
+        // What the run is planned from, taken under entriesLock, and why
+        // the plan refuses it.
+        LaunchChoices choices;
+        std::string planRefusal;
     };
 
     enum Entry {
@@ -228,6 +245,7 @@ private:
     void SetLibraryPathLocked(const char* folder);
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
+    static LaunchPlan FollowPlan(Launch& launch);
     status_t Summon();
     static std::string Reach(Launch& launch, PovRayLinks* links);
     status_t SummonOnCluster(uint32 run, const Launch& launch, const std::shared_ptr<PovRayConsole>& console);
@@ -279,7 +297,9 @@ private:
     int32 m_threads = 0;
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;
-    std::vector<std::string> m_extraWords;
+    std::vector<PovRayWord> m_extraWords;
+    // The twelve arguments as the constructor leaves them.
+    std::vector<std::string> m_defaultEntries;
     // Where the render runs, and the cluster job's own choices.
     bool m_onCluster = false;
     std::string m_partition;
@@ -304,6 +324,7 @@ private:
     std::string m_lastTask;
     bool m_lastOnCluster = false;
     std::string m_lastImage;
+    bool m_lastAskedForImage = true;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not
