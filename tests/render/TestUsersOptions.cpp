@@ -11,6 +11,7 @@
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 #include "WrittenFiles.h"
 
@@ -214,4 +215,121 @@ TEST_F(UsersOptions, WhatTheOptionsAskForIsRenderedShownAndItsErrorsRead)
             testing_support::RemoveTree(file);
     }
     EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "ball.pov", "inner.ini", "outer.ini" }));
+}
+
+TEST_F(UsersOptions, ASampleIniRendersTheFramesPovRayRendersForIt)
+{
+    // Debian's clock animation, copied twice into the user's folders: one
+    // copy rendered by POV-Ray as "povray clockd.ini" with the same size,
+    // one chosen in the window.
+    std::string byHand = root / "Mes Scènes/horloge à la main";
+    std::string chosen = root / "Mes Scènes/horloge";
+    for (const std::string& folder : { byHand, chosen }) {
+        fs::create_directories(folder);
+        for (const char* leaf : { "clockd.ini", "clockd.pov" })
+            fs::copy_file(std::string("/usr/share/doc/povray/examples/animations/clockd/") + leaf, folder + "/" + leaf);
+    }
+    testing_support::FileMarks before = testing_support::MarksUnder({ byHand });
+    testing_support::Captured([&] {
+        EXPECT_EQ(std::system(("cd \"" + byHand + "\" && " + "/usr/bin/povray clockd.ini +W32 +H24 -D >/dev/null 2>&1")
+                                  .c_str()),
+            0);
+    });
+    std::set<std::string> povRays;
+    for (const std::string& file : testing_support::WrittenSince(before, { byHand }))
+        povRays.insert(fs::path(file).filename().string());
+    ASSERT_EQ(povRays.size(), 20u);
+
+    runner.SetFilename((chosen + "/clockd.ini").c_str());
+    Run run = Render();
+    ASSERT_EQ(run.status, B_OK) << runner.GetLastErrorMsg() << runner.GetConsoleTail();
+    // POV-Ray reads the INI itself, in its folder, and then the window's
+    // choices: the size the user chose, and what always goes.
+    ASSERT_EQ(run.arguments.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(run.arguments.begin() + 1, run.arguments.begin() + 8),
+        std::vector<std::string>({ "clockd.ini", "+W32", "+H24", "-P", "-D", "+B", run.arguments[7] }));
+    EXPECT_EQ(run.arguments[7].rfind("+GF.povrayfatal-", 0), 0u);
+    EXPECT_EQ(run.arguments[8], "+L.");
+    std::set<std::string> ours;
+    for (const std::string& file : run.written)
+        ours.insert(fs::path(file).filename().string());
+    EXPECT_EQ(ours, povRays);
+    EXPECT_EQ(runner.GetLastImage(), chosen + "/clockd20.png");
+    ASSERT_EQ(run.frames.size(), 20u);
+    EXPECT_EQ(run.frames.back(), "20 of 20");
+    EXPECT_EQ(runner.GetLastRunFolder(), chosen);
+
+    // The user's own frames win over the INI's.
+    runner.SetExtraOptions("+SF5 +EF8");
+    run = Render();
+    ASSERT_EQ(run.status, B_OK) << runner.GetLastErrorMsg();
+    EXPECT_EQ(run.written, std::set<std::string>({ chosen + "/clockd05.png", chosen + "/clockd06.png",
+                               chosen + "/clockd07.png", chosen + "/clockd08.png" }));
+    EXPECT_EQ(runner.GetLastImage(), chosen + "/clockd08.png");
+    EXPECT_EQ(run.frames, std::vector<std::string>({ "1 of 4", "2 of 4", "3 of 4", "4 of 4" }));
+}
+
+TEST_F(UsersOptions, AnIniSceneKeepsWhatTheWindowLeftUntouchedAndWritesWhereItSays)
+{
+    // Its own size, and an image in a folder whose path POV-Ray would
+    // garble, said as it stands.
+    std::string folder = root / "Mes Scènes/réglages";
+    fs::create_directories(folder);
+    testing_support::WriteFile(folder + "/ball.pov", Ball);
+    testing_support::WriteFile(folder + "/petit.ini",
+        "Input_File_Name=ball.pov\nWidth=40\nHeight=30\nOutput_File_Name=" + out + "/out dir/petit.png\n");
+    Scenecaster untouched;
+    untouched.SetFilename((folder + "/petit.ini").c_str());
+    Listening listening(untouched);
+    testing_support::FileMarks before = testing_support::MarksUnder(Watched());
+    std::vector<status_t> reports;
+    testing_support::Output output = testing_support::Captured([&] {
+        EXPECT_EQ(untouched.Start(), 0);
+        reports = listening->WaitForReports(1);
+    });
+    ASSERT_EQ(reports, std::vector<status_t>({ B_OK })) << untouched.GetLastErrorMsg() << untouched.GetConsoleTail();
+    std::string image = out + "/out dir/petit.png";
+    EXPECT_EQ(testing_support::WrittenSince(before, Watched()), std::set<std::string>({ image }));
+    EXPECT_EQ(untouched.GetLastImage(), image);
+    ImageSize size = PngSize(image);
+    EXPECT_EQ(size.width, 40u);
+    EXPECT_EQ(size.height, 30u);
+    std::vector<std::string> arguments = TracedArguments(output.out);
+    ASSERT_EQ(arguments.size(), 8u);
+    EXPECT_EQ(arguments[1], "petit.ini");
+    // No way from the INI's folder to the image's is plain ASCII: a link
+    // of the run's own, gone with it.
+    EXPECT_EQ(arguments[2].rfind("Output_File_Name=", 0), 0u);
+    EXPECT_TRUE(testing_support::IsAscii(arguments[2])) << arguments[2];
+    std::string link = arguments[2].substr(std::string("Output_File_Name=").size());
+    EXPECT_FALSE(testing_support::Exists(link.substr(0, link.rfind('/'))));
+    EXPECT_EQ(std::vector<std::string>(arguments.begin() + 3, arguments.begin() + 6),
+        std::vector<std::string>({ "-P", "-D", "+B" }));
+    // The needs of the render are those of the INI's size and folder.
+    Scenecaster::RenderPlan plan = untouched.GetRenderPlan();
+    EXPECT_EQ(plan.width, 40);
+    EXPECT_EQ(plan.height, 30);
+    EXPECT_EQ(plan.writeFolder, out + "/out dir");
+}
+
+TEST_F(UsersOptions, AStopLeavesNoRenderStateWhereTheOptionsSentTheImage)
+{
+    // POV-Ray keeps the state of the frame it renders beside that frame's
+    // image, named after it: here in another folder, under the user's name.
+    testing_support::WriteFile(scene, testing_support::SlowScene);
+    runner.SetWidth(4000);
+    runner.SetHeight(4000);
+    std::string folder = out + "/out dir";
+    runner.SetExtraOptions(("+KFI1 +KFF3 \"+O" + folder + "/named\"").c_str());
+    Listening listening(runner);
+    testing_support::Captured([&] {
+        ASSERT_EQ(runner.Start(), 0);
+        WaitUntil([&] { return testing_support::Exists(folder + "/named1.pov-state"); });
+        runner.Stop();
+        WaitUntil([&] { return ProcessesIn("/usr/bin/povray", scenes).empty(); });
+        WaitUntil([] { return find_thread("POV-Ray summoner") < 0; });
+    });
+    EXPECT_TRUE(listening->ReportsSoFar().empty());
+    EXPECT_EQ(testing_support::EntriesOf(folder), std::vector<std::string>());
+    EXPECT_EQ(testing_support::EntriesOf(scenes), std::vector<std::string>({ "ball.pov" }));
 }
