@@ -363,7 +363,7 @@ LaunchPlan PlanLaunch(const LaunchChoices& choices)
 
     // Where POV-Ray runs, and so what its relative names name, is known
     // only with the scene's folder.
-    plan.imageFile = plan.folder.empty() ? std::string() : plan.ImageOf(plan.frames.last);
+    plan.imageFile = plan.folder.empty() ? std::string() : plan.ImageOf(plan.frames.Frame(plan.frames.Count() - 1));
     if (!plan.folder.empty())
         plan.imageFolder = Absolute(plan.folder, StreamFolder(settings, plan.frames));
     if (choices.outputFolderArgument >= 0 && plan.imageFolder == Absolute(plan.folder, choices.outputFolder))

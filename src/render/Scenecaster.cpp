@@ -793,7 +793,7 @@ status_t Scenecaster::Summon()
             return B_INTERRUPTED;
         launch = TakeLaunchLocked(number);
     }
-    FollowPlan(launch);
+    runConsole->SetFrameStep(FollowPlan(launch).frames.step);
 
     if (!launch.refused.empty()) {
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);

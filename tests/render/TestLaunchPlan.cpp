@@ -81,6 +81,7 @@ TEST(LaunchPlan, TheUsersWordsDecideTheImageItsFolderFramesAndRows)
         { "+KFI1 +KFF4", { "+KFI1", "+KFF4" }, "/s/ball4.png", "/s", "", 4 },
         { "+KFI1 +KFF12 +SF3 +EF5", { "+KFI1", "+KFF12", "+SF3", "+EF5" }, "/s/ball05.png", "/s", "", 3 },
         { "+KFI1 +KFF3 +O/o/", { "+KFI1", "+KFF3", "+O/o/" }, "/o/ball3.png", "/o", "", 3 },
+        { "+KFF6 +STP2", { "+KFF6", "+STP2" }, "/s/ball5.png", "/s", "", 3 },
         // No image: the error file goes where POV-Ray runs, or into the
         // folder of the name it was given.
         { "-F", { "-F" }, "", "/s", "", 1 },

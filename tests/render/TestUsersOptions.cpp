@@ -171,6 +171,9 @@ TEST_F(UsersOptions, WhatTheOptionsAskForIsRenderedShownAndItsErrorsRead)
         { "+KFI1 +KFF12 +SF3 +EF5", { "+KFI1", "+KFF12", "+SF3", "+EF5" },
             { "{scenes}/ball03.png", "{scenes}/ball04.png", "{scenes}/ball05.png" }, "{scenes}/ball05.png",
             { "1 of 3", "2 of 3", "3 of 3" } },
+        // Frames a step apart are told as the frames rendered.
+        { "+KFF6 +STP2", { "+KFF6", "+STP2" }, { "{scenes}/ball1.png", "{scenes}/ball3.png", "{scenes}/ball5.png" },
+            "{scenes}/ball5.png", { "1 of 3", "2 of 3", "3 of 3" } },
         { "+KFI1 +KFF2 \"+O{out}/out dir/\"", { "+KFI1", "+KFF2", "+O\"../sorties/out dir/\"" },
             { "{out}/out dir/ball1.png", "{out}/out dir/ball2.png" }, "{out}/out dir/ball2.png", { "1 of 2", "2 of 2" } },
         { "+SR10 +ER20", { "+SR10", "+ER20" }, { "{scenes}/ball.png" }, "{scenes}/ball.png", {} },
