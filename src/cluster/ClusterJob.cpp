@@ -219,7 +219,7 @@ ClusterJob::Submission ClusterJob::Send()
         // POV-Ray runs in the scene's folder, from where it reads a way to
         // the task's folder that its own path would not give it.
         std::optional<std::string> way = PovRayWayTo(folder, m_request.sceneFolder);
-        std::optional<std::string> output = way ? PovRayPathText(*way + "/") : std::nullopt;
+        std::optional<std::string> output = way ? PovRayPathText(*way + "/" + m_request.outputName) : std::nullopt;
         if (!output) {
             m_folder.Remove();
             return refuse(B_BAD_VALUE,
@@ -310,15 +310,19 @@ std::vector<std::string> ClusterJob::TaskArguments(const ClusterTask& task) cons
 {
     std::vector<std::string> arguments = { "-D", "-P" };
     if (m_plan.Frames()) {
-        arguments.push_back("+KFI" + std::to_string(m_request.firstFrame));
-        arguments.push_back("+KFF" + std::to_string(m_request.lastFrame));
+        arguments.push_back("+KFI" + std::to_string(m_request.initialFrame.value_or(m_request.firstFrame)));
+        arguments.push_back("+KFF" + std::to_string(m_request.finalFrame.value_or(m_request.lastFrame)));
         arguments.push_back("+SF" + std::to_string(task.first));
         arguments.push_back("+EF" + std::to_string(task.last));
     } else if (!(task.first == 1 && task.last == m_request.height)) {
         // A band that is the whole image needs no rows: POV-Ray would read
-        // +ER1 of an image one row high as a fraction.
-        arguments.push_back("+SR" + std::to_string(task.first));
-        arguments.push_back("+ER" + std::to_string(task.last));
+        // +ER1 of an image one row high as a fraction. Of rows the options
+        // render, a band renders its part.
+        RowBand rows = { task.first, task.last };
+        if (m_request.rendered)
+            rows = { std::max(rows.first, m_request.rendered->first), std::min(rows.last, m_request.rendered->last) };
+        arguments.push_back("+SR" + std::to_string(rows.first));
+        arguments.push_back("+ER" + std::to_string(rows.last));
     }
     return arguments;
 }

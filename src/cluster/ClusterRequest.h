@@ -5,6 +5,7 @@
 
 #include "kit/support/SupportDefs.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,29 @@ struct ClusterRequest {
     // Where a render on this computer puts its images. It must be reachable
     // from the nodes too: the tasks render into a hidden folder inside it.
     std::string outputFolder;
+    // The name the options give the image, which each task's +O gives it in
+    // its folder, so the frames land under the names POV-Ray gives them
+    // here ("named.png" makes "named01.png"...); empty: after the scene.
+    std::string outputName;
 
     Split split = Split::Frames;
-    // The animation's frames (+KFI, +KFF), all of which the job renders.
+    // The animation's frames the job renders, each task a run of them
+    // (+SF, +EF), of its whole range (+KFI, +KFF), which the frames' names
+    // and clock follow; without a range of its own, the frames rendered.
     int32 firstFrame = 1;
     int32 lastFrame = 1;
+    std::optional<int32> initialFrame;
+    std::optional<int32> finalFrame;
     // The number of tasks for an animation; 0 for the usual share.
     int32 tasks = 0;
-    // The bands of a still, one task each.
+    // The bands of a still, one task each: together every row of the image,
+    // each band's file joined for the rows it holds.
     std::vector<RowBand> bands;
+    // The rows the bands render, when the options render only some (+SR,
+    // +ER): each band of several renders its part of them, the rows outside
+    // staying black as POV-Ray leaves them. A single band renders as the
+    // options say.
+    std::optional<RowBand> rendered;
 
     // The partition to submit to; empty for the cluster's default.
     std::string partition;

@@ -46,6 +46,7 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
     request.threads = launch.threads;
     request.scene = launch.scene;
     request.imageFile = launch.imageFile;
+    request.outputName = launch.outputName;
     request.type = launch.type;
     request.gatherer = launch.gatherer;
     request.recordFolder = launch.recordFolder;
@@ -53,16 +54,33 @@ ClusterRequest ClusterRun::RequestFor(const Launch& launch)
         request.split = ClusterRequest::Split::Frames;
         request.firstFrame = launch.firstFrame;
         request.lastFrame = launch.lastFrame;
+        request.initialFrame = launch.initialFrame;
+        request.finalFrame = launch.finalFrame;
         request.tasks = launch.tasks;
         return request;
     }
     request.split = ClusterRequest::Split::Bands;
     // A still whose bands could not be joined is rendered whole, by one
     // task, and so is one whose scene samples at random.
-    int32 bands = launch.tasks > 0 ? launch.tasks : DefaultBands(launch.height);
+    RowBand rows = launch.rows.value_or(RowBand { 1, launch.height });
+    int32 bands = launch.tasks > 0 ? launch.tasks : DefaultBands(rows.Rows());
     if (!BandPlan::CanJoin(launch.type, request.povRayOptions) || launch.whole)
         bands = 1;
-    request.bands = BandPlan(launch.height, bands).Bands();
+    // The bands of the rows rendered keep the grid of POV-Ray's blocks a
+    // render of those rows has, which starts at their first; the first
+    // and the last band hold the rows above and below too, black in
+    // their files as in the image rendered here.
+    request.bands = BandPlan(rows.Rows(), bands).Bands();
+    for (RowBand& band : request.bands) {
+        band.first += rows.first - 1;
+        band.last += rows.first - 1;
+    }
+    if (!request.bands.empty()) {
+        request.bands.front().first = 1;
+        request.bands.back().last = launch.height;
+    }
+    if (launch.rows && request.bands.size() > 1)
+        request.rendered = rows;
     if (request.bands.size() > 1) {
         for (const std::string& option : BandPlan::BandOptions(launch.type))
             request.povRayOptions.push_back(option);

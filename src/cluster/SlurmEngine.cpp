@@ -11,6 +11,7 @@
 #include "base/Trimmed.h"
 #include "kit/app/Message.h"
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -90,6 +91,10 @@ RenderEnd SlurmEngine::Render(const RenderLaunch& launch, EngineRun& run)
     static_cast<RenderLaunch&>(job) = launch;
     // Links of this computer's mean nothing on the nodes.
     job.links = nullptr;
+    // The scene whose sampling the job looks at is the one POV-Ray renders.
+    if (!launch.renderedScene.empty())
+        job.scene = launch.renderedScene;
+    job.threads = std::clamp(launch.threads, 0, ClusterPlan::MaxThreads);
     {
         std::lock_guard guard(m_lock);
         job.tasks = m_tasks;

@@ -15,20 +15,26 @@ int64 Whole(double value)
     return static_cast<int64>(std::trunc(value));
 }
 
+// NOTE: POV-Ray keeps these values in single precision, and a fraction
+// falls short of the whole number it would be: +ER0.9 of 120 rows ends at
+// row 107 (120 times 0.9f is 107.99999...), where 0.9 would end at 108.
+
 // The first pixel (from 0) a start value names in a size.
-int64 StartOf(double value, int32 size)
+int64 StartOf(double given, int32 size)
 {
-    if (value >= 0.0 && value < 1.0)
+    float value = static_cast<float>(given);
+    if (value >= 0.0f && value < 1.0f)
         return Whole(static_cast<double>(size) * value);
     return Whole(value) - 1;
 }
 
 // The last pixel (from 0) an end value names.
-int64 EndOf(double value, int32 size)
+int64 EndOf(double given, int32 size)
 {
-    if (value >= 0.0 && value <= 1.0)
+    float value = static_cast<float>(given);
+    if (value >= 0.0f && value <= 1.0f)
         return Whole(static_cast<double>(size) * value) - 1;
-    return Whole(value - 1);
+    return Whole(value - 1.0f);
 }
 
 int32 Counted(int64 pixel)

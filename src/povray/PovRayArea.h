@@ -5,8 +5,8 @@
 // The part of an image POV-Ray 3.7 renders, from Start_Row, End_Row,
 // Start_Column and End_Column as it reads them: a value from 0 up to (not
 // including) 1 for a start, or up to and including 1 for an end, is a
-// fraction of the height or width; any other is a row or column counted
-// from 1. So +SR0.5 starts half way down and +ER1 ends at the bottom, as
+// fraction of the height or width, of a value kept in single precision as
+// POV-Ray keeps it; any other is a row or column counted from 1. So +SR0.5 starts half way down and +ER1 ends at the bottom, as
 // the whole height does. The image file is always the whole width and
 // height; the rows outside the part stay empty.
 struct PovRayArea {

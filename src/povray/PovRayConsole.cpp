@@ -1,5 +1,6 @@
 #include "povray/PovRayConsole.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -148,12 +149,22 @@ void PovRayConsole::KeepLine(std::string line)
     }
 }
 
+void PovRayConsole::SetFrameStep(int32 step)
+{
+    std::lock_guard guard(m_mutex);
+    m_frameStep = std::max(step, 1);
+}
+
 void PovRayConsole::ReadFrame(const std::string& line)
 {
     long frame = 0;
     long frames = 0;
+    if (!ParseFrame(line, &frame, &frames))
+        return;
+    frame = (frame - 1) / m_frameStep + 1;
+    frames = (frames - 1) / m_frameStep + 1;
     // POV-Ray says so twice for the first frame.
-    if (!ParseFrame(line, &frame, &frames) || (frame == m_frame && frames == m_frames))
+    if (frame == m_frame && frames == m_frames)
         return;
     m_frame = static_cast<int32>(frame);
     m_frames = static_cast<int32>(frames);

@@ -38,6 +38,10 @@ public:
     explicit PovRayConsole(ProgressSink sink);
 
     void Feed(const char* data, size_t length);
+    // An animation's frames go step apart (+STP): POV-Ray counts every
+    // frame of its range in "Rendering frame K of N", the frames it passes
+    // over too, and the progress tells the frames it renders, in order.
+    void SetFrameStep(int32 step);
     // Lines that hold the name are left out of the tail, but for the
     // command line POV-Ray repeats, which only loses its +GF option of that
     // name; they still reach standard error.
@@ -86,6 +90,7 @@ private:
     // The frame being rendered and the animation's frames; 0 for a still.
     int32 m_frame = 0;
     int32 m_frames = 0;
+    int32 m_frameStep = 1;
     // The newest status left out for coming too soon; percent -1 for none.
     Status m_held;
     std::chrono::steady_clock::time_point m_lastReport;

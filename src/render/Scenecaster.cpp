@@ -1,10 +1,13 @@
 #include "render/Scenecaster.h"
 
 #include "povray/PovRayConsole.h"
+#include "povray/PovRayIni.h"
+#include "povray/PovRayStartingIni.h"
 #include "povray/PovRayReach.h"
 #include "povray/PovRayText.h"
 #include "povray/PovRayWords.h"
 #include "render/FileState.h"
+#include "render/GarbledNames.h"
 #include "render/PovRayLinks.h"
 #include "render/PovRayTeam.h"
 #include "render/RenderedImage.h"
@@ -73,19 +76,6 @@ std::string InFolder(const std::string& folder, const std::string& leaf)
     return folder + (folder == "/" ? "" : "/") + leaf;
 }
 
-// The file in which POV-Ray 3.7 keeps the state of a render while it runs,
-// for continuing it (+C), which the program never asks for: in the folder
-// POV-Ray writes into, named after the scene with its last extension
-// replaced. "glass.pov" gives "glass.pov-state", "a.b.inc" "a.b.pov-state",
-// ".hidden" ".pov-state".
-std::string StateFileOf(const std::string& scene, const std::string& folder)
-{
-    BPath path(scene.c_str(), nullptr, false);
-    if (folder.empty() || path.Leaf() == nullptr)
-        return {};
-    return InFolder(folder, SceneStem(path.Leaf()) + ".pov-state");
-}
-
 // The image a run that ended with status wrote: there, and changed since
 // the run began (before); empty when the run failed or left it as it was.
 std::string WrittenImage(const std::string& image, const FileState& before, status_t status)
@@ -118,6 +108,8 @@ Scenecaster::Scenecaster()
     SetBuffer(8);
     SetOutputFormat(0);
     SetFatalStreamFile(Locations::FatalErrorFile);
+    for (int32 entry = 0; entry < FurtherEntries; ++entry)
+        m_defaultEntries.push_back(args[entry].value_or(""));
     m_engines[static_cast<size_t>(RenderOn::ThisComputer)] = std::make_shared<ThisComputer>();
 }
 
@@ -374,7 +366,7 @@ void Scenecaster::SetStillImage()
 
 void Scenecaster::SetExtraOptions(const char* text)
 {
-    std::vector<std::string> words = PovRayOptionWords(text ? text : "");
+    std::vector<PovRayWord> words = SplitPovRayWords(text ? text : "");
     std::lock_guard guard(m_entriesLock);
     m_extraWords = std::move(words);
 }
@@ -491,72 +483,102 @@ std::string Scenecaster::SceneFolderLocked() const
 Scenecaster::Launch Scenecaster::TakeLaunchLocked(uint32 number) const
 {
     Launch launch;
+    LaunchChoices& choices = launch.choices;
     int32 entries = 0;
     for (; entries < MaxArguments && args[entries]; ++entries)
-        launch.arguments.push_back(*args[entries]);
+        choices.arguments.push_back(*args[entries]);
+    choices.defaults = m_defaultEntries;
     // The user's own words come last, so that they have the last say; but
     // only after a whole command line, as the further options do.
     if (entries > OutputFormatEntry)
-        launch.arguments.insert(launch.arguments.end(), m_extraWords.begin(), m_extraWords.end());
-    launch.folder = SceneFolderLocked();
+        choices.words = m_extraWords;
     launch.refused = !m_refusedInput.empty() ? m_refusedInput : m_refusedLibrary;
     // A further option counts only where the command line reaches it: after
     // the twelve, with no empty entry before it.
     bool folderPassed = !m_outputFolder.empty() && entries > FurtherEntries;
-    bool animation = m_firstFrame >= 0 && entries > FurtherEntries;
     if (launch.refused.empty() && folderPassed)
         launch.refused = m_refusedOutputFolder;
     launch.scene = *fileName;
+    choices.scene = *fileName;
+    choices.folder = SceneFolderLocked();
     if (entries > LibraryEntry)
         launch.libraryFolder = m_libraryFolder;
     if (folderPassed) {
         launch.outputFolder = m_outputFolder;
-        launch.outputFolderArgument = m_outputFolderEntry;
+        choices.outputFolder = m_outputFolder;
+        choices.outputFolderArgument = m_outputFolderEntry;
     }
-    launch.display = display;
-
-    // POV-Ray writes the image, its stream files and its render state into
-    // the output folder when it is given one, else into the folder the
-    // scene is in, whatever folder it runs in.
+    choices.onCluster = m_renderOn != RenderOn::ThisComputer;
     BPath scene(fileName->c_str(), nullptr, false);
     BPath sceneFolder;
     if (scene.GetParent(&sceneFolder) == B_OK)
         launch.sceneFolder = sceneFolder.Path();
-    launch.writeFolder = launch.sceneFolder;
-    if (folderPassed) {
-        launch.writeFolder = m_outputFolder;
-        launch.writeFolderName = "The output folder";
-    }
-    launch.stateFile = StateFileOf(*fileName, launch.writeFolder);
-    if (!launch.writeFolder.empty() && scene.Leaf() != nullptr) {
-        std::string image = animation
-            ? FrameImageLeaf(scene.Leaf(), m_outputType, m_firstFrame, m_lastFrame, m_lastFrame)
-            : StillImageLeaf(scene.Leaf(), m_outputType);
-        launch.imageFile = InFolder(launch.writeFolder, image);
-    }
 
     // This run's fatal-error file: the given name made its own.
     BPath stream(fatalStreamFile.c_str());
     launch.givenFatalLeaf = stream.Path() ? stream.Leaf() : fatalStreamFile;
-    std::string leaf = RunLeftovers::FatalLeafOfRun(stream.Path() ? stream.Leaf() : fatalStreamFile, number);
-    if (launch.arguments.size() > FatalStreamEntry)
-        launch.arguments[FatalStreamEntry] = "+GF" + leaf;
-    launch.type = m_outputType;
-    launch.animation = animation;
-    launch.firstFrame = m_firstFrame;
-    launch.lastFrame = m_lastFrame;
-    launch.width = width;
-    launch.height = height;
+    launch.fatalLeaf = RunLeftovers::FatalLeafOfRun(launch.givenFatalLeaf, number);
+    if (choices.arguments.size() > FatalStreamEntry)
+        choices.arguments[FatalStreamEntry] = "+GF" + launch.fatalLeaf;
     launch.antiAliased = antiAlias != 0.0f;
-    launch.threads = m_threads;
-    std::string base = !launch.writeFolder.empty() ? launch.writeFolder : launch.folder;
-    if (base.empty()) {
-        BPath here(leaf.c_str());
-        launch.fatalFile = here.Path() ? here.Path() : leaf;
-    } else {
-        launch.fatalFile = InFolder(base, leaf);
-    }
     return launch;
+}
+
+// What the run renders and where, from what was taken under the lock: the
+// INI scene, and the INI POV-Ray starts from, are read here, outside it.
+LaunchPlan Scenecaster::FollowPlan(Launch& launch)
+{
+    LaunchChoices& choices = launch.choices;
+    if (IsIniScene(choices.scene))
+        choices.ini = ReadPovRayIni(choices.scene);
+    if (std::string starting = PovRayStartingIni(choices.folder); !starting.empty())
+        choices.starting = ReadPovRayIni(starting).settings;
+    LaunchPlan plan = PlanLaunch(choices);
+
+    launch.arguments = plan.arguments;
+    launch.folder = plan.folder;
+    launch.inputArgument = plan.inputArgument;
+    launch.libraryArgument = plan.libraryArgument;
+    launch.outputFolderArgument = plan.outputFolderArgument;
+    launch.garbled = plan.garbled;
+    launch.display = plan.display;
+    launch.planRefusal = !plan.refusal.empty() || !choices.onCluster ? plan.refusal : plan.clusterRefusal;
+    // POV-Ray writes the image, its stream files and its render state into
+    // the folder of the image the options name, else into the scene's,
+    // whatever folder it runs in.
+    launch.writeFolder = plan.imageFolder;
+    switch (plan.imageFolderKind) {
+    case ImageFolderKind::SceneFolder: launch.writeFolderName = "The scene's folder"; break;
+    case ImageFolderKind::ChosenFolder: launch.writeFolderName = "The output folder"; break;
+    case ImageFolderKind::NamedFolder: launch.writeFolderName = "The image's folder"; break;
+    }
+    launch.imageFile = plan.imageFile;
+    launch.outputName = plan.outputName;
+    launch.stateFiles = plan.stateFiles;
+    if (launch.writeFolder.empty()) {
+        BPath here(launch.fatalLeaf.c_str());
+        launch.fatalFile = here.Path() ? here.Path() : launch.fatalLeaf;
+    } else {
+        launch.fatalFile = InFolder(launch.writeFolder, launch.fatalLeaf);
+    }
+
+    // What the render is, for an engine that splits it.
+    launch.type = plan.type;
+    launch.animation = plan.frames.animation;
+    launch.firstFrame = plan.frames.first;
+    launch.lastFrame = plan.frames.last;
+    // The animation's own range, as the options give it; a cyclic one
+    // counts one frame on.
+    launch.initialFrame = plan.frames.initialFrame;
+    launch.finalFrame = plan.frames.finalFrame - (plan.settings.cyclicAnimation.value_or(false) ? 1 : 0);
+    launch.frameStep = plan.frames.step;
+    launch.width = plan.width;
+    launch.height = plan.height;
+    if (plan.area.top != 1 || plan.area.bottom != plan.height)
+        launch.rows = RowBand { plan.area.top, plan.area.bottom };
+    launch.threads = std::max(plan.settings.threads.value_or(0), 0);
+    launch.renderedScene = !plan.renderedScene.empty() ? plan.renderedScene : choices.scene;
+    return plan;
 }
 
 void Scenecaster::SweepLeftovers(std::vector<std::string> folders)
@@ -727,6 +749,7 @@ status_t Scenecaster::Summon()
         launch = TakeLaunchLocked(number);
         engine = EngineLocked();
     }
+    FollowPlan(launch);
 
     if (!engine) {
         std::fputs("Scenecaster::ThreadMain() : no engine for the place chosen\n", stderr);
@@ -737,6 +760,12 @@ status_t Scenecaster::Summon()
         std::fputs("Scenecaster::ThreadMain() : path not given to POV-Ray\n", stderr);
         return EndUnlaunched(run, B_BAD_VALUE,
             "POV-Ray cannot be given " + launch.refused + ": its command line takes no path that holds both ' and \"");
+    }
+    // An option that would not render what was asked, or that a cluster's
+    // job could not follow, is said before anything starts.
+    if (!launch.planRefusal.empty()) {
+        std::fputs("Scenecaster::ThreadMain() : options refused\n", stderr);
+        return EndUnlaunched(run, B_BAD_VALUE, launch.planRefusal);
     }
     // POV-Ray started where it cannot write would fail over its own error
     // file, naming that instead of the folder. (It never makes the folder.)
@@ -802,7 +831,8 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
         return {};
     const std::string cannot = "POV-Ray 3.7 reads no letter outside ASCII in a path, nor one of more than "
         + std::to_string(PovRayMostPathBytes) + " bytes";
-    if (arguments.size() > InputEntry && !PovRayReadsPath(launch.scene)) {
+    if (launch.inputArgument >= 0 && static_cast<size_t>(launch.inputArgument) < arguments.size()
+        && !PovRayReadsPath(launch.scene)) {
         BPath scene(launch.scene.c_str(), nullptr, false);
         std::string leaf = scene.Leaf() ? scene.Leaf() : launch.scene;
         if (!PovRayReadsName(leaf))
@@ -826,7 +856,7 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
         if (!text)
             return "POV-Ray cannot be given " + launch.scene + ": its command line takes no path that holds both ' "
                    "and \"";
-        arguments[InputEntry] = "+I" + *text;
+        arguments[static_cast<size_t>(launch.inputArgument)] = "+I" + *text;
     }
     // A folder: the way to it, or a link to it; with the slash POV-Ray
     // needs after an output folder.
@@ -849,11 +879,12 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             problem = "POV-Ray cannot be given " + folder + ": its command line takes no path that holds both ' and \"";
         return text;
     };
-    if (arguments.size() > LibraryEntry && !PovRayReadsPath(launch.libraryFolder)) {
+    if (launch.libraryArgument >= 0 && static_cast<size_t>(launch.libraryArgument) < arguments.size()
+        && !PovRayReadsPath(launch.libraryFolder)) {
         std::optional<std::string> text = folderText(launch.libraryFolder, "");
         if (!text)
             return problem;
-        arguments[LibraryEntry] = "+L" + *text;
+        arguments[static_cast<size_t>(launch.libraryArgument)] = "+L" + *text;
     }
     if (launch.outputFolderArgument >= 0 && static_cast<size_t>(launch.outputFolderArgument) < arguments.size()
         && !PovRayReadsPath(launch.outputFolder + "/")) {
@@ -862,7 +893,7 @@ std::string Scenecaster::Reach(Launch& launch, PovRayLinks* links)
             return problem;
         arguments[launch.outputFolderArgument] = "+O" + *text;
     }
-    return {};
+    return GiveGarbledNames(arguments, launch.garbled, launch.folder, links);
 }
 
 // A run that ends before POV-Ray runs is reported like any other, with the
@@ -895,6 +926,8 @@ status_t Scenecaster::Report(uint32 run, const Launch& launch, RenderEnd end, st
         // where the file names in its words are found.
         m_lastFolder = launch.folder;
         m_lastImage = std::move(image);
+        // A run that ended before it got going asked for the image as usual.
+        m_lastAskedForImage = !launch.imageFile.empty() || launch.arguments.empty();
         m_console = std::move(end.console);
         exitStatus = end.status;
         running = false;
@@ -905,19 +938,25 @@ status_t Scenecaster::Report(uint32 run, const Launch& launch, RenderEnd end, st
 
 Scenecaster::RenderPlan Scenecaster::GetRenderPlan()
 {
-    std::lock_guard guard(m_entriesLock);
     RenderPlan plan;
-    plan.width = width;
-    plan.height = height;
-    plan.antiAliased = antiAlias != 0.0f;
-    std::shared_ptr<RenderEngine> engine = EngineLocked();
-    plan.onThisComputer = !engine || engine->RunsHere();
-    plan.threads = m_threads > 0 ? m_threads : (engine ? engine->MostThreads() : 0);
-    plan.writeFolder = m_outputFolder;
-    BPath scene(fileName ? fileName->c_str() : "", nullptr, false);
-    BPath folder;
-    if (plan.writeFolder.empty() && fileName && scene.GetParent(&folder) == B_OK)
-        plan.writeFolder = folder.Path();
+    Launch launch;
+    {
+        std::lock_guard guard(m_entriesLock);
+        plan.width = width;
+        plan.height = height;
+        plan.antiAliased = antiAlias != 0.0f;
+        std::shared_ptr<RenderEngine> engine = EngineLocked();
+        plan.onThisComputer = !engine || engine->RunsHere();
+        plan.threads = m_threads > 0 ? m_threads : (engine ? engine->MostThreads() : 0);
+        if (!fileName)
+            return plan;
+        launch = TakeLaunchLocked(0);
+    }
+    // The size and the folder the options leave in force.
+    FollowPlan(launch);
+    plan.width = launch.width;
+    plan.height = launch.height;
+    plan.writeFolder = launch.writeFolder;
     return plan;
 }
 
@@ -965,4 +1004,10 @@ std::string Scenecaster::GetLastImage()
 {
     std::lock_guard guard(m_entriesLock);
     return m_lastImage;
+}
+
+bool Scenecaster::LastRunAskedForAnImage()
+{
+    std::lock_guard guard(m_entriesLock);
+    return m_lastAskedForImage;
 }

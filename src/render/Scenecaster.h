@@ -2,6 +2,8 @@
 
 #include "base/RenderOn.h"
 #include "image/OutputFormat.h"
+#include "povray/PovRayWords.h"
+#include "render/LaunchPlan.h"
 #include "render/RenderEngine.h"
 #include "render/RenderLaunch.h"
 
@@ -86,7 +88,10 @@ public:
     void SetAnimation(int32 firstFrame, int32 lastFrame);
     void SetStillImage();
     // Options of the user's own, after every other argument: the words of
-    // the text, each one argument (PovRayOptionWords).
+    // the text, each one argument as POV-Ray reads it back. What they say
+    // of the image, its frames and its rows is followed, as is an INI
+    // scene's (LaunchPlan); a word POV-Ray would refuse, or that would make
+    // it do other than render, is said before anything starts.
     void SetExtraOptions(const char* text);
 
     // Where the render runs: on this computer (the default), or with the
@@ -141,17 +146,20 @@ public:
     // banner: its reason where it left no fatal-error file.
     std::string GetConsoleTail();
     // The image the last reported run wrote, when it ended with status 0:
-    // found from the scene, the output folder and type, and for an
-    // animation its last frame, and written by that run. Empty when that
-    // run wrote nothing there (its options sent the image elsewhere).
+    // found from the scene, the output folder and type and the user's
+    // options (an INI scene's too), for an animation its last frame, and
+    // written by that run. Empty when that run wrote nothing there.
     std::string GetLastImage();
+    // Whether that run was to write an image at all: not when the options
+    // turned the image file off (-F, Output_To_File=off, +O-).
+    bool LastRunAskedForAnImage();
 
     // What the next render is to be, as the options stand: its size, whether
     // it is anti-aliased, the threads each POV-Ray renders with (the Threads
     // choice, or all the processors of this computer), the folder POV-Ray
-    // writes into (the output folder, or the scene's; empty without a
-    // scene), and whether it runs on this computer, whose memory and disk
-    // bound it.
+    // writes into (the output folder, the one the user's options name, or
+    // the scene's; empty without a scene), and whether it runs on this
+    // computer, whose memory and disk bound it. Reads an INI scene.
     struct RenderPlan {
         int32 width = 0;
         int32 height = 0;
@@ -179,32 +187,25 @@ public:
 private:
     // What one launch needs, copied out of the entries under m_entriesLock
     // when its summoner gets going, and kept by that run to its end.
-    using Launch = RenderLaunch;
+    // What the runner adds for itself: what the run is planned from, taken
+    // under m_entriesLock, and why the plan refuses it.
+    struct Launch : RenderLaunch {
+        LaunchChoices choices;
+        std::string planRefusal;
+    };
     class SummonerRun;
 
-    enum Entry {
-        PovRayEntry = 0,
-        InputEntry = 1,
-        WidthEntry = 2,
-        HeightEntry = 3,
-        QualityEntry = 4,
-        AntiAliasEntry = 5,
-        PauseEntry = 6,
-        DisplayEntry = 7,
-        BufferEntry = 8,
-        FatalStreamEntry = 9,
-        LibraryEntry = 10,
-        OutputFormatEntry = 11,
-    };
-
-    // The first entry after the twelve, where the further options start.
-    static constexpr int32 FurtherEntries = OutputFormatEntry + 1;
+    // The places of the twelve arguments, which the launch's planner knows
+    // by the same names; FurtherEntries is the first after them, where the
+    // further options start.
+    using enum LaunchChoices::Entry;
 
     void SetEntry(int32 entry, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void SetFurtherEntriesLocked();
     void SetLibraryPathLocked(const char* folder);
     std::string SceneFolderLocked() const;
     Launch TakeLaunchLocked(uint32 number) const;
+    static LaunchPlan FollowPlan(Launch& launch);
     status_t Summon();
     static std::string Reach(Launch& launch, PovRayLinks* links);
     std::shared_ptr<RenderEngine> EngineLocked() const;
@@ -250,7 +251,9 @@ private:
     int32 m_threads = 0;
     int32 m_firstFrame = -1;  // -1: a still
     int32 m_lastFrame = -1;
-    std::vector<std::string> m_extraWords;
+    std::vector<PovRayWord> m_extraWords;
+    // The twelve arguments as the constructor leaves them.
+    std::vector<std::string> m_defaultEntries;
     // Where the render runs, and the engine of each place: this computer's
     // from the start, the others' as they are handed over.
     RenderOn m_renderOn = RenderOn::ThisComputer;
@@ -270,6 +273,7 @@ private:
     std::string m_lastTask;
     bool m_lastCouldShowDisplay = false;
     std::string m_lastImage;
+    bool m_lastAskedForImage = true;
     std::shared_ptr<PovRayConsole> m_console;
     // Summoners that may still be alive, each with the run it was started
     // for: a summoner may get going only after later starts, and must not

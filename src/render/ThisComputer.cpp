@@ -86,7 +86,9 @@ RenderEnd ThisComputer::Render(const RenderLaunch& launch, EngineRun& run)
         if (fatal.GetParent(&folder) == B_OK)
             RunLeftovers::RemoveEnded(folder.Path(), launch.givenFatalLeaf);
     }
-    FileState stateBefore = FileState::Of(launch.stateFile);
+    std::vector<FileState> statesBefore;
+    for (const std::string& state : launch.stateFiles)
+        statesBefore.push_back(FileState::Of(state));
 
     // An animation goes to a pool where it can be split, and where the pool
     // would run more than the one POV-Ray that renders it as it is.
@@ -101,8 +103,10 @@ RenderEnd ThisComputer::Render(const RenderLaunch& launch, EngineRun& run)
 
     // The render state POV-Ray left for a continue the program never asks
     // for goes, if this run wrote it and no other POV-Ray is writing it now.
-    if (stateBefore.WrittenSince(launch.stateFile))
-        RemoveRunsFile(launch.stateFile, true);
+    for (size_t index = 0; index < launch.stateFiles.size(); ++index) {
+        if (statesBefore[index].WrittenSince(launch.stateFiles[index]))
+            RemoveRunsFile(launch.stateFiles[index], true);
+    }
     if (!end.stopped)
         Explain(launch, end);
     return end;
@@ -114,6 +118,7 @@ RenderEnd ThisComputer::RenderAlone(const RenderLaunch& launch, EngineRun& run)
     end.displayPossible = true;
     // POV-Ray's progress goes where the end of the render goes.
     end.console = std::make_shared<PovRayConsole>(ProgressMessages(run.Target()));
+    end.console->SetFrameStep(launch.frameStep);
     // Its console may name the run's fatal-error file, which is the
     // program's own business; such lines are not shown.
     if (BPath fatal(launch.fatalFile.c_str(), nullptr, false); fatal.Leaf() != nullptr)

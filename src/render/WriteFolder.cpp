@@ -10,6 +10,8 @@ namespace {
 // user as what).
 std::string WayOut(const char* what)
 {
+    if (std::string_view(what) == "The image's folder")
+        return " The options in More... \xE2\x86\x92 Options, or the INI file, send the image there.";
     return std::string_view(what) == "The output folder" ? " Choose another folder with More... \xE2\x86\x92 Folder."
                                                         : " To render it elsewhere, choose a folder with More... "
                                                           "\xE2\x86\x92 Folder.";
@@ -30,7 +32,7 @@ std::string WriteFolderProblem(const std::string& folder, const char* what, stat
         *status = B_NOT_A_DIRECTORY;
     if (*status == B_ENTRY_NOT_FOUND || *status == B_NOT_A_DIRECTORY)
         return std::string(what) + " " + folder + " does not exist."
-            + (std::string_view(what) == "The output folder" ? WayOut(what) : std::string());
+            + (std::string_view(what) != "The scene's folder" ? WayOut(what) : std::string());
     if (*status == B_OK)
         *status = entry.CheckWriteAccess();
     if (*status == B_OK)

@@ -540,7 +540,7 @@ void RDMorePanel::RenderStopped()
     ForgetImageIfGone();
 }
 
-void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
+void RDMorePanel::RenderEnded(bool succeeded, const std::string& image, bool imageAskedFor)
 {
     if (!succeeded) {
         // The picture of the last render that succeeded stays, while its
@@ -550,7 +550,8 @@ void RDMorePanel::RenderEnded(bool succeeded, const std::string& image)
         return;
     }
     if (image.empty()) {
-        SetStatus("No image found.");
+        // -F and the like: nothing is missing.
+        SetStatus(imageAskedFor ? "No image found." : "No image: the options write none.");
         ForgetImageIfGone();
         return;
     }

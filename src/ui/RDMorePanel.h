@@ -66,8 +66,9 @@ public:
     // stands, while no render runs.
     void ShowTasks(const std::string& status);
     // The render asked for ended: it succeeded and wrote image (empty when
-    // it was not found), or it failed. A stopped render ends too.
-    void RenderEnded(bool succeeded, const std::string& image);
+    // it was not found, or when the options asked for none), or it failed.
+    // A stopped render ends too.
+    void RenderEnded(bool succeeded, const std::string& image, bool imageAskedFor = true);
     void RenderStopped();
 
     // The choices as the user leaves them.

@@ -870,7 +870,7 @@ void RDWin::RenderDone()
     Scenecaster* runner = App()->runner;
     renderButton->SetLabel("Render");
     m_progressLine->Clear();
-    m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage());
+    m_morePanel->RenderEnded(runner->exitStatus == 0, runner->GetLastImage(), runner->LastRunAskedForAnImage());
     // POV-Ray's own display shows the end well enough; a cluster's tasks
     // show none.
     if (!runner->display || !runner->LastRunCouldShowDisplay())

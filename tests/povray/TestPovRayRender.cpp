@@ -137,6 +137,11 @@ TEST(PovRayRender, RowsAndColumnsAreRowsOrFractionsAsPovRayReadsThem)
         EXPECT_EQ(area.right, test.area.right);
         EXPECT_STREQ(area.refusal ? area.refusal : "", test.area.refusal ? test.area.refusal : "");
     }
+    // Of a value kept in single precision, as POV-Ray keeps it: 120 times
+    // 0.9f is just below 108, and the last row 107.
+    PovRayArea tall = AreaOf(SettingsOf("+SR0.25 +ER0.9"), 32, 120);
+    EXPECT_EQ(tall.top, 31);
+    EXPECT_EQ(tall.bottom, 107);
     EXPECT_TRUE(AreaOf(SettingsOf("+SR20 +ER10"), 32, 24).Empty());
     EXPECT_TRUE(AreaOf(SettingsOf(""), 32, 24).Whole(32, 24));
 }

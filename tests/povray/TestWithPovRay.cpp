@@ -358,6 +358,10 @@ TEST_F(WithPovRay, TheImageIsOfTheSizeTypeAndRowsTheOptionsAskFor)
         { "+SR10 +ER20", nullptr },
         { "+SR0.5 +ER0.75 +SC0.25", nullptr },
         { "Start_Column=0.99 End_Column=0.5", nullptr },
+        // Fractions of values in POV-Ray's single precision: rows 31 to
+        // 107, not 108.
+        { "+H120 +SR0.25 +ER0.9 +SC0.3 +EC0.7", nullptr },
+        { "+H240 +SR0.9 +ER0.95", nullptr },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);

@@ -456,15 +456,29 @@ TEST_F(WithPovRay, AQuotedPathAmongTheUsersWordsReachesPovRayAsOnePath)
     EXPECT_EQ(runner.GetLastImage(), scenes / "ball.png");
 }
 
-TEST_F(WithPovRay, AnOptionPovRayRefusesIsSaidInItsOwnWords)
+TEST_F(WithPovRay, AnOptionPovRayRefusesIsSaidBeforeItStartsNamedAsTyped)
 {
-    runner.SetExtraOptions("+Zgarbage");
-    ASSERT_EQ(Render(), 1);
-    EXPECT_TRUE(runner.LastErrorIsPovRays());
-    std::string said = runner.GetLastErrorMsg() + runner.GetConsoleTail();
-    EXPECT_NE(said.find("Problem with option setting"), std::string::npos) << said;
-    EXPECT_NE(said.find("+Zgarbage"), std::string::npos) << said;
-    EXPECT_NE(said.find("Failed to parse command-line option"), std::string::npos) << said;
+    // POV-Ray would stop at it, or take it for a request other than a
+    // render and end well having rendered nothing.
+    struct Case {
+        const char* text;
+        const char* said;
+    };
+    for (const Case& test : {
+             Case { "+Zgarbage", "POV-Ray 3.7 does not take the option +Zgarbage: POV-Ray knows no option +Zgarbage." },
+             Case { "+Wabc", "POV-Ray 3.7 does not take the option +Wabc: +W needs a whole number, not \"abc\"." },
+             Case { "--version", "The option --version asks POV-Ray for its version, not for a render." },
+             Case { "-h", "The option -h asks POV-Ray for its usage text, not for a render." },
+             Case { "+GFmine.txt", "The option +GFmine.txt names POV-Ray's error file, which Scenecaster keeps" },
+         }) {
+        SCOPED_TRACE(test.text);
+        runner.SetExtraOptions(test.text);
+        ASSERT_EQ(Render(), B_BAD_VALUE);
+        EXPECT_FALSE(runner.LastErrorIsPovRays());
+        EXPECT_EQ(runner.GetLastErrorMsg().rfind(test.said, 0), 0u) << runner.GetLastErrorMsg();
+        EXPECT_EQ(runner.GetConsoleTail(), "");
+        EXPECT_EQ(testing_support::EntriesOf(scenes.Path()), std::vector<std::string>({ "ball.pov" }));
+    }
 }
 
 TEST_F(WithPovRay, AWordWhollyInQuotesReachesPovRayAsTheOneOptionItHolds)

@@ -162,3 +162,41 @@ TEST(ClusterRunRequest, AnimationsGoByFramesAndStillsByBandsOfWholeBlocks)
         EXPECT_EQ(still.povRayOptions, options);
     }
 }
+
+TEST(ClusterRunRequest, TheUsersFramesRowsAndNameArePlannedFor)
+{
+    ClusterRun::Launch launch;
+    launch.arguments = { "/usr/bin/povray", "+I/s/a.pov", "+W320", "+H240", "+SR50", "+ER150" };
+    launch.folder = "/s";
+    launch.writeFolder = "/out";
+    launch.outputName = "named.png";
+    launch.height = 240;
+
+    // The rows rendered are split on the grid of blocks a render of them
+    // has, from their first row; the outer bands hold the rows around them.
+    launch.rows = RowBand { 50, 150 };
+    launch.tasks = 3;
+    ClusterRequest still = ClusterRun::RequestFor(launch);
+    EXPECT_EQ(still.outputName, "named.png");
+    EXPECT_EQ(still.bands, (std::vector<RowBand> { { 1, 81 }, { 82, 113 }, { 114, 240 } }));
+    ASSERT_TRUE(still.rendered.has_value());
+    EXPECT_EQ(*still.rendered, (RowBand { 50, 150 }));
+    // Left at 0: one band for every four blocks of the rows rendered; one
+    // band renders them as the options say.
+    launch.tasks = 0;
+    still = ClusterRun::RequestFor(launch);
+    EXPECT_EQ(still.bands, (std::vector<RowBand> { { 1, 240 } }));
+    EXPECT_FALSE(still.rendered.has_value());
+
+    // The frames rendered go to the tasks; the animation's range stays.
+    launch.animation = true;
+    launch.firstFrame = 3;
+    launch.lastFrame = 5;
+    launch.initialFrame = 1;
+    launch.finalFrame = 12;
+    ClusterRequest frames = ClusterRun::RequestFor(launch);
+    EXPECT_EQ(frames.firstFrame, 3);
+    EXPECT_EQ(frames.lastFrame, 5);
+    EXPECT_EQ(frames.initialFrame, 1);
+    EXPECT_EQ(frames.finalFrame, 12);
+}

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace ui_testing;
@@ -432,7 +433,7 @@ TEST_F(MorePanelWithPovRay, AnAnimationsProgressLineRunsOnceOverAllItsFramesAsTh
     EXPECT_EQ(Says("render status"), "Frame 4 of 4");
 }
 
-TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidInItsWords)
+TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItWouldRefuseIsSaidFirst)
 {
     // A path with a blank, quoted, as one word; from the scene's folder,
     // where POV-Ray runs (the user's words go as they stand, and POV-Ray
@@ -449,18 +450,74 @@ TEST_F(MorePanelWithPovRay, TheUsersOwnOptionsReachPovRayAndWhatItRefusesIsSaidI
     EXPECT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
     EXPECT_FALSE(AnyAlertShown());
 
+    // Said before POV-Ray starts, named as typed.
     Type(Text("options control"), "+Zgarbage");
     Captured([&] {
         ClickForAnAlert(Button("render button"));
         std::optional<std::string> shown = AlertText();
         ASSERT_TRUE(shown.has_value());
-        EXPECT_NE(shown->find("+Zgarbage"), std::string::npos) << *shown;
-        EXPECT_NE(shown->find("Failed to parse command-line option"), std::string::npos) << *shown;
+        EXPECT_NE(shown->find("POV-Ray 3.7 does not take the option +Zgarbage"), std::string::npos) << *shown;
         AnswerAlert("Ok");
         ASSERT_TRUE(Eventually([] { return !AnyAlertShown(); }));
     });
     WaitUntilHandled(Window());
     EXPECT_EQ(Says("render status"), "Last render failed.");
+}
+
+TEST_F(MorePanelWithPovRay, ThePictureOpenImageAndTheFramesFollowTheUsersOwnOptions)
+{
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
+    StandIn opener("xdg-open");
+    std::string scene = Scene("options à moi/ball.pov", Ball);
+    std::string out = FolderOf(scene) + "/../mes images";
+    std::filesystem::create_directories(out);
+    Captured([&] { Open({ scene }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    Type(Text("options control"), "+KFI1 +KFF12 +SF3 +EF5 \"+O" + out + "/named\"");
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
+    std::string image = out + "/named05.png";
+    EXPECT_EQ(ShownImage(), image);
+    EXPECT_EQ(Says("render status"), "Frame 3 of 3");
+    EXPECT_EQ(Says("image name"), "named05.png");
+    Click(Button("open image button"));
+    testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
+    EXPECT_EQ(opener.Record()[2], image);
+
+    // Options that ask for no image leave the picture of the last one, and
+    // say that nothing is missing.
+    Type(Text("options control"), "-F");
+    Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0);
+    WaitUntilHandled(Window());
+    EXPECT_EQ(Says("render status"), "No image: the options write none.");
+    EXPECT_EQ(Says("image name"), "named05.png");
+}
+
+TEST_F(MorePanelWithPovRay, AnIniSceneRendersAsPovRayRendersItAndEditOpensTheIni)
+{
+    testing_support::PrivateDesktop desktop(settings.ConfigFolder());
+    StandIn opener("xdg-open");
+    std::string ini = Scene("horloge d'été/clockd.ini",
+        testing_support::ReadFile("/usr/share/doc/povray/examples/animations/clockd/clockd.ini"));
+    Scene("horloge d'été/clockd.pov",
+        testing_support::ReadFile("/usr/share/doc/povray/examples/animations/clockd/clockd.pov"));
+    Captured([&] { Open({ ini }); });
+    Choose(Field("size control"), "160x120");
+    OpenThePanel();
+    Type(Text("options control"), "+SF19");
+    auto output = Captured([&] { RenderToTheEnd(); });
+    ASSERT_EQ(App().runner->exitStatus, 0) << output.err << App().runner->GetConsoleTail();
+    EXPECT_FALSE(AnyAlertShown());
+    EXPECT_EQ(ShownImage(), FolderOf(ini) + "/clockd20.png");
+    EXPECT_EQ(Says("render status"), "Frame 2 of 2");
+    EXPECT_TRUE(testing_support::Exists(FolderOf(ini) + "/clockd19.png"));
+
+    opener.ForgetRecord();
+    Click(Button("edit button"));
+    testing_support::WaitUntil([&] { return opener.Record().size() == 3; });
+    EXPECT_EQ(opener.Record()[2], ini);
 }
 
 namespace {
