@@ -229,8 +229,9 @@ TEST_F(FaultsOnTheCluster, TasksSpreadOverTheNodesAndAskForTheCpusTheirPovRayUse
             // POV-Ray needs, not for a whole node's.
             EXPECT_EQ(memory[task], "256M") << task;
         }
-        if (given.spread)
+        if (given.spread) {
             EXPECT_EQ(nodes.size(), 4u);
+        }
         for (int pid : PovRaysWith(scenes)) {
             std::string line = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
             std::vector<std::string> arguments;

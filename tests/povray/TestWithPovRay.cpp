@@ -22,7 +22,9 @@
 #include "ChildProcess.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,47 +42,12 @@ using testing_support::Watchdog;
 
 namespace {
 
-const char* const Ball = R"(
-#version 3.7;
-global_settings { assumed_gamma 1.0 }
-camera { location <0, 0, -3> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-sphere { <clock, 0, 0>, 1 pigment { color rgb <0.6, 0.8, 1> } }
-)";
+const char* const Ball = testing_support::MovingBallScene;
 
 // The program's own arguments before the user's words, as the runner gives
 // them for a 32 by 24 render, the scene named from its folder.
 const std::vector<std::string> ProgramArguments = { "+Iball.pov", "+W32", "+H24", "+Q9", "+A0.300000", "-P", "-D",
     "+B", "+FN" };
-
-struct FileState {
-    ino_t node = 0;
-    off_t size = 0;
-    timespec modified {};
-};
-
-// Every file under the folders, with enough of its state to tell whether a
-// run wrote it.
-std::map<std::string, FileState> FilesUnder(const std::vector<std::string>& folders)
-{
-    std::map<std::string, FileState> files;
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
-             it.increment(error)) {
-            struct stat info;
-            if (lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
-                files[it->path().string()] = { info.st_ino, info.st_size, info.st_mtim };
-        }
-    }
-    return files;
-}
-
-bool Same(const FileState& a, const FileState& b)
-{
-    return a.node == b.node && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec
-        && a.modified.tv_nsec == b.modified.tv_nsec;
-}
 
 // Puts the actual folders in place of {scenes}, {out} and {root}.
 std::string Placed(std::string text, const std::map<std::string, std::string>& places)
@@ -103,7 +70,7 @@ struct PovRayRun {
 PovRayRun RunPovRay(const std::string& folder, const std::vector<std::string>& arguments,
     const std::vector<std::string>& watched)
 {
-    std::map<std::string, FileState> before = FilesUnder(watched);
+    testing_support::FileMarks before = testing_support::MarksUnder(watched);
     // The shell only changes folder: the arguments reach POV-Ray as they are.
     std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
         Locations::PovRayExecutable() };
@@ -113,11 +80,7 @@ PovRayRun RunPovRay(const std::string& folder, const std::vector<std::string>& a
     run.status = povray.Wait(std::chrono::seconds(120));
     povray.WaitForStreamsToClose();
     run.console = povray.Output() + povray.Errors();
-    for (const auto& [path, state] : FilesUnder(watched)) {
-        auto was = before.find(path);
-        if (was == before.end() || !Same(was->second, state))
-            run.written.insert(path);
-    }
+    run.written = testing_support::WrittenSince(before, watched);
     return run;
 }
 

@@ -242,8 +242,9 @@ TEST(FramePool, SixteenFramesGiveTheSameFilesNamesAndPixelsAsOnePovRay)
         std::multiset<std::string> planned;
         for (const FrameRun& run : plan.Runs())
             planned.insert("+SF" + std::to_string(run.first) + " +EF" + std::to_string(run.last) + " ");
-        if (!plan.OneRun())
+        if (!plan.OneRun()) {
             EXPECT_EQ(seen, planned);
+        }
         EXPECT_LE(watch.MostAtOnce(), plan.Processes());
         EXPECT_EQ(result.status, B_OK) << result.fatalText;
         EXPECT_FALSE(result.stopped);

@@ -10,6 +10,7 @@
 #include "RunFiles.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "TestScenes.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -288,13 +289,7 @@ TEST_F(FurtherOptions, TheUsersWordsReachTheProgramEachAsOneArgumentAndNoShellRu
 
 namespace {
 
-const char* const Ball = R"(
-#version 3.7;
-global_settings { assumed_gamma 1.0 }
-camera { location <0, 0, -3> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-sphere { <clock, 0, 0>, 1 pigment { color rgb <0.6, 0.8, 1> } }
-)";
+const char* const Ball = testing_support::MovingBallScene;
 
 // The first bytes of a file.
 std::string Lead(const std::string& path, size_t count)

@@ -31,13 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const Ball = R"(
-#version 3.7;
-global_settings { assumed_gamma 1.0 }
-camera { location <0, 0, -3> look_at 0 }
-light_source { <2, 4, -3> color rgb 1 }
-sphere { <clock, 0, 0>, 1 pigment { color rgb <0.6, 0.8, 1> } }
-)";
+const char* const Ball = testing_support::MovingBallScene;
 
 const char* const Broken = "#version 3.7;\nsphere { 0, 1 pigment { rgb 1 } foo }\n";
 

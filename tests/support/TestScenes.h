@@ -27,4 +27,14 @@ plane { y, -1 pigment { checker color rgb 1 color rgb 0.2 } finish { reflection 
 sphere { 0, 1 pigment { color rgbf <0.9, 0.95, 1, 0.8> } finish { reflection 0.2 } interior { ior 1.5 } }
 )";
 
+// A sphere that moves with the clock across a small, quick scene. For
+// tests of what options make POV-Ray render and where.
+inline constexpr const char* MovingBallScene = R"(
+#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { location <0, 0, -3> look_at 0 }
+light_source { <2, 4, -3> color rgb 1 }
+sphere { <clock, 0, 0>, 1 pigment { color rgb <0.6, 0.8, 1> } }
+)";
+
 }
