@@ -1,9 +1,11 @@
-// An animation on this computer through the pool of POV-Rays, side by side
-// with one POV-Ray rendering it in its own loop, started by hand, and with
-// the limit: the frames' processor time shared out over the cores. Debian's
+// An animation on this computer rendered by the program (the runner, from
+// Render to its report of the end of the last frame, through its pool of
+// POV-Rays), side by side with one POV-Ray rendering it in its own loop,
+// started by hand, and with the limit: the frames' processor time shared
+// out over the cores. Debian's
 // camera2.pov (povray-examples), 16 frames, quality 9, anti-aliasing 0.3,
 // at 320x240 and 1280x960; then the same on two cores only, as on the CI
-// machine. Every frame of the pool is compared, pixel for pixel, with one
+// machine. Every frame of the program is compared, pixel for pixel, with one
 // POV-Ray's (ImageMagick's compare).
 //
 // bench_frame_pool [rounds]: the median of that many rounds (1 unless
@@ -11,8 +13,12 @@
 // printed at the start and the end.
 #include "render/FramePool.h"
 #include "render/FramePoolPlan.h"
+#include "render/Scenecaster.h"
 #include "povray/PovRayText.h"
 
+#include "base/Messages.h"
+#include "kit/app/Looper.h"
+#include "kit/app/Message.h"
 #include "kit/kernel/OS.h"
 
 #include "ChildProcess.h"
@@ -20,6 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,26 +121,85 @@ struct Pooled : Timed {
     int32 threads = 0;
 };
 
-Pooled ThroughThePool(const FramePool::Launch& launch)
+// The window, as far as the runner's end goes.
+class EndOfRender : public BLooper {
+public:
+    EndOfRender()
+        : BLooper("end of render")
+    {
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != ZV_RENDER_DONE) {
+            BLooper::MessageReceived(message);
+            return;
+        }
+        std::lock_guard guard(m_mutex);
+        ++m_ends;
+        m_changed.notify_all();
+    }
+
+    void WaitForEnds(int count)
+    {
+        std::unique_lock guard(m_mutex);
+        m_changed.wait(guard, [&] { return m_ends >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_ends = 0;
+};
+
+double ChildrenCpu()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The render as the program makes it: the runner's Start to its report.
+Pooled ThroughTheProgram(const FramePool::Launch& launch, int32 width, int32 height)
 {
     FramePoolPlan plan(launch.arguments, FramePoolMachine::ThisComputer());
-    // POV-Ray's console text is not wanted on the terminal here.
-    int saved = dup(STDERR_FILENO);
+    auto* window = new EndOfRender;
+    window->Run();
+    Scenecaster runner;
+    runner.SetTarget(window);
+    runner.SetFilename(launch.scene.c_str());
+    runner.SetWidth(width);
+    runner.SetHeight(height);
+    runner.SetAnimation(1, Frames);
+    // POV-Ray's console text and the runner's trace are not wanted on the
+    // terminal here.
+    std::fflush(stdout);
+    int savedOut = dup(STDOUT_FILENO);
+    int savedErr = dup(STDERR_FILENO);
     FILE* quiet = std::fopen("/dev/null", "w");
+    dup2(fileno(quiet), STDOUT_FILENO);
     dup2(fileno(quiet), STDERR_FILENO);
+    double cpuBefore = ChildrenCpu();
     auto start = Clock::now();
-    FramePool pool(plan, launch, {});
-    FramePool::Result result = pool.Run();
+    bool started = runner.Start() == 0;
+    if (started)
+        window->WaitForEnds(1);
     Pooled timed;
     timed.seconds = Seconds(Clock::now() - start);
-    timed.cpu = double(result.processorTime) / 1e6;
+    timed.cpu = ChildrenCpu() - cpuBefore;
+    std::fflush(stdout);
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
     std::fclose(quiet);
-    timed.ok = result.status == B_OK && result.framesDone == Frames;
+    timed.ok = started && runner.exitStatus == B_OK;
     timed.processes = plan.Processes();
     timed.threads = plan.ThreadsEach();
+    window->Lock();
+    window->Quit();
     return timed;
 }
 
@@ -173,7 +241,7 @@ bool Compare(const fs::path& work, int32 width, int32 height, int rounds, double
     Pooled last;
     for (int round = 0; round < rounds; ++round) {
         Timed byHand = ByHand(one);
-        last = ThroughThePool(many);
+        last = ThroughTheProgram(many, width, height);
         Timed frame = ByHand(one, { "+SF1", "+EF1" });
         if (!byHand.ok || !last.ok || !frame.ok) {
             std::printf("bench_frame_pool: a render of %s failed\n", size.c_str());
@@ -194,15 +262,15 @@ bool Compare(const fs::path& work, int32 width, int32 height, int rounds, double
     double frame = Median(frameSeconds);
     std::printf("%d frames at %s on %d cores:\n", Frames, size.c_str(), cores);
     std::printf("  one POV-Ray +KFI1 +KFF%d by hand: %.2f s (%.1f CPU-s)\n", Frames, byHand, Median(oneCpu));
-    std::printf("  the pool, %d processes of +WT%d: %.2f s (%.1f CPU-s)\n", last.processes, last.threads, pool,
-        Median(poolCpu));
+    std::printf("  the program, a pool of %d processes of +WT%d: %.2f s (%.1f CPU-s)\n", last.processes,
+        last.threads, pool, Median(poolCpu));
     std::printf("  the limit, %.1f CPU-s over %d cores: %.2f s; one frame alone: %.2f s\n", Median(oneCpu), cores,
         limit, frame);
     std::printf("  frames pixel-identical to one POV-Ray's: %d of %d\n", identical, Frames);
-    std::printf("%s on %d cores: the pool against one POV-Ray: %.2fx (goal: at most %.2fx)\n", size.c_str(), cores,
-        pool / byHand, onePovRayGoal);
+    std::printf("%s on %d cores: the program against one POV-Ray: %.2fx (goal: at most %.2fx)\n", size.c_str(),
+        cores, pool / byHand, onePovRayGoal);
     if (cores > 2) {
-        std::printf("%s on %d cores: the pool against the limit plus one frame: %.2f s, %.2fx of %.2f s (goal: "
+        std::printf("%s on %d cores: the program against the limit plus one frame: %.2f s, %.2fx of %.2f s (goal: "
                     "within 1.30x)\n",
             size.c_str(), cores, pool, pool / (limit + frame), limit + frame);
     }
