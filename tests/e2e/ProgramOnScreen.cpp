@@ -117,6 +117,10 @@ void ProgramOnScreen::PressIn(const std::string& window, const std::string& keys
 
 void ProgramOnScreen::Type(const std::string& text) const
 {
+    // Letters beyond ASCII go on keys of their own first, as on a keyboard
+    // that has them (KeyMapper.cpp says why).
+    if (std::any_of(text.begin(), text.end(), [](char letter) { return static_cast<unsigned char>(letter) >= 0x80; }))
+        server.Run(testing_support::HelperPath("key-mapper") + " " + Quoted(text));
     server.Run("xdotool type -- " + Quoted(text));
 }
 
