@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -314,7 +315,10 @@ TEST_F(FaultsOnTheCluster, QuittingWithTheJobRunningStillLandsTheFramesAndTheJoi
     std::string animation = scenes + "/anim.pov";
     std::string still = scenes + "/still.pov";
     testing_support::WriteFile(animation, AnimationScene(0, 1, 2));
-    testing_support::WriteFile(still, testing_support::GlassScene);
+    // The still takes seconds as well: a job that ended while its runner
+    // was still going would be told then, and leave no note for the next
+    // start.
+    testing_support::WriteFile(still, AnimationScene(0, 0, 0));
     std::vector<std::string> jobs;
     for (bool frames : { true, false }) {
         // Rendered here first, for the images to compare; then on the
@@ -348,14 +352,18 @@ TEST_F(FaultsOnTheCluster, QuittingWithTheJobRunningStillLandsTheFramesAndTheJoi
 
     // The next start finds the notes of both jobs, and says they landed,
     // once.
+    ASSERT_EQ(Entries(records, "").size(), 2u);
     for (int start = 0; start < 2; ++start) {
         watchdog.Stage("the next start");
         RunnerWithSlurm runner;
         ListeningToRunner listener(runner);
         runner.slurm->SetRecordFolder(records.c_str());
         runner.LookAtEarlierJobs();
-        if (start == 0)
-            Eventually([&] { return listener->EarlierJobNews().size() == 2; });
+        if (start == 0) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (listener->EarlierJobNews().size() < 2 && std::chrono::steady_clock::now() < until)
+                snooze(100000);
+        }
         snooze(500000);
         EXPECT_EQ(listener->EarlierJobNews(),
             start == 0 ? std::vector<std::string>({ "Earlier job landed", "Earlier job landed" })
