@@ -1,5 +1,7 @@
 #include "cluster/BandPlan.h"
 
+#include "base/AsciiLower.h"
+
 BandPlan::BandPlan(int32 imageHeight, int32 wantedTasks)
 {
     if (imageHeight < 1)
@@ -24,18 +26,11 @@ BandPlan::BandPlan(int32 imageHeight, int32 wantedTasks)
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
 // Whether the option could make POV-Ray encode a JPEG otherwise than from
 // the 8-bit values of a PNG of the same render at quality 85.
 bool ChangesJpegEncoding(const std::string& option)
 {
-    std::string lower = Lower(option);
+    std::string lower = AsciiLower(option);
     if (lower.empty())
         return false;
     if (lower[0] == '+' || lower[0] == '-') {

@@ -1,6 +1,7 @@
 #include "render/FramePool.h"
 
 #include "render/FramePoolProgress.h"
+#include "render/InFolder.h"
 #include "render/PovRayTeam.h"
 
 #include "povray/PovRayFatalText.h"
@@ -34,13 +35,6 @@
 namespace {
 
 constexpr const char* SlotName = "POV-Ray pool";
-
-std::string InFolder(const std::string& folder, const std::string& leaf)
-{
-    if (folder.empty())
-        return leaf;
-    return folder + (folder == "/" ? "" : "/") + leaf;
-}
 
 // The part of the available memory the pool may take, as the plan leaves
 // the rest to the desktop.

@@ -3,10 +3,10 @@
 #include "povray/PovRayImageName.h"
 #include "povray/PovRayText.h"
 
+#include "base/AsciiLower.h"
 #include "kit/support/Errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace {
@@ -58,13 +58,6 @@ std::string LastPart(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& byte : text)
-        byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
-    return text;
-}
-
 bool IsNoFile(const std::string& output)
 {
     return output == "-" || output == "stdout" || output == "stderr";
@@ -105,8 +98,8 @@ const char* FrontEndRequest(const std::string& word)
 bool Continues(const PovRayOption& option)
 {
     if (option.kind == PovRayOptionKind::Switch)
-        return option.on && Lower(option.name) == "c";
-    return option.kind == PovRayOptionKind::Setting && Lower(option.name) == "continue_trace" && option.truth;
+        return option.on && AsciiLower(option.name) == "c";
+    return option.kind == PovRayOptionKind::Setting && AsciiLower(option.name) == "continue_trace" && option.truth;
 }
 
 // Whether the option turns the image file off: -F, Output_To_File=off, or
@@ -244,7 +237,7 @@ void ApplyArgument(PovRaySettings& settings, Naming& naming, const std::string& 
 bool IsIniScene(const std::string& path)
 {
     std::string leaf = LastPart(path);
-    return leaf.size() > 4 && Lower(leaf.substr(leaf.size() - 4)) == ".ini";
+    return leaf.size() > 4 && AsciiLower(leaf.substr(leaf.size() - 4)) == ".ini";
 }
 
 std::string LaunchPlan::ImageOf(int32 frame) const

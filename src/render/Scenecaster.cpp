@@ -8,6 +8,7 @@
 #include "povray/PovRayWords.h"
 #include "render/FileState.h"
 #include "render/GarbledNames.h"
+#include "render/InFolder.h"
 #include "render/PovRayLinks.h"
 #include "render/PovRayTeam.h"
 #include "render/RenderedImage.h"
@@ -69,12 +70,6 @@ constexpr const char* SummonerName = "POV-Ray summoner";
 // Numbers the runs of this process, whichever runner makes them: a part of
 // each run's fatal-error file name.
 std::atomic<uint32> runsOfThisProcess { 0 };
-
-// A file of that name in the folder.
-std::string InFolder(const std::string& folder, const std::string& leaf)
-{
-    return folder + (folder == "/" ? "" : "/") + leaf;
-}
 
 // The image a run that ended with status wrote: there, and changed since
 // the run began (before); empty when the run failed or left it as it was.

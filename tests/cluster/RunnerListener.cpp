@@ -4,6 +4,10 @@
 #include "kit/app/Message.h"
 #include "render/Scenecaster.h"
 
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace cluster_testing {
@@ -136,6 +140,32 @@ ListeningToRunner::~ListeningToRunner()
 {
     m_listener->Lock();
     m_listener->Quit();
+}
+
+DoneReport Render(Scenecaster& runner, ListeningToRunner& listener, std::chrono::seconds limit)
+{
+    EXPECT_EQ(runner.Start(), 0);
+    std::optional<DoneReport> done = listener->WaitForDone(limit);
+    if (!done) {
+        ADD_FAILURE() << "no report of the render's end";
+        return {};
+    }
+    return *done;
+}
+
+DoneReport RenderHereThenOnTheCluster(Scenecaster& runner, ListeningToRunner& listener, const std::string& here,
+    std::chrono::seconds limit, testing_support::Watchdog& watchdog)
+{
+    watchdog.Stage("render here");
+    runner.SetRenderOn(RenderOn::ThisComputer);
+    runner.SetOutputFolder(here.c_str());
+    DoneReport local = Render(runner, listener, limit);
+    EXPECT_EQ(local.status, B_OK) << local.error;
+    watchdog.Stage("render on the cluster");
+    runner.SetRenderOn(RenderOn::SlurmCluster);
+    runner.SetOutputFolder(nullptr);
+    listener->Forget();
+    return Render(runner, listener, limit);
 }
 
 }

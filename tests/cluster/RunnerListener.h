@@ -12,6 +12,10 @@
 
 class Scenecaster;
 
+namespace testing_support {
+class Watchdog;
+}
+
 namespace cluster_testing {
 
 // A cluster job's progress as the runner reported it.
@@ -83,5 +87,14 @@ public:
 private:
     RunnerListener* m_listener;
 };
+
+// A render of the runner's, to its report; an empty report, and a failure,
+// when none comes within limit.
+DoneReport Render(Scenecaster& runner, ListeningToRunner& listener, std::chrono::seconds limit);
+
+// Renders here into the folder here, then on the cluster beside the scene,
+// with every other option the same; the cluster's report.
+DoneReport RenderHereThenOnTheCluster(Scenecaster& runner, ListeningToRunner& listener, const std::string& here,
+    std::chrono::seconds limit, testing_support::Watchdog& watchdog);
 
 }

@@ -109,28 +109,12 @@ protected:
 
     DoneReport Render(Scenecaster& runner, ListeningToRunner& listener)
     {
-        EXPECT_EQ(runner.Start(), 0);
-        std::optional<DoneReport> done = listener->WaitForDone(ReportLimit);
-        if (!done) {
-            ADD_FAILURE() << "no report of the render's end";
-            return {};
-        }
-        return *done;
+        return cluster_testing::Render(runner, listener, ReportLimit);
     }
 
-    // Renders here into "here", then on the cluster beside the scene.
     DoneReport RenderHereThenOnTheCluster(Scenecaster& runner, ListeningToRunner& listener)
     {
-        watchdog.Stage("render here");
-        runner.SetRenderOn(RenderOn::ThisComputer);
-        runner.SetOutputFolder(here.c_str());
-        DoneReport local = Render(runner, listener);
-        EXPECT_EQ(local.status, B_OK) << local.error;
-        watchdog.Stage("render on the cluster");
-        runner.SetRenderOn(RenderOn::SlurmCluster);
-        runner.SetOutputFolder(nullptr);
-        listener->Forget();
-        return Render(runner, listener);
+        return cluster_testing::RenderHereThenOnTheCluster(runner, listener, here, ReportLimit, watchdog);
     }
 
     void ExpectFramesOfARenderHere(const std::string& name, int frames)

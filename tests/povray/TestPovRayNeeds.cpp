@@ -58,8 +58,9 @@ TEST(PovRayNeeds, TheMemoryCoversWhatPovRayWasMeasuredToTakeAndIsCloseWhereTheIm
             + std::to_string(measured.height) + " with " + std::to_string(measured.threads) + " threads");
         uint64 bytes = PovRayNeeds::MemoryBytes(measured.width, measured.height, measured.threads);
         EXPECT_GE(bytes, measured.kilobytes * 1024);
-        if (InMemory(measured))
+        if (InMemory(measured)) {
             EXPECT_LE(bytes, measured.kilobytes * 1024 * 2);
+        }
     }
 }
 
